@@ -1,0 +1,68 @@
+#pragma once
+// Injectable clocks. The frame loop advances Clock; WallClock is the local date-time,
+// real by default and hand-driven in tests and the headless driver.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace mw {
+
+class Clock {
+ public:
+  static Clock& Get();
+
+  double time() const { return time_; }                  // scaled game seconds
+  double unscaledTime() const { return unscaledTime_; }  // real seconds since start
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  int64_t frameCount() const { return frameCount_; }
+  float timeScale = 1.0f;
+
+  // Called once per frame by the engine (or by a test) with the real time that passed.
+  void Advance(double unscaledDt);
+  void Reset();
+
+ private:
+  double time_ = 0, unscaledTime_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  int64_t frameCount_ = 0;
+};
+
+// A broken-down local (or UTC) calendar time.
+struct DateTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
+  bool operator==(const DateTime&) const = default;
+  std::string ToString() const;  // "YYYY-MM-DD HH:MM:SS"
+};
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+class WallClock {
+ public:
+  static WallClock& Get();
+
+  TimePoint Now() const;  // the instant (UTC based)
+  DateTime LocalNow() const { return ToLocal(Now()); }
+
+  // Hand-driven mode: Now() returns the set instant until moved.
+  void SetManual(TimePoint t);
+  void SetManualLocal(const DateTime& local) { SetManual(FromLocal(local)); }
+  void Advance(std::chrono::milliseconds d);
+  void AdvanceSeconds(double s);
+  void SetReal();
+  bool manual() const { return manual_; }
+
+  // Conversions through the process time zone (TZ), daylight saving included.
+  static DateTime ToLocal(TimePoint t);
+  static TimePoint FromLocal(const DateTime& local);
+  static DateTime ToUtc(TimePoint t);
+  static TimePoint FromUtc(const DateTime& utc);
+  // "YYYY-MM-DD HH:MM:SS" (local); false when malformed.
+  static bool ParseLocal(const std::string& text, DateTime* out);
+
+ private:
+  bool manual_ = false;
+  TimePoint manualNow_{};
+};
+
+}  // namespace mw

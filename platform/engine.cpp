@@ -1,0 +1,435 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() {
+  current_ = this;
+  scene_ = std::make_unique<Node>("Scene");
+  persistent_ = std::make_unique<Node>("DontDestroyOnLoad");
+  for (Node* root : {scene_.get(), persistent_.get()}) {
+    root->anchorMin = root->anchorMax = root->pivot = {0, 0};
+    root->SetLiveRecursive(true);
+  }
+  SetScreenSize(pixelW_, pixelH_);
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  persistent_.reset();
+  if (current_ == this) current_ = nullptr;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+  pixelW_ = std::max(1, w);
+  pixelH_ = std::max(1, h);
+  // Match width and height half and half (log blend), so portrait and landscape keep one scale.
+  // In landscape the reference turns with the screen.
+  bool land = pixelW_ > pixelH_;
+  float sx = pixelW_ / (land ? referenceSize.y : referenceSize.x);
+  float sy = pixelH_ / (land ? referenceSize.x : referenceSize.y);
+  scale_ = std::exp((std::log(sx) + std::log(sy)) / 2);
+  canvas_ = {pixelW_ / scale_, pixelH_ / scale_};
+  for (Node* root : {scene_.get(), persistent_.get()})
+    if (root) root->sizeDelta = canvas_;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) {
+  if (!builders_.count(name)) {
+    Log::Error("Scene not found: " + name);
+    return;
+  }
+  pendingScene_ = name;
+}
+
+std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+  if (!builders_.count(name)) {
+    Log::Error("Scene not found: " + name);
+    return nullptr;
+  }
+  async_ = std::make_shared<AsyncSceneLoad>();
+  async_->scene = name;
+  return async_;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) return;
+  if (scene_) scene_->DestroyNow();
+  scene_ = std::make_unique<Node>(name);
+  scene_->anchorMin = scene_->anchorMax = scene_->pivot = {0, 0};
+  scene_->sizeDelta = canvas_;
+  activeScene_ = name;
+  // Build off-line, then go live so every Awake sees a complete scene.
+  it->second(*scene_);
+  scene_->SetLiveRecursive(true);
+  scene_->ActivateComponents();
+}
+
+void Engine::DontDestroyOnLoad(Node* node) {
+  if (!node || node->parent() == persistent_.get()) return;
+  if (node->parent())
+    node->SetParent(persistent_.get());
+  else
+    Log::Error("DontDestroyOnLoad: node has no parent");
+}
+
+void Engine::UnloadAll() {
+  scene_->DestroyNow();
+  persistent_->DestroyNow();
+  scene_ = std::make_unique<Node>("Scene");
+  persistent_ = std::make_unique<Node>("DontDestroyOnLoad");
+  for (Node* root : {scene_.get(), persistent_.get()}) {
+    root->anchorMin = root->anchorMax = root->pivot = {0, 0};
+    root->sizeDelta = canvas_;
+    root->SetLiveRecursive(true);
+  }
+  activeScene_.clear();
+  pendingScene_.clear();
+  async_.reset();
+  destroyQueue_.clear();
+  delayed_.clear();
+  destroyComponents_.clear();
+  presses_.clear();
+}
+
+void Engine::Destroy(Node* node) {
+  if (node) destroyQueue_.push_back(node->ref());
+}
+
+void Engine::Destroy(Node* node, float delay) {
+  if (node) delayed_.push_back({node->ref(), Clock::Get().time() + delay});
+}
+
+void Engine::Destroy(Component* c) {
+  if (c) destroyComponents_.push_back(c);
+}
+
+Node* Engine::Instantiate(std::unique_ptr<Node> node, Node* parent) {
+  return parent ? parent->AddChild(std::move(node)) : scene_->AddChild(std::move(node));
+}
+
+int Engine::AddFrameHook(std::function<void()> hook) {
+  hooks_.emplace_back(nextHook_, std::move(hook));
+  return nextHook_++;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.first == id; }), hooks_.end());
+}
+
+void Engine::Collect(Node* n, std::vector<Component*>& out) {
+  if (!n->activeSelf() || n->destroyed()) return;
+  for (auto& c : n->components()) out.push_back(c.get());
+  for (auto& ch : n->children()) Collect(ch.get(), out);
+}
+
+void Engine::SetFocus(bool focus) {
+  focused_ = focus;
+  std::vector<Component*> all;
+  Collect(persistent_.get(), all);
+  Collect(scene_.get(), all);
+  std::vector<NodeRef> owners;
+  for (Component* c : all) owners.push_back(c->node()->ref());
+  for (size_t i = 0; i < all.size(); ++i)
+    if (owners[i] && all[i]->isActiveAndEnabled()) all[i]->OnApplicationFocus(focus);
+}
+
+void Engine::Frame(double dt) {
+  current_ = this;
+  ++frame_;
+  Input::Get().BeginFrame();
+  std::vector<InputEvent> events;
+  events.swap(pending_);
+  for (const auto& e : events) {
+    if (e.type == InputEvent::Resize) SetScreenSize(e.width, e.height);
+    if (e.type == InputEvent::Quit) quitRequested = true;
+    Input::Get().Apply(e);
+    Dispatch(e);
+    if (e.type == InputEvent::FocusLost) SetFocus(false);
+    if (e.type == InputEvent::FocusGained) SetFocus(true);
+  }
+  Clock::Get().Advance(dt);
+
+  std::vector<Component*> all;
+  Collect(persistent_.get(), all);
+  Collect(scene_.get(), all);
+  std::vector<NodeRef> owners;
+  owners.reserve(all.size());
+  for (Component* c : all) owners.push_back(c->node()->ref());
+  // A component destroyed earlier in this frame is skipped (its node handle is gone or it is flagged).
+  auto alive = [&](size_t i) { return owners[i] && all[i]->isActiveAndEnabled() && all[i]->live_; };
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!alive(i)) continue;
+    if (!all[i]->started_) {
+      all[i]->started_ = true;
+      all[i]->Start();
+      if (!alive(i)) continue;
+    }
+    all[i]->Update();
+  }
+  for (size_t h = 0; h < hooks_.size(); ++h) {
+    auto hook = hooks_[h].second;  // a hook may remove itself
+    hook();
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (alive(i) && all[i]->started_) all[i]->LateUpdate();
+  EndOfFrame();
+}
+
+void Engine::EndOfFrame() {
+  double now = Clock::Get().time();
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (it->at <= now) {
+      destroyQueue_.push_back(it->node);
+      it = delayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Component* c : destroyComponents_) {
+    Node* n = c->node();
+    if (!n || c->destroyed_) continue;
+    if (c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    c->destroyed_ = true;
+    n->PurgeDestroyedComponents();
+  }
+  destroyComponents_.clear();
+  auto queue = std::move(destroyQueue_);
+  destroyQueue_.clear();
+  for (auto& ref : queue) {
+    Node* n = ref.get();
+    if (!n) continue;
+    n->DestroyNow();
+    if (n->parent()) n->Detach();  // frees the node
+  }
+  if (async_) {
+    if (async_->progress < 0.9f) async_->progress = std::min(0.9f, async_->progress + 0.3f);
+    if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+      auto done = async_;
+      async_.reset();
+      SwitchScene(done->scene);
+      done->progress = 1;
+      done->isDone = true;
+    }
+  }
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    SwitchScene(name);
+  }
+}
+
+// --- drawing
+
+namespace {
+const Camera* WorldCameraOf(const Node* n) {
+  for (const Node* p = n; p; p = p->parent())
+    if (auto* ws = p->GetComponent<WorldSpace>()) return ws->camera;
+  return nullptr;
+}
+
+float GroupAlpha(const Node* n, float parentAlpha) {
+  if (auto* g = n->GetComponent<CanvasGroup>()) return g->ignoreParentGroups ? g->alpha : parentAlpha * g->alpha;
+  return parentAlpha;
+}
+
+struct Walker {
+  RenderBackend* backend;
+  Affine canvasToPixels;
+  void Walk(Node* n, Affine parentToCanvas, float alpha) {
+    if (!n->activeSelf() || n->destroyed()) return;
+    Affine local = n->parent() ? n->LocalToParent() : Affine::TRS(n->anchoredPosition, n->rotation, n->scale);
+    Affine toCanvas = parentToCanvas * local;
+    if (auto* ws = n->GetComponent<WorldSpace>(); ws && ws->camera) {
+      // The board subtree: its root space is board units, mapped by the camera.
+      toCanvas = ws->camera->WorldToCanvas();
+    }
+    alpha = GroupAlpha(n, alpha);
+    if (alpha <= 0.001f) return;
+    DrawContext ctx{backend, canvasToPixels * toCanvas, alpha};
+    for (auto& c : n->components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
+    for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), toCanvas, alpha);
+  }
+};
+}  // namespace
+
+void Engine::Render() {
+  if (!renderer) return;
+  renderer->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
+  Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
+  Walker w{renderer, flip};
+  w.Walk(scene_.get(), Affine{}, 1);
+  w.Walk(persistent_.get(), Affine{}, 1);
+  renderer->End();
+}
+
+// --- pointer
+
+Affine Engine::NodeToCanvas(const Node* node) const {
+  if (const Camera* cam = WorldCameraOf(node)) {
+    // Board nodes: world matrix relative to the WorldSpace root, then the camera.
+    const Node* root = node;
+    while (root && !root->GetComponent<WorldSpace>()) root = root->parent();
+    Affine m = Affine{};
+    for (const Node* p = node; p && p != root; p = p->parent()) m = p->LocalToParent() * m;
+    return cam->WorldToCanvas() * m;
+  }
+  return node->LocalToWorld();
+}
+
+Rect Engine::CanvasRect(const Node* node) const {
+  Rect r = node->localRect();
+  Affine m = NodeToCanvas(node);
+  Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (auto& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Node* Engine::HitTestNode(Node* n, Vec2 p, bool uiOnly, const Camera* cam) const {
+  if (!n->activeSelf() || n->destroyed()) return nullptr;
+  if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) return nullptr;
+  if (auto* ws = n->GetComponent<WorldSpace>()) {
+    if (uiOnly) return nullptr;
+    cam = ws->camera;
+  }
+  for (size_t i = n->childCount(); i-- > 0;)
+    if (Node* hit = HitTestNode(n->child(i), p, uiOnly, cam)) return hit;
+  for (auto& c : n->components()) {
+    if (!c->enabled() || !c->BlocksPointer()) continue;
+    Affine inv = NodeToCanvas(n).Inverse();
+    if (n->localRect().Contains(inv.Apply(p))) return n;
+    break;
+  }
+  return nullptr;
+}
+
+Node* Engine::HitTest(Vec2 p, bool uiOnly) const {
+  if (Node* hit = HitTestNode(persistent_.get(), p, uiOnly, nullptr)) return hit;
+  return HitTestNode(scene_.get(), p, uiOnly, nullptr);
+}
+
+bool Engine::IsPointerOverUI(Vec2 p) const { return HitTest(p, true) != nullptr; }
+
+namespace {
+template <class Pred>
+Component* FindHandler(Node* n, Pred pred) {
+  for (; n; n = n->parent())
+    for (auto& c : n->components())
+      if (c->isActiveAndEnabled() && pred(c.get())) return c.get();
+  return nullptr;
+}
+bool GroupsInteractable(const Node* n) {
+  for (; n; n = n->parent())
+    if (auto* g = n->GetComponent<CanvasGroup>()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  return true;
+}
+}  // namespace
+
+void Engine::Dispatch(const InputEvent& e) {
+  PointerEvent pe;
+  pe.pointerId = e.pointerId;
+  pe.button = e.button;
+  pe.position = e.position;
+  switch (e.type) {
+    case InputEvent::PointerDown: {
+      if (e.button != 0) return;
+      Press p;
+      p.active = true;
+      p.pressPos = p.lastPos = e.position;
+      Node* hit = HitTest(e.position);
+      if (hit && GroupsInteractable(hit)) {
+        if (Component* h = FindHandler(hit, [](Component* c) { return c->HandlesPointer(); })) {
+          p.target = h->node()->ref();
+          pe.pressPosition = e.position;
+          h->OnPointerDown(pe);
+        }
+      }
+      if (hit)
+        if (Component* d = FindHandler(hit, [](Component* c) { return c->HandlesDrag(); })) p.dragTarget = d->node()->ref();
+      presses_[e.pointerId] = p;
+      break;
+    }
+    case InputEvent::PointerMove: {
+      auto it = presses_.find(e.pointerId);
+      if (it == presses_.end() || !it->second.active) return;
+      Press& p = it->second;
+      pe.pressPosition = p.pressPos;
+      pe.delta = e.position - p.lastPos;
+      p.lastPos = e.position;
+      Node* dn = p.dragTarget.get();
+      auto dragComp = [&]() -> Component* {
+        return dn ? FindHandler(dn, [](Component* c) { return c->HandlesDrag(); }) : nullptr;
+      };
+      if (!p.dragging && Vec2::Distance(e.position, p.pressPos) > dragThreshold && dn) {
+        p.dragging = true;
+        pe.dragging = true;
+        if (Component* d = dragComp()) d->OnBeginDrag(pe);
+        // A drag cancels the press of a button inside the scroll view.
+        if (Node* t = p.target.get())
+          if (Component* h = FindHandler(t, [](Component* c) { return c->HandlesPointer(); })) h->OnPointerUp(pe);
+        p.target = NodeRef();
+      }
+      if (p.dragging)
+        if (Component* d = dragComp()) {
+          pe.dragging = true;
+          d->OnDrag(pe);
+        }
+      break;
+    }
+    case InputEvent::PointerUp: {
+      auto it = presses_.find(e.pointerId);
+      if (it == presses_.end()) return;
+      Press p = it->second;
+      presses_.erase(it);
+      pe.pressPosition = p.pressPos;
+      if (p.dragging) {
+        if (Node* dn = p.dragTarget.get())
+          if (Component* d = FindHandler(dn, [](Component* c) { return c->HandlesDrag(); })) {
+            pe.dragging = true;
+            d->OnEndDrag(pe);
+          }
+        return;
+      }
+      Node* t = p.target.get();
+      if (!t) return;
+      Component* h = FindHandler(t, [](Component* c) { return c->HandlesPointer(); });
+      if (!h) return;
+      h->OnPointerUp(pe);
+      Node* hit = HitTest(e.position);
+      if (hit && hit->IsDescendantOf(h->node()) && GroupsInteractable(hit) && h->isActiveAndEnabled()) h->OnPointerClick(pe);
+      break;
+    }
+    case InputEvent::Wheel: {
+      pe.wheel = e.wheel;
+      Node* hit = HitTest(e.position);
+      if (hit)
+        if (Component* s = FindHandler(hit, [](Component* c) { return c->HandlesScroll(); })) s->OnScroll(pe);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace mw

@@ -1,0 +1,61 @@
+#pragma once
+// What the interface asks a backend to draw. Coordinates handed to a backend are pixels
+// with the origin at the top left (the engine flips the canvas for it).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/math.h"
+
+namespace mw {
+
+struct TextLayout;
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct QuadCmd {
+  Affine toPixels;         // from the element's local space
+  Rect rect;               // local rectangle
+  Color color;
+  float cornerRadius = 0;  // local units; 0 = square corners
+  float outline = 0;       // outline width in local units; 0 = filled
+  std::string sprite;      // named sprite, drawn tinted by color; empty = plain shape
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1;
+  bool fillFromEnd = false;
+  bool preserveAspect = false;
+};
+
+struct TextCmd {
+  Affine toPixels;
+  const TextLayout* layout = nullptr;
+  Color tint;  // multiplies every run's colour (alpha from groups)
+};
+
+struct MeshCmd {
+  Affine toPixels;
+  std::vector<Vec2> vertices;
+  std::vector<Color> colors;  // one per vertex, or one for all
+  std::vector<int> indices;   // triangles
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void Begin(int pixelWidth, int pixelHeight, Color clear) = 0;
+  virtual void Quad(const QuadCmd& q) = 0;
+  virtual void Text(const TextCmd& t) = 0;
+  virtual void Mesh(const MeshCmd& m) = 0;
+  virtual void End() = 0;  // present (window) or keep (offscreen)
+  virtual bool SavePNG(const std::string& path) = 0;
+};
+
+// Everything that can be drawn derives from Graphic (see ui.h) and implements Draw.
+struct DrawContext {
+  RenderBackend* backend = nullptr;
+  Affine toPixels;  // node local space to pixels
+  float alpha = 1;  // product of the canvas groups above
+};
+
+}  // namespace mw
