@@ -1,0 +1,144 @@
+#include "economy/items.h"
+
+#include <vector>
+
+#include "framework/text_format.h"
+
+namespace mw {
+
+std::string ItemTypeName(ItemType type) {
+  switch (type) {
+    case ItemType::None: return "None";
+    case ItemType::Gems: return "Gems";
+    case ItemType::Life: return "Life";
+    case ItemType::Keys: return "Keys";
+    case ItemType::RevealOne: return "RevealOne";
+    case ItemType::RevealOneKW: return "RevealOneKW";
+    case ItemType::Reveal50: return "Reveal50";
+    case ItemType::Reveal50KW: return "Reveal50KW";
+    case ItemType::RemoveExtra: return "RemoveExtra";
+  }
+  return std::to_string(static_cast<int32_t>(type));
+}
+
+std::string BuyResultName(BuyResult result) {
+  switch (result) {
+    case BuyResult::Completed: return "Completed";
+    case BuyResult::NotEnoughKeys: return "NotEnoughKeys";
+    case BuyResult::NotEnoughGems: return "NotEnoughGems";
+    case BuyResult::NotEnoughLevels: return "NotEnoughLevels";
+    case BuyResult::NotAvailbale: return "NotAvailbale";
+    case BuyResult::AlreadyOwned: return "AlreadyOwned";
+    case BuyResult::Error: return "Error";
+  }
+  return std::to_string(static_cast<int32_t>(result));
+}
+
+std::optional<std::string> Item::ToTextID(ItemType item) {
+  switch (item) {
+    case ItemType::Gems: return "<sprite name=gems>";
+    case ItemType::Life: return "<sprite name=hearth>";
+    case ItemType::Keys: return "<sprite name=keys1>";
+    case ItemType::RevealOne: return "<sprite name=r1>";
+    case ItemType::RevealOneKW: return "<sprite name=r1kw>";
+    case ItemType::Reveal50: return "<sprite name=r50>";
+    case ItemType::RemoveExtra: return "<sprite name=re>";
+    default: return std::nullopt;
+  }
+}
+
+std::string Item::TypeToString() const { return ToTextID(type).value_or("NO IDENTIFIED ITEM TYPE"); }
+
+std::string Item::ToString() const { return TypeToString() + std::to_string(count); }
+
+Items::Source Items::refItemValues;
+Items::Source Items::storeItemAmts;
+
+Items::Items(int32_t gems, int32_t revealOne, int32_t revealOneKW, int32_t reveal50, int32_t keys,
+             int32_t removeExtra)
+    : gemCount(gems),
+      keyCount(keys),
+      revealOneCount(revealOne),
+      revealOneKWCount(revealOneKW),
+      reveal50Count(reveal50),
+      removeExtraCount(removeExtra) {}
+
+namespace {
+
+// The bundle field that stands for one item kind, or nothing.
+const int32_t* FieldOf(const Items& bundle, ItemType item) {
+  switch (item) {
+    case ItemType::Gems: return &bundle.gemCount;
+    case ItemType::Keys: return &bundle.keyCount;
+    case ItemType::RevealOne: return &bundle.revealOneCount;
+    case ItemType::RevealOneKW: return &bundle.revealOneKWCount;
+    case ItemType::Reveal50: return &bundle.reveal50Count;
+    case ItemType::RemoveExtra: return &bundle.removeExtraCount;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int32_t Items::Value(ItemType item) {
+  std::optional<Items> ref = refItemValues ? refItemValues() : std::nullopt;
+  if (!ref) return 0;
+  // A gem is worth one gem; kinds without a reference value count as one.
+  if (item == ItemType::Gems) return 1;
+  const int32_t* field = FieldOf(*ref, item);
+  return field ? *field : 1;
+}
+
+int32_t Items::Count(ItemType item) {
+  std::optional<Items> amounts = storeItemAmts ? storeItemAmts() : std::nullopt;
+  if (!amounts) return 0;
+  const int32_t* field = FieldOf(*amounts, item);
+  return field ? *field : 0;
+}
+
+int32_t Items::value() const {
+  return gemCount + Value(ItemType::RevealOne) * revealOneCount + Value(ItemType::RevealOneKW) * revealOneKWCount +
+         Value(ItemType::Reveal50) * reveal50Count + Value(ItemType::RemoveExtra) * removeExtraCount;
+}
+
+std::string Items::Description(bool divide) const {
+  const std::pair<ItemType, int32_t> entries[] = {{ItemType::Gems, gemCount},
+                                                  {ItemType::RemoveExtra, removeExtraCount},
+                                                  {ItemType::RevealOne, revealOneCount},
+                                                  {ItemType::RevealOneKW, revealOneKWCount},
+                                                  {ItemType::Reveal50, reveal50Count}};
+  std::string out;
+  int n = 0;
+  for (const auto& [type, count] : entries) {
+    if (count <= 0) continue;
+    if (n) out += ", ";
+    if (divide && n % 3 == 2) out += "\n";
+    out += Item{type, count}.ToString();
+    ++n;
+  }
+  return out;
+}
+
+std::string Items::ToData() const {
+  return std::to_string(gemCount) + "#" + std::to_string(revealOneCount) + "#" + std::to_string(revealOneKWCount) +
+         "#" + std::to_string(reveal50Count) + "#" + std::to_string(keyCount) + "#" +
+         std::to_string(removeExtraCount);
+}
+
+std::optional<Items> Items::Parse(std::string_view data) {
+  std::vector<int> values;
+  size_t start = 0;
+  while (true) {
+    size_t end = data.find('#', start);
+    std::string_view piece = data.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    int v = 0;
+    if (!ParseInt(piece, &v)) return std::nullopt;
+    values.push_back(v);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (values.size() < 6) return std::nullopt;
+  return Items(values[0], values[1], values[2], values[3], values[4], values[5]);
+}
+
+}  // namespace mw
