@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/text_format.h"
+#include "framework/uutil.h"
 
 namespace mw {
 
@@ -126,19 +126,10 @@ std::string Items::ToData() const {
 }
 
 std::optional<Items> Items::Parse(std::string_view data) {
-  std::vector<int> values;
-  size_t start = 0;
-  while (true) {
-    size_t end = data.find('#', start);
-    std::string_view piece = data.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    int v = 0;
-    if (!ParseInt(piece, &v)) return std::nullopt;
-    values.push_back(v);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  if (values.size() < 6) return std::nullopt;
-  return Items(values[0], values[1], values[2], values[3], values[4], values[5]);
+  std::optional<std::vector<int>> values = UUtil::ParseIntArray(data, '#');
+  if (!values || values->size() < 6) return std::nullopt;
+  const std::vector<int>& v = *values;
+  return Items(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
 }  // namespace mw
