@@ -1,0 +1,119 @@
+#pragma once
+// One level (its authored settings and its words) and an authored set of levels.
+// Play state lives elsewhere, keyed by the level's normalized name: the progress map and
+// progress files of the catalogue and the time manager's "unlock@" count-downs.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/id_map.h"
+#include "core/word.h"
+#include "economy/items.h"
+
+namespace mw {
+
+enum class LevelHardness : int32_t { Easy = 0, Medium = 1, Hard = 2, Crazy = 3, Nightmare = 4 };
+enum class LevelType : int32_t { MainQuest = 0, Premium = 1 };
+enum class UnlockType : int32_t { Keys = 0, Gems = 1, Levels = 2 };
+enum class LevelState : int32_t { None = 0, Unlocking = 1, Locked = 2, New = 3, Open = 4, Solved = 5 };
+// Named presets of unlock times for the authors; nothing in play depends on them.
+enum class TimeSteps : int32_t {
+  none = 0, sec5 = 1, min5 = 2, min20 = 3, hour1 = 4, hour2 = 5, hour4 = 6, hour8 = 7, hour12 = 8, custom = 9,
+};
+
+// Enumeration names as level files, dumps and the live-level export write them; a value
+// outside an enumeration is written as its number.
+std::string LevelHardnessName(LevelHardness v);
+std::string LevelTypeName(LevelType v);
+std::string UnlockTypeName(UnlockType v);
+std::string LevelStateName(LevelState v);
+std::optional<LevelHardness> ParseLevelHardness(std::string_view name);
+std::optional<LevelType> ParseLevelType(std::string_view name);
+std::optional<UnlockType> ParseUnlockType(std::string_view name);
+
+class LevelData {
+ public:
+  std::string name;
+  std::string alternativeScene;
+  LevelHardness hardness = LevelHardness::Easy;
+  UnlockType unlockType = UnlockType::Keys;
+  LevelType levelType = LevelType::MainQuest;
+ private:
+  bool isUnlocked = false;
+ public:
+  int32_t unlockPrice = -1;
+  int32_t unlockTime = -1;
+  int32_t keyWordValue = 1;
+  int32_t compKeys = 0;
+  Items bonusRewards;
+  bool customExtraLetterSettings = false;
+  int32_t minKeyboardSize = 0;
+  int32_t minExtraLetters = 0;
+  int32_t format = 5;
+  std::string rawDataPath = "RawLevelData/";
+  std::string summary;
+  std::vector<int32_t> levelDataKeys;
+  std::vector<WordData> levelDataValues;
+  IdMap<WordData> levelData;
+  std::function<void(bool)> UpdateLevelButton;
+  std::function<void(int)> LevelUnlockCounter;
+  int32_t keyWordCount = -1;
+  int32_t normalCount = -1;
+  int32_t letterCount = -1;
+
+  // The level being played; empty while none is chosen.
+  static std::shared_ptr<LevelData> current;
+  static int lvlSeed;
+
+  // The time manager answers through these while it exists; unset means "no such event".
+  // Whether it holds a timed event with this id.
+  static std::function<bool(const std::string& id)> ContainsTimedEvent;
+  // For a held event: the signed seconds from now to its start date, or its interval when
+  // it has no start date; nothing when the event is not held.
+  static std::function<std::optional<double>(const std::string& id)> TimedEventSortSeconds;
+
+  static std::string NormalizeName(std::string_view name);
+  std::string normalizedName() const { return NormalizeName(name); }
+  int32_t reward() const { return compKeys + keyWordValue * keyWordCount; }
+  bool IsUnlocked() const { return isUnlocked; }
+  // The authored flag, set when the level is loaded; play never changes it.
+  void SetUnlocked(bool unlocked) { isUnlocked = unlocked; }
+
+  LevelState GetLevelState() const;
+  int sortingIndex() const;
+  void CalculateCounts();
+  // Copies of the records of the given ids, in that order; unknown ids are skipped.
+  std::vector<WordData> GetIndexes(const std::vector<int32_t>& ids) const;
+  // Statistics from the level's progress file; returns the solved word ids in file order.
+  std::vector<int32_t> GetSerializedLevelStats(float& progress, int& acKeys, int& acBWords, int& acWords,
+                                               int& acLetters) const;
+
+  static int TimeToPrice(double t);
+  static std::string HardnessToString(LevelHardness hardness);
+  static void GetWordDistributions(LevelHardness hardness, float& clueless, float& phantom);
+
+  // The live-level export: info fields and word records in chunks of at most 1024 units.
+  std::string SerializeToLiveLevel(std::string& info, std::vector<std::string>& wordData) const;
+
+  void OnBeforeSerialize();
+  // Rebuilds the word map from the two lists; a repeated id is logged and its later
+  // record dropped. Returns false when the lists were damaged.
+  bool OnAfterDeserialize();
+};
+
+// An authored set of levels with its economy factors.
+struct LevelHolder {
+  std::vector<std::shared_ptr<LevelData>> levels;
+  bool isFree = false;
+  std::string rawDataFolder = "RawLevelData/";
+  std::string serializedLevelsFolder = "Levels/";
+  float ltrsToCompKeys = 0.1f;
+  float valueToPrice = 1.0f;
+  float ltrsToBrMult = 1.0f;
+};
+
+}  // namespace mw

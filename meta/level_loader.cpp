@@ -1,0 +1,170 @@
+#include "meta/level_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/lines.h"
+#include "economy/prefs.h"
+#include "framework/text_format.h"
+#include "framework/utf.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw {
+
+namespace {
+
+constexpr const char* kProgressFolder = "/progress";
+
+void Register(const LevelHolder& set) {
+  for (const std::shared_ptr<LevelData>& level : set.levels) {
+    if (!level) continue;
+    std::string key = LevelData::NormalizeName(level->name);
+    if (!LevelLoader::levels.emplace(key, level).second) Log::Error("Is Premium & Free Level: " + level->name);
+  }
+}
+
+// The file name without folder and extension, as the progress map keys it: the path cut at
+// every "/" and "." and the second-to-last piece taken.
+std::string ProgressKeyOfPath(std::string_view path) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/' || path[i] == '.') {
+      pieces.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return pieces.size() >= 2 ? std::string(pieces[pieces.size() - 2]) : std::string(path);
+}
+
+}  // namespace
+
+void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& premiumLevels) {
+  Register(freeLevels);
+  Register(premiumLevels);
+  SetProgressions();
+}
+
+void LevelLoader::SetProgressions() {
+  Log::Info("Set Level Progressions");
+  levelProgress.clear();
+  Storage& storage = Storage::Get();
+  if (!storage.DirExists(kProgressFolder)) return;
+  for (const std::string& file : storage.List(kProgressFolder)) {
+    const std::string path = std::string(kProgressFolder) + "/" + file;
+    float value = -1;
+    if (std::optional<std::string> text = storage.Read(path)) {
+      std::vector<std::string_view> lines = SplitLines(*text);
+      if (!lines.empty()) {
+        float p = 0;
+        value = ParseFloat(SplitFields(lines[0], '#')[0], &p) ? p : 0.0f;
+      }
+    }
+    levelProgress[ProgressKeyOfPath(path)] = value;
+  }
+}
+
+std::string LevelLoader::GetProgressPath(std::string_view name) {
+  return std::string(kProgressFolder) + "/" + LevelData::NormalizeName(name) + "_progress.txt";
+}
+
+bool LevelLoader::SerializeProgress(const LevelData& level, float progress, Vec2 viewPoint, float size,
+                                    const std::vector<const WordData*>& words) {
+  std::string text = FormatFloat(progress) + "#" + FormatFloat(viewPoint.x) + "#" + FormatFloat(viewPoint.y) + "#" +
+                     FormatFloat(size) + "\n";
+  levelProgress[ProgressKey(level.name)] = progress;
+  for (const WordData* word : words)
+    if (word) text += word->ToProgressData() + "\n";
+  Storage& storage = Storage::Get();
+  if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
+  return storage.Write(GetProgressPath(level.name), text);
+}
+
+std::optional<std::string> LevelLoader::DeserializeProgress(const LevelData& level,
+                                                            const std::function<WordData*(int32_t)>& word) {
+  const std::string path = GetProgressPath(level.name);
+  std::optional<std::string> text = Storage::Get().Read(path);
+  if (!text) {
+    Log::Info("LevelFile Not found at: " + path);
+    return std::nullopt;
+  }
+  std::vector<std::string_view> lines = SplitLines(*text);
+  if (lines.empty()) return std::nullopt;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string_view> fields = SplitFields(lines[i], '#');
+    int id = 0, state = 0;
+    // A damaged line must not stop the rest of the level from loading.
+    if (fields.size() < 3 || !ParseInt(fields[0], &id) || !ParseInt(fields[1], &state)) {
+      Log::Warning("<color=red>ERROR - damaged progress line:</color> " + std::string(lines[i]) + " in " + path);
+      continue;
+    }
+    WordData* target = word ? word(id) : nullptr;
+    if (!target) {
+      Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " not found");
+      continue;
+    }
+    // The current text is whatever follows the second separator.
+    const size_t offset = static_cast<size_t>(fields[2].data() - lines[i].data());
+    std::u16string current = ToU16(lines[i].substr(offset));
+    if (current.size() != target->answer.size()) {
+      Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " progress does not fit its answer");
+      continue;
+    }
+    target->state = static_cast<WordState>(state);
+    target->current = std::move(current);
+  }
+  return std::string(lines[0]);
+}
+
+std::optional<Vec2> LevelLoader::ProgressViewPoint(std::string_view header) {
+  std::vector<std::string_view> fields = SplitFields(header, '#');
+  float x = 0, y = 0, size = 0;
+  if (fields.size() < 4 || !ParseFloat(fields[1], &x) || !ParseFloat(fields[2], &y) || !ParseFloat(fields[3], &size))
+    return std::nullopt;
+  return Vec2{x, y};
+}
+
+int LevelLoader::solvedWords() { return Prefs::GetInt("solved_words", 0); }
+void LevelLoader::SetSolvedWords(int value) { Prefs::SetInt("solved_words", value); }
+void LevelLoader::WordSolved() { SetSolvedWords(solvedWords() + 1); }
+float LevelLoader::levelPanelSPos_free() { return Prefs::GetFloat("levelPanelSPos_free", 0.0f); }
+void LevelLoader::SetLevelPanelSPos_free(float value) { Prefs::SetFloat("levelPanelSPos_free", value); }
+float LevelLoader::levelPanelSPos_premium() { return Prefs::GetFloat("levelPanelSPos_premium", 0.0f); }
+void LevelLoader::SetLevelPanelSPos_premium(float value) { Prefs::SetFloat("levelPanelSPos_premium", value); }
+
+std::vector<size_t> LevelLoader::SortedOrder(const std::vector<std::shared_ptr<LevelData>>& list) {
+  std::vector<int> keys;
+  keys.reserve(list.size());
+  for (const auto& level : list) keys.push_back(level ? level->sortingIndex() : 0);
+  std::vector<size_t> order(list.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+LevelGridLayout LevelLoader::CleanGridLayout(size_t count, const LevelGridSettings& s) {
+  LevelGridLayout out;
+  const float W = s.canvasWidth + s.widthOffset - s.paddingLeft - s.paddingRight;
+  const float step = s.spacing.x + s.lvlBtnSize.x;
+  // A screen narrower than one button still gets one column instead of a division by zero.
+  int n = step > 0 ? static_cast<int>(std::floor((W + s.spacing.x) / step)) : 1;
+  n = std::max(n, 1);
+  out.columns = n;
+  out.cellWidth = (W - s.spacing.x * static_cast<float>(n - 1)) / static_cast<float>(n);
+  out.cellHeight = s.lvlBtnSize.y;
+  out.rows = static_cast<int>(count / static_cast<size_t>(n) + (count % static_cast<size_t>(n) ? 1 : 0));
+  out.containerHeight = static_cast<float>(out.rows) * (out.cellHeight + s.spacing.y) + 100.0f;
+  out.cells.reserve(count);
+  for (size_t k = 0; k < count; ++k) {
+    const int c = static_cast<int>(k % static_cast<size_t>(n));
+    const int r = static_cast<int>(k / static_cast<size_t>(n));
+    out.cells.push_back({s.paddingLeft + static_cast<float>(c) * (out.cellWidth + s.spacing.x),
+                         -s.paddingTop - static_cast<float>(r) * (out.cellHeight + s.spacing.y), out.cellWidth,
+                         out.cellHeight});
+  }
+  return out;
+}
+
+}  // namespace mw
