@@ -1,0 +1,177 @@
+#include "economy/prefs.h"
+
+#include <string_view>
+
+#include "framework/text_format.h"
+#include "framework/utf.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+constexpr std::string_view kFile = "prefs.csv";
+
+template <class V, class Fmt>
+void WriteMap(std::string& out, const OrderedMap<V>& map, std::string_view type, Fmt format) {
+  for (const auto& [key, value] : map) {
+    out += key;
+    out += ',';
+    out += type;
+    out += ',';
+    out += format(value);
+    out += '\n';
+  }
+}
+
+// Lines end at LF, CR or CR LF.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    size_t pos = line.find(',', start);
+    if (pos == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, pos - start));
+    start = pos + 1;
+  }
+}
+
+void SkippedLine(size_t number, std::string_view why) {
+  Log::Warning("Prefs: line " + std::to_string(number) + " of " + std::string(kFile) + " skipped: " +
+               std::string(why));
+}
+
+}  // namespace
+
+void Prefs::ClearMaps() {
+  boolValues.Clear();
+  intValues.Clear();
+  floatValues.Clear();
+  stringValues.Clear();
+}
+
+void Prefs::EnsureLoaded() {
+  if (!loaded_) Deserialize();
+}
+
+bool Prefs::GetBool(const std::string& key, std::optional<bool> def) {
+  EnsureLoaded();
+  if (const bool* v = boolValues.Find(key)) return *v;
+  if (def) return *def;
+  Log::Error("Bool value not found with no default value, key: " + key);
+  return false;
+}
+
+int Prefs::GetInt(const std::string& key, std::optional<int> def) {
+  EnsureLoaded();
+  if (const int* v = intValues.Find(key)) return *v;
+  if (def) return *def;
+  Log::Error("Int value not found with no default value, key: " + key);
+  return 0;
+}
+
+float Prefs::GetFloat(const std::string& key, std::optional<float> def) {
+  EnsureLoaded();
+  if (const float* v = floatValues.Find(key)) return *v;
+  if (def) return *def;
+  Log::Error("Float value not found with no default value, key: " + key);
+  return 0;
+}
+
+std::optional<std::string> Prefs::GetString(const std::string& key, std::optional<std::string> def) {
+  EnsureLoaded();
+  if (const auto* v = stringValues.Find(key)) return *v;
+  return def;
+}
+
+void Prefs::SetBool(const std::string& key, bool value) { SetValue(key, value, boolValues); }
+void Prefs::SetInt(const std::string& key, int value) { SetValue(key, value, intValues); }
+void Prefs::SetFloat(const std::string& key, float value) { SetValue(key, value, floatValues); }
+void Prefs::SetString(const std::string& key, std::optional<std::string> value) {
+  SetValue(key, std::move(value), stringValues);
+}
+
+std::string Prefs::ToText() {
+  std::string out;
+  WriteMap(out, boolValues, "bool", [](bool v) { return FormatBool(v); });
+  WriteMap(out, intValues, "int", [](int v) { return std::to_string(v); });
+  WriteMap(out, floatValues, "float", [](float v) { return FormatFloat(v); });
+  WriteMap(out, stringValues, "string", [](const std::optional<std::string>& v) { return v.value_or(""); });
+  return out;
+}
+
+void Prefs::Serialize() {
+  EnsureLoaded();
+  Storage::Get().Write(kFile, ToText());
+}
+
+void Prefs::Deserialize() {
+  loaded_ = true;
+  ClearMaps();
+
+  std::optional<std::string> file = Storage::Get().Read(kFile);
+  if (!file) return;
+  std::string_view text = *file;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
+  // A damaged line costs only itself. A key given twice for one type keeps its last
+  // value, at the place where it first appeared.
+  size_t number = 0;
+  for (std::string_view line : SplitLines(text)) {
+    ++number;
+    if (line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) {
+      SkippedLine(number, "not text");
+      continue;
+    }
+    auto fields = SplitCommas(line);
+    if (fields.size() != 3) continue;
+    std::string key(fields[0]);
+    std::string_view type = fields[1], value = fields[2];
+    if (type == "bool") {
+      bool v;
+      if (ParseBool(value, &v)) boolValues.Set(key, v);
+      else SkippedLine(number, "not a bool");
+    } else if (type == "int") {
+      int v;
+      if (ParseInt(value, &v)) intValues.Set(key, v);
+      else SkippedLine(number, "not an int");
+    } else if (type == "float") {
+      float v;
+      if (ParseFloat(value, &v)) floatValues.Set(key, v);
+      else SkippedLine(number, "not a float");
+    } else if (type == "string") {
+      stringValues.Set(key, std::string(value));
+    }
+  }
+}
+
+void Prefs::Unload() {
+  loaded_ = false;
+  ClearMaps();
+}
+
+void Prefs::DeleteAll() {
+  loaded_ = true;
+  ClearMaps();
+  Serialize();
+}
+
+std::string Prefs::prefPath() { return Storage::Get().Describe(kFile); }
+
+}  // namespace mw

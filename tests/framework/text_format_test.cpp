@@ -1,0 +1,144 @@
+#include "framework/text_format.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace mw {
+namespace {
+
+TEST(FormatFloat, GeneralFormOfSevenDigits) {
+  struct Row {
+    float value;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0.5f, "0.5"},
+      {1.f, "1"},
+      {0.f, "0"},
+      {-0.f, "0"},
+      {100.f, "100"},
+      {-2.5f, "-2.5"},
+      {0.1f, "0.1"},
+      {1.f / 3, "0.3333333"},
+      {2.f / 3, "0.6666667"},
+      {0.001f, "0.001"},
+      {0.0001f, "0.0001"},
+      {0.00012345678f, "0.0001234568"},
+      {0.00001f, "1E-05"},
+      {0.000099999f, "9.9999E-05"},
+      {1234567.f, "1234567"},
+      {9999999.f, "9999999"},
+      {10000000.f, "1E+07"},
+      {15000000.f, "1.5E+07"},
+      {12345678.f, "1.234568E+07"},
+      {123456789.f, "1.234568E+08"},
+      {-0.00000123f, "-1.23E-06"},
+      {1.f / 1024 / 1024 / 1024 / 1024, "9.094947E-13"},
+      {std::numeric_limits<float>::max(), "3.402823E+38"},
+      {std::numeric_limits<float>::denorm_min(), "1.401298E-45"},
+      {12345.67f, "12345.67"},
+      {0.99999994f, "0.9999999"},
+      {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<float>::infinity(), "Infinity"},
+      {-std::numeric_limits<float>::infinity(), "-Infinity"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(FormatFloat(row.value), row.text) << row.text;
+}
+
+TEST(FormatFloat, FormIsChosenAfterRounding) {
+  // The float nearest 0.0001 lies just below it; rounded to seven digits it is 0.0001.
+  EXPECT_LT(static_cast<double>(0.0001f), 0.0001);
+  EXPECT_EQ(FormatFloat(0.0001f), "0.0001");
+  EXPECT_EQ(FormatFloat(9.9999996e-5f), "0.0001");
+  EXPECT_EQ(FormatFloat(0.01f), "0.01");
+  EXPECT_LT(static_cast<double>(0.00001f), 0.00001);
+  EXPECT_EQ(FormatFloat(0.00001f), "1E-05");
+  EXPECT_EQ(FormatFloat(-9.9999996e-5f), "-0.0001");
+}
+
+TEST(ParseFloat, AcceptsTheWrittenForms) {
+  struct Row {
+    const char* text;
+    float value;
+  };
+  const Row rows[] = {
+      {"0.5", 0.5f},   {"1", 1.f},          {"-2", -2.f},         {"+3", 3.f},
+      {" 4 ", 4.f},    {".5", 0.5f},        {"1E-05", 0.00001f},  {"1.5E+07", 15000000.f},
+      {"1e5", 1e5f},   {"12345.67", 12345.67f}, {"-0", -0.f},     {"3.402823E+38", 3.402823e38f},
+  };
+  for (const Row& row : rows) {
+    float v = -99;
+    ASSERT_TRUE(ParseFloat(row.text, &v)) << row.text;
+    EXPECT_EQ(v, row.value) << row.text;
+  }
+  float v = 0;
+  ASSERT_TRUE(ParseFloat("Infinity", &v));
+  EXPECT_TRUE(std::isinf(v) && v > 0);
+  ASSERT_TRUE(ParseFloat("-Infinity", &v));
+  EXPECT_TRUE(std::isinf(v) && v < 0);
+  ASSERT_TRUE(ParseFloat("NaN", &v));
+  EXPECT_TRUE(std::isnan(v));
+}
+
+TEST(ParseFloat, RejectsOtherText) {
+  for (const char* bad : {"", " ", "1,5", "abc", "1.0f", "--1", "+-1", "++1", "0x10", "1e40", "1 2", "1.2.3", "E5"}) {
+    float v = 7;
+    EXPECT_FALSE(ParseFloat(bad, &v)) << bad;
+    EXPECT_EQ(v, 7) << bad;
+  }
+}
+
+TEST(ParseFloat, ReadsBackEveryWrittenValue) {
+  for (float f : {0.5f, 1.f, 1e-5f, 1.5e7f, -123.25f, 0.0001f, 9999999.f, 3.3333333e-9f}) {
+    float back = 0;
+    ASSERT_TRUE(ParseFloat(FormatFloat(f), &back)) << FormatFloat(f);
+    EXPECT_EQ(FormatFloat(back), FormatFloat(f));
+  }
+}
+
+TEST(ParseInt, Table) {
+  struct Row {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const Row rows[] = {
+      {"57", true, 57},       {"-3", true, -3},       {"+4", true, 4},
+      {" 12 ", true, 12},     {"0", true, 0},         {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"", false, 0},         {"1.5", false, 0},      {"2147483648", false, 0},
+      {"12a", false, 0},      {"- 1", false, 0},      {"0x1F", false, 0},
+      {"+-1", false, 0},      {"1 2", false, 0},
+  };
+  for (const Row& row : rows) {
+    int v = -99;
+    EXPECT_EQ(ParseInt(row.text, &v), row.ok) << row.text;
+    EXPECT_EQ(v, row.ok ? row.value : -99) << row.text;
+  }
+}
+
+TEST(ParseBool, AnyCaseWithBlanks) {
+  struct Row {
+    const char* text;
+    bool ok;
+    bool value;
+  };
+  const Row rows[] = {{"True", true, true},   {"False", true, false}, {" true ", true, true},
+                      {"TRUE", true, true},   {"fAlSe", true, false}, {"\ttrue\r", true, true},
+                      {"1", false, false},    {"yes", false, false},  {"", false, false},
+                      {"truex", false, false}, {"tru e", false, false}};
+  for (const Row& row : rows) {
+    bool v = !row.value;
+    EXPECT_EQ(ParseBool(row.text, &v), row.ok) << row.text;
+    if (row.ok) {
+      EXPECT_EQ(v, row.value) << row.text;
+    }
+  }
+  EXPECT_EQ(FormatBool(true), "True");
+  EXPECT_EQ(FormatBool(false), "False");
+}
+
+}  // namespace
+}  // namespace mw
