@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/level_file.h"
 #include "core/lines.h"
 #include "economy/prefs.h"
 #include "framework/text_format.h"
@@ -20,8 +21,9 @@ constexpr const char* kProgressFolder = "/progress";
 void Register(const LevelHolder& set) {
   for (const std::shared_ptr<LevelData>& level : set.levels) {
     if (!level) continue;
-    std::string key = LevelData::NormalizeName(level->name);
-    if (!LevelLoader::levels.emplace(key, level).second) Log::Error("Is Premium & Free Level: " + level->name);
+    auto [it, added] = LevelLoader::levels.emplace(LevelData::NormalizeName(level->name), level);
+    // Registering the same level again (the menu scene loads the catalogue each visit) is no clash.
+    if (!added && it->second != level) Log::Error("Is Premium & Free Level: " + level->name);
   }
 }
 
@@ -45,6 +47,19 @@ void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& p
   Register(freeLevels);
   Register(premiumLevels);
   SetProgressions();
+}
+
+bool LevelLoader::LoadShippedLevels() {
+  LevelSetResult free = LevelFile::LoadAssetSet("levels/free");
+  LevelSetResult premium = LevelFile::LoadAssetSet("levels/premium");
+  for (const LevelSetResult* set : {&free, &premium})
+    for (const std::string& error : set->errors) Log::Error("<color=red>Level data: </color>" + error);
+  // A fresh load replaces the registry instead of clashing with the previous load's levels.
+  levels.clear();
+  freeLevels = std::move(free.holder);
+  premiumLevels = std::move(premium.holder);
+  LoadLevels(freeLevels, premiumLevels);
+  return free.found && premium.found;
 }
 
 void LevelLoader::SetProgressions() {

@@ -47,11 +47,17 @@ class LevelLoader {
   static inline std::map<std::string, std::shared_ptr<LevelData>> levels;
   static inline std::map<std::string, float> levelProgress;
   static inline UnlockType openLevels = UnlockType::Keys;
+  // The two authored sets as loaded from the assets.
+  static inline LevelHolder freeLevels;
+  static inline LevelHolder premiumLevels;
 
   // Registers the free, then the premium levels under their normalized names (the first
   // registration of a name wins), then reads the progress folder.
   static void LoadLevels(const LevelHolder& freeLevels, const LevelHolder& premiumLevels);
   static void SetProgressions();
+  // Loads "levels/free" and "levels/premium" from the assets (problems are logged) and
+  // registers them in a cleared `levels`. False when either set could not be read at all.
+  static bool LoadShippedLevels();
 
   static std::string GetProgressPath(std::string_view name);
   static std::string ProgressKey(std::string_view name) { return LevelData::NormalizeName(name) + "_progress"; }
