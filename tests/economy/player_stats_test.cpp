@@ -1,0 +1,77 @@
+#include "economy/player_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "economy/prefs.h"
+#include "meta/level_loader.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+class PlayerStatsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Storage::Set(std::make_unique<MemoryStorage>());
+    Prefs::Deserialize();
+    LevelLoader::levels.clear();
+    LevelLoader::levelProgress.clear();
+  }
+  void TearDown() override {
+    LevelLoader::levels.clear();
+    LevelLoader::levelProgress.clear();
+    PlayerStats::deviceUniqueIdentifier = nullptr;
+  }
+  static void AddLevel(const std::string& name, LevelType type) {
+    auto level = std::make_shared<LevelData>();
+    level->name = name;
+    level->levelType = type;
+    LevelLoader::levels[LevelData::NormalizeName(name)] = level;
+  }
+};
+
+TEST_F(PlayerStatsTest, SolvedLevelsCountsFinishedEntries) {
+  EXPECT_EQ(PlayerStats::solvedLevels(), 0) << "empty progress table";
+  LevelLoader::levelProgress = {{"a_progress", 1.0f}, {"b_progress", 0.5f}, {"c_progress", -1}};
+  EXPECT_EQ(PlayerStats::solvedLevels(), 1);
+  LevelLoader::levelProgress["d_progress"] = 1.5f;
+  LevelLoader::levelProgress["e_progress"] = 0.9999f;
+  EXPECT_EQ(PlayerStats::solvedLevels(), 2);
+}
+
+TEST_F(PlayerStatsTest, LevelsClearedThisRunByType) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AddLevel("Welcome", LevelType::MainQuest);
+  AddLevel("Ocean Breeze", LevelType::MainQuest);
+  AddLevel("Bright Ideas", LevelType::Premium);
+  AddLevel("Case Closed", LevelType::Premium);
+  LevelLoader::levelProgress = {
+      {"welcome_progress", 1}, {"welcome", inf},            // cleared this run
+      {"ocean_breeze_progress", 1},                         // cleared in an earlier run
+      {"bright_ideas", inf},                                // bare entry without a progress entry
+      {"case_closed_progress", 0.5f}, {"case_closed", inf}, // cleared this run, replayed since
+  };
+  EXPECT_EQ(PlayerStats::solvedMainQuestLevels(), 1);
+  EXPECT_EQ(PlayerStats::solvedPremiumLevels(), 1);
+  EXPECT_EQ(PlayerStats::solvedLevels(), 5) << "the bare entries count too until a restart";
+}
+
+TEST_F(PlayerStatsTest, CountersFromPrefs) {
+  EXPECT_EQ(PlayerStats::solvedWords(), 0);
+  EXPECT_EQ(PlayerStats::solvedQuizWords(), 0);
+  LevelLoader::WordSolved();
+  Prefs::SetInt("solved_quiz_words", 4);
+  EXPECT_EQ(PlayerStats::solvedWords(), 1);
+  EXPECT_EQ(PlayerStats::solvedQuizWords(), 4);
+}
+
+TEST_F(PlayerStatsTest, PlayerIdComesFromThePlatform) {
+  EXPECT_EQ(PlayerStats::playerID(), "");
+  PlayerStats::deviceUniqueIdentifier = [] { return std::string("device-42"); };
+  EXPECT_EQ(PlayerStats::playerID(), "device-42");
+}
+
+}  // namespace
+}  // namespace mw
