@@ -39,6 +39,8 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 struct TextLayout;
+struct RichText;
+struct TextSettings;
 
 // The rich-text label: tags <color>, <#RGB>, <size=%>, <font>, <material>, <nobr>, <sprite name=>.
 class Label : public Graphic {
@@ -69,9 +71,16 @@ class Label : public Graphic {
   void Draw(const DrawContext& ctx) override;
 
  private:
+  const RichText& Parsed();
+  TextSettings Settings(float size, Rect rect) const;
+  uint64_t Key(Rect rect, uint64_t salt) const;
   std::string text_;
   std::unique_ptr<TextLayout> layout_;
   uint64_t layoutKey_ = 0;
+  std::unique_ptr<RichText> parsed_;  // reparsed only when the text changes
+  float renderedSize_ = 0;
+  uint64_t prefWidthKey_ = 0, prefHeightKey_ = 0;
+  float prefWidth_ = 0, prefHeight_ = 0;
 };
 
 class Button : public Component {

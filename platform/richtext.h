@@ -1,0 +1,135 @@
+#pragma once
+// Rich text: the inline tags the game writes, parsed into styled spans, and one layout
+// that breaks them into lines of positioned runs. Measuring goes through the engine's
+// TextEngine; without one (pure logic tests) a fixed metric keeps layout working.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+class TextEngine;
+
+// What the tags in force say about the text that follows them.
+struct RichStyle {
+  std::optional<Color> color;  // none = the label's colour
+  float sizeScale = 1;         // <size=80%>, of the label's size
+  float sizeAbsolute = 0;      // <size=40>, canvas units; 0 = use sizeScale
+  std::string font;            // empty = the label's font
+  std::string material;
+  bool nobr = false;
+  bool bold = false;
+  bool operator==(const RichStyle&) const = default;
+};
+
+struct RichSpan {
+  enum Kind { Text, Sprite, Break };
+  Kind kind = Text;
+  std::string text;  // UTF-8 for Text, the sprite name for Sprite, empty for Break
+  RichStyle style;
+};
+
+// Tags: <color=name|#hex|"#hex"> </color>, <#RGB> <#RRGGBB> <#RRGGBBAA>, <size=80%|40> </size>,
+// <font="Name" material="M"> </font>, <material=M> </material>, <nobr> </nobr>, <b> </b>,
+// <sprite name=gems>, and line breaks ("\n", or a backslash followed by n as authors type it).
+// Anything else in angle brackets stays as literal text.
+std::vector<RichSpan> ParseRichText(std::string_view text);
+
+// Parsed text and a hash of its source, so a label parses once per change.
+struct RichText {
+  uint64_t hash = 0;
+  std::vector<RichSpan> spans;
+  static uint64_t Hash(std::string_view text);
+};
+
+// Extra look a named material gives its runs (the display font's heading styles).
+struct TextMaterial {
+  Color shadow{0, 0, 0, 0};
+  Vec2 shadowOffset;  // em units, y down
+  float outline = 0;  // em units
+  Color outlineColor{0, 0, 0, 0};
+};
+const TextMaterial& MaterialStyle(std::string_view name);
+
+struct TextSettings {
+  float fontSize = 48;  // canvas units
+  std::string font;     // empty = the default font
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+  TextVAlign valign = TextVAlign::Middle;
+  bool wrap = true;
+  float lineSpacing = 1;  // multiplies the font's line height
+  float absoluteScale = 1;  // scales <size=N> tags (shrink-to-fit lowers it with the size)
+  Rect rect;              // the box to place the text in (local units)
+  Color color{1, 1, 1, 1};
+  Color outlineColor{0, 0, 0, 0};
+};
+
+// One piece of a line drawn in one style: text or an inline sprite.
+struct TextRun {
+  std::string text;    // UTF-8, no line breaks; empty for a sprite
+  std::string sprite;  // sprite name for an inline sprite
+  std::string font;    // empty = the default font
+  std::string material;
+  float size = 0;  // canvas units
+  bool bold = false;
+  Color color;            // final colour (the label colour for untagged runs)
+  bool baseColor = true;  // untagged: follows the label colour when it changes
+  float x = 0;            // left edge, local units
+  float baseline = 0;     // local y of the baseline
+  float width = 0;
+  Rect box;  // local bounds (text: baseline minus descent up to the ascent)
+  int line = 0;
+};
+
+struct TextLine {
+  float width = 0, height = 0, ascent = 0, baseline = 0, x = 0;
+  int first = 0, count = 0;  // runs
+};
+
+struct TextLayout {
+  std::vector<TextRun> runs;
+  std::vector<TextLine> lines;
+  Vec2 size;             // the text block: widest line, sum of line heights
+  Rect bounds;           // the block as placed in the rectangle
+  float fontSize = 0;    // the size used (after shrink-to-fit)
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;  // em units, when outlineColor is visible
+  bool overflow = false;   // does not fit the rectangle
+};
+
+// Font metrics through a TextEngine, or the fixed fallback (0.55 em per character).
+struct TextMetrics {
+  TextEngine* engine = nullptr;
+  static constexpr float kFallbackEm = 0.55f;
+  static constexpr float kFallbackLine = 1.2f;
+  static constexpr float kFallbackAscent = 0.95f;
+  float Measure(std::string_view utf8, const std::string& font, bool bold, float size) const;
+  float LineHeight(const std::string& font, float size) const;
+  float Ascent(const std::string& font, float size) const;
+  static TextMetrics Current();  // the running engine's TextEngine, if any
+};
+
+// maxWidth <= 0 lays out without wrapping; otherwise lines break at spaces within it.
+TextLayout LayoutRichText(const std::vector<RichSpan>& spans, const TextSettings& settings, float maxWidth,
+                          const TextMetrics& metrics);
+TextLayout LayoutRichText(std::string_view text, const TextSettings& settings);
+
+// Size of the text block (no placement), wrapped at maxWidth when it is positive.
+Vec2 MeasureRichText(const std::vector<RichSpan>& spans, const TextSettings& settings, float maxWidth,
+                     const TextMetrics& metrics);
+
+// Side of an inline sprite for a line of that height.
+inline float InlineSpriteSize(float lineHeight) { return lineHeight * 0.86f; }
+
+// UTF-8 helpers shared by layout and backends.
+size_t Utf8Length(std::string_view s);
+std::u32string Utf8Decode(std::string_view s);
+
+}  // namespace mw
