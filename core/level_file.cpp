@@ -346,6 +346,7 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder)
   std::set<std::string> seen;
   for (const std::string& name : files) {
     const std::string path = folder + "/" + name;
+    result.listedFiles.push_back(path);
     if (!seen.insert(name).second) {
       f.Error("level file " + name + " is listed twice");
       continue;

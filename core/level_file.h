@@ -21,7 +21,8 @@ struct LevelFileResult {
 
 struct LevelSetResult {
   LevelHolder holder;
-  std::vector<std::string> levelFiles;  // the file of each loaded level, parallel to holder.levels
+  std::vector<std::string> levelFiles;   // the file of each loaded level, parallel to holder.levels
+  std::vector<std::string> listedFiles;  // every file set.json lists, loaded or not
   std::vector<std::string> errors;
   bool found = false;                   // set.json could be read
 };

@@ -1,0 +1,172 @@
+// mindweave-levels: the level authors' tool.
+//   check [PATH...]   validate level files (default: the assets' levels folder)
+//   dump [PATH...]    one JSON object per level per line
+//   layout FILE       lay out the word graph and write the positions back into FILE
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/level_check.h"
+#include "core/level_file.h"
+#include "core/level_layout.h"
+#include "framework/text_format.h"
+#include "framework/utf.h"
+#include "inputs.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw::levels {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: mindweave-levels check [PATH...]\n"
+               "       mindweave-levels dump [PATH...]\n"
+               "       mindweave-levels layout FILE\n"
+               "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
+               "(default: %s/levels).\n",
+               Assets::Root().c_str());
+  return 2;
+}
+
+std::vector<std::string> PathsOrDefault(int argc, char** argv) {
+  std::vector<std::string> paths(argv + 2, argv + argc);
+  if (paths.empty()) paths.push_back(Assets::Root() + "/levels");
+  return paths;
+}
+
+void Print(const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); }
+
+int Check(const std::vector<std::string>& paths) {
+  ToolInput input = CollectLevels(paths);
+  std::vector<std::string> problems = input.errors;
+  std::map<std::string, std::string> names;  // normalized name -> file
+  size_t words = 0;
+  for (const ToolLevel& l : input.levels) {
+    words += l.level->levelData.size();
+    std::vector<std::string> found = CheckLevel(*l.level, l.file);
+    problems.insert(problems.end(), found.begin(), found.end());
+    auto [it, added] = names.emplace(l.level->normalizedName(), l.file);
+    if (!added)
+      problems.push_back(l.file + ": level name \"" + l.level->name + "\" is taken by " + it->second +
+                         " (both are " + it->first + ")");
+  }
+  // One file's problems together, files in name order, each file's in the order found.
+  auto fileOf = [](const std::string& p) { return p.substr(0, p.find(": ")); };
+  std::stable_sort(problems.begin(), problems.end(),
+                   [&](const std::string& a, const std::string& b) { return fileOf(a) < fileOf(b); });
+  for (const std::string& p : problems) Print(p);
+  if (!problems.empty()) {
+    std::fprintf(stderr, "mindweave-levels: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return 1;
+  }
+  Print("mindweave-levels: " + std::to_string(input.levels.size()) + " levels in " + std::to_string(input.sets) +
+        " sets, " + std::to_string(words) + " words: no problems");
+  return 0;
+}
+
+// Floats as the game writes them, so 3.08 stays 3.08 in the dump.
+double Number(float v) { return std::strtod(FormatFloat(v).c_str(), nullptr); }
+
+ojson DumpLevel(const LevelData& l) {
+  ojson o;
+  o["name"] = l.name;
+  o["hardness"] = LevelHardnessName(l.hardness);
+  o["unlockType"] = UnlockTypeName(l.unlockType);
+  o["levelType"] = LevelTypeName(l.levelType);
+  o["isUnlocked"] = l.IsUnlocked();
+  o["unlockPrice"] = l.unlockPrice;
+  o["unlockTime"] = l.unlockTime;
+  o["keyWordValue"] = l.keyWordValue;
+  o["compKeys"] = l.compKeys;
+  o["bonusRewards"] = l.bonusRewards.ToData();
+  o["summary"] = l.summary;
+  o["normalizedName"] = l.normalizedName();
+  o["keyWordCount"] = l.keyWordCount;
+  o["normalCount"] = l.normalCount;
+  o["letterCount"] = l.letterCount;
+  o["reward"] = l.reward();
+  ojson words = ojson::array();
+  for (const auto& [id, w] : l.levelData) {
+    ojson word;
+    word["id"] = id;
+    word["type"] = WordData::TypeName(w.type);
+    word["position"] = ojson::array({Number(w.position.x), Number(w.position.y)});
+    word["neighbours"] = w.neighbours;
+    word["answer"] = ToU8(w.answer);
+    word["hint"] = ToU8(w.hint);
+    word["seed"] = w.seed;
+    word["default"] = ToU8(w.GetDefault());
+    word["lengthInfo"] = w.GetAnswerLengthInformation();
+    words.push_back(std::move(word));
+  }
+  o["words"] = std::move(words);
+  return o;
+}
+
+int Dump(const std::vector<std::string>& paths) {
+  ToolInput input = CollectLevels(paths);
+  for (const ToolLevel& l : input.levels) Print(DumpLevel(*l.level).dump());
+  for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  return input.errors.empty() ? 0 : 1;
+}
+
+int Layout(const std::string& file) {
+  std::string text;
+  if (!ReadText(file, &text)) {
+    Print(file + ": cannot be read");
+    return 1;
+  }
+  LevelFileResult parsed = LevelFile::Parse(text, file);
+  if (!parsed.level || !parsed.errors.empty()) {
+    for (const std::string& e : parsed.errors) Print(e);
+    Print(file + ": not laid out; fix the problems above first");
+    return 1;
+  }
+  IdMap<Vec2> positions = LayoutLevel(*parsed.level);
+  std::string error;
+  std::optional<std::string> rewritten = ReplacePositions(
+      text,
+      [&](int32_t id) -> std::optional<Vec2> {
+        const Vec2* p = positions.find(id);
+        return p ? std::optional<Vec2>(*p) : std::nullopt;
+      },
+      &error);
+  if (!rewritten) {
+    Print(file + ": " + error);
+    return 1;
+  }
+  int moved = 0;
+  for (const auto& [id, p] : positions)
+    if (!(parsed.level->levelData.find(id)->position == p)) ++moved;
+  if (*rewritten != text && !WriteTextAtomic(file, *rewritten, &error)) {
+    Print(file + ": " + error);
+    return 1;
+  }
+  // What the new board still breaks (it should be nothing about boxes).
+  LevelFileResult after = LevelFile::Parse(*rewritten, file);
+  std::vector<std::string> problems = after.level ? CheckLevel(*after.level, file) : after.errors;
+  for (const std::string& p : problems) Print(p);
+  Print(file + ": " + std::to_string(positions.size()) + " words laid out, " + std::to_string(moved) + " moved");
+  return 0;
+}
+
+}  // namespace
+}  // namespace mw::levels
+
+int main(int argc, char** argv) {
+  mw::Log::SetMuted(true);
+  if (argc < 2) return mw::levels::Usage();
+  const std::string command = argv[1];
+  if (command == "check") return mw::levels::Check(mw::levels::PathsOrDefault(argc, argv));
+  if (command == "dump") return mw::levels::Dump(mw::levels::PathsOrDefault(argc, argv));
+  if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
+  return mw::levels::Usage();
+}
