@@ -230,6 +230,11 @@ void Node::DestroyNow() {
   *cell_ = nullptr;
 }
 
+void Node::DestroyImmediate() {
+  DestroyNow();
+  if (parent_) Detach();  // the returned owner frees this node
+}
+
 void Node::PurgeDestroyedComponents() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](auto& c) { return c->destroyed_; }),

@@ -107,6 +107,9 @@ class Node {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
+  // Destroys the subtree now and frees it (Engine::Destroy waits for the frame end).
+  // The caller must not touch this node afterwards.
+  void DestroyImmediate();
 
   // --- rectangle
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};

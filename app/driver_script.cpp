@@ -1,0 +1,106 @@
+#include "app/driver_script.h"
+
+namespace mw {
+
+const std::vector<ScriptCommandSpec>& ScriptCommands() {
+  static const std::vector<ScriptCommandSpec> specs = {
+      {"wait", 1, 1, "wait SECONDS"},
+      {"tap", 2, 2, "tap X Y"},
+      {"tap-node", 1, 1, "tap-node NAME"},
+      {"drag", 5, 5, "drag X1 Y1 X2 Y2 SECONDS"},
+      {"key", 1, 1, "key NAME"},
+      {"enter-word", 2, 2, "enter-word ID TEXT"},
+      {"advance-clock", 1, 1, "advance-clock SECONDS"},
+      {"focus", 1, 1, "focus lost|gained"},
+      {"restart", 0, 0, "restart"},
+      {"screenshot", 1, 1, "screenshot FILE"},
+      {"dump", 1, 1, "dump FILE"},
+      {"expect-node", 1, 1, "expect-node NAME"},
+      {"expect-text", 2, 2, "expect-text NAME TEXT"},
+      {"expect-no-node", 1, 1, "expect-no-node NAME"},
+      {"expect-file", 2, 2, "expect-file PATH TEXT"},
+      {"resize", 2, 2, "resize W H"},
+  };
+  return specs;
+}
+
+bool SplitScriptLine(const std::string& line, std::vector<std::string>* out, std::string* error) {
+  out->clear();
+  std::string cur;
+  bool inQuote = false, have = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (inQuote) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        cur += line[++i];
+      } else if (c == '"') {
+        inQuote = false;
+      } else {
+        cur += c;
+      }
+      continue;
+    }
+    if (c == '#') break;
+    if (c == '"') {
+      inQuote = true;
+      have = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (have) out->push_back(cur);
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (inQuote) {
+    if (error) *error = "unterminated quote";
+    return false;
+  }
+  if (have) out->push_back(cur);
+  return true;
+}
+
+ScriptParse ParseScript(const std::string& text) {
+  ScriptParse result;
+  size_t start = 0;
+  int lineNo = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    ++lineNo;
+    start = end + 1;
+    std::vector<std::string> parts;
+    std::string err;
+    if (!SplitScriptLine(line, &parts, &err)) {
+      result.errors.push_back("line " + std::to_string(lineNo) + ": " + err);
+      continue;
+    }
+    if (parts.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    const ScriptCommandSpec* spec = nullptr;
+    for (const auto& s : ScriptCommands())
+      if (parts[0] == s.name) spec = &s;
+    if (!spec) {
+      result.errors.push_back("line " + std::to_string(lineNo) + ": unknown command '" + parts[0] + "'");
+      continue;
+    }
+    int n = static_cast<int>(parts.size()) - 1;
+    if (n < spec->minArgs || n > spec->maxArgs) {
+      result.errors.push_back("line " + std::to_string(lineNo) + ": usage: " + spec->usage);
+      continue;
+    }
+    ScriptCommand cmd;
+    cmd.line = lineNo;
+    cmd.name = parts[0];
+    cmd.args.assign(parts.begin() + 1, parts.end());
+    result.commands.push_back(std::move(cmd));
+    if (end == text.size()) break;
+  }
+  return result;
+}
+
+}  // namespace mw

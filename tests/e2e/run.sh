@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Plays one driver script against a fresh data folder: run.sh MINDWEAVE SCRIPT
+set -euo pipefail
+bin=$1
+script=$2
+name=$(basename "$script" .mws)
+out=${MW_E2E_OUT:-$(mktemp -d)}/$name
+rm -rf "$out"
+mkdir -p "$out/data"
+cd "$out"
+args=()
+# A script may pin its start time and level on its first lines: "#! --now ..." "#! --level ..."
+while IFS= read -r line; do
+  case "$line" in
+    "#! "*) eval "args+=(${line#\#! })" ;;
+  esac
+done < "$script"
+exec "$bin" --headless --data-dir "$out/data" --script "$script" "${args[@]}"
