@@ -1,0 +1,200 @@
+#pragma once
+// The player's inventory: gems, lives, keys and the five boosters. The true counts live
+// here and are saved to "items.txt" in the data folder after every change; lives come back
+// one at a time through the time manager's "life_regain" event.
+//
+// The visible half (counter labels that show a visual count, and the reward particles that
+// make the visual count catch up with the true one) is implemented in counter_labels.cpp.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "economy/items.h"
+#include "framework/range.h"
+#include "framework/uevent.h"
+#include "platform/curve.h"
+#include "platform/node.h"
+
+namespace mw {
+
+class Label;
+class LevelData;
+
+class ItemManager : public Component {
+ public:
+  // Until the remote settings provide "max_lives", this is the maximum of lives.
+  static constexpr int32_t kDefaultLivesMax = 5;
+  // The starting inventory of a new player (and after a developer reset).
+  static constexpr int32_t kStartLives = 10;
+
+  // Gem prices and life amounts of the two life offers of the shop.
+  struct LifeOffers {
+    std::vector<int32_t> lifeAmounts;
+    std::vector<int32_t> lifePrices;
+  };
+
+  // The inventory reaches the rest of the game through these; each is set by the part
+  // that owns the thing (shop, dialogs, sound, level, remote settings, analytics).
+  struct Hooks {
+    // Opens the shop at a section (Store.OpenStore(type, animate)).
+    std::function<void(ItemType type, bool animate)> OpenStore;
+    // Whether the shop panel is open.
+    std::function<bool()> IsStoreOpen;
+    // Unsolved letters of the selected word of the level; nothing when no word is selected.
+    std::function<std::optional<int>()> SelectedWordUnsolvedLetters;
+    // One-button dialog (MessageManager.ShowActionText).
+    std::function<void(const std::string& title, const std::string& content, const std::string& applyText,
+                       std::function<void()> act, bool hasExitBtn, bool applyClosesWindow)>
+        ShowActionText;
+    // One-shot sound by clip name.
+    std::function<void(const std::string& clip)> PlaySound;
+    // Analytics: gems spent (AnalyticsSender.LogSoftBuy).
+    std::function<void(const std::string& productType, const std::string& productID, int priceInGems)> LogSoftBuy;
+    // Activates the remote settings record (Remote.Serialize) when the inventory starts.
+    std::function<void()> ActivateRemote;
+    // The remote integer "max_lives"; kDefaultLivesMax while unset or empty.
+    std::function<std::optional<int32_t>()> RemoteLivesMax;
+    // The remote shop values of the life offers; without them no lives can be bought.
+    std::function<std::optional<LifeOffers>()> StoreLifeOffers;
+    // The booster button a booster reward flies to (BoosterPanel); none: credited at once.
+    std::function<Node*(ItemType booster)> BoosterTarget;
+  };
+  static inline Hooks hooks;
+
+  // A counter registered by a panel. tr is the node that pulses when the value changes.
+  struct ValueLabel {
+    Label* tmp = nullptr;
+    NodeRef tmpNode;  // the label's node: a label whose node is gone is dropped, not touched
+    NodeRef tr;
+    bool extended = false;
+  };
+  using LabelRegistry = std::map<std::uintptr_t, ValueLabel>;
+
+  // --- class-level state
+  static inline ItemManager* im = nullptr;
+  static inline int lifeRegainTimer = 0;  // seconds to the next life, as the life timer last said
+  static inline LabelRegistry GemLabels, KeyLabels, LifeLabels, RevealOneLabels, Reveal50Labels, RevealOneKWLabels,
+      Reveal50KWLabels, RemoveExtraLabels;
+  static inline UEvent<> GemChangeEvent;
+  static inline UEvent<> KeyChangeEvent;
+
+  // --- the true counts (only these are saved)
+  int32_t gems = 0, keys = 0, lives = kStartLives, revealOne = 0, revealOneKW = 0, reveal50 = 0, reveal50KW = 0,
+          removeExtra = 0;
+  // --- what the counters show
+  int32_t gemsVisual = 0, keysVisual = 0, livesVisual = kStartLives, revealOneVisual = 0, revealOneKWVisual = 0,
+          reveal50Visual = 0, reveal50KWVisual = 0, removeExtraVisual = 0;
+
+  // --- presentation (authored; the defaults suit the reference canvas of 1080 x 1920)
+  AnimationCurve textChange;  // 0..1 -> scale of a counter's pulse
+  // Builds one reward particle: a node with a Label; the explosion sets its text.
+  std::function<std::unique_ptr<Node>()> expObj;
+  int maxCount = 6;
+  Range forceMenu{250, 500};
+  Range forceGame{180, 360};
+  Range duration{0.7f, 1.1f};
+  AnimationCurve forceTF, dragTF, boundTF, sizeTF;
+  // Fixes the particle flights (tests, replays); unseeded when empty.
+  std::optional<int> particleSeed;
+
+  ItemManager();
+
+  // --- counts
+  static int32_t GemCount();
+  static int32_t KeysCount();
+  static int32_t LivesCount();
+  static int32_t RevealOneCount();
+  static int32_t RevealOneKWCount();
+  static int32_t Reveal50Count();
+  static int32_t Reveal50KWCount();
+  static int32_t RemoveExtraCount();
+  static int32_t livesMax();
+  static std::string ItemFilePath() { return "/items.txt"; }
+
+  static void SetGems(int32_t value, bool updateVisible);
+  static void SetKeys(int32_t value, bool updateVisible);
+  static void SetLives(int32_t value, bool updateVisible);
+  static void SetRevealOne(int32_t value, bool updateVisible);
+  static void SetRevealOneKW(int32_t value, bool updateVisible);
+  static void SetReveal50(int32_t value, bool updateVisible);
+  static void SetReveal50KW(int32_t value, bool updateVisible);
+  static void SetRemoveExtra(int32_t value, bool updateVisible);
+  // The setter of a type; false (nothing done) for a type without a count.
+  static bool SetCount(ItemType type, int32_t value, bool updateVisible);
+  // The true count of a type; 0 for a type without a count or without an inventory.
+  static int32_t CountOf(ItemType type);
+
+  // --- purchases and use
+  static BuyResult BuyWithGems(int32_t price);
+  static BuyResult UnlockLevel(const LevelData& level);
+  static void UseItem(ItemType item, std::function<void()> callback, bool skipBuyTest);
+  static bool PurchaceLives(int offerID, int& lives);
+  static void StartLifeRegain();
+  // Credits a reward bundle (Items.GetContents): with animate as reward particles (gems to
+  // gemTR, boosters to their buttons), else straight into the counts. Keys are not credited.
+  static void GetContents(const Items& items, bool animate, Node* start, Node* gemTR);
+
+  // --- the items file
+  static void Serialize();
+  static void Deserialize();
+
+  // --- counter labels (counter_labels.cpp)
+  static void AddLabel(Label* tmp, Node* tr, ItemType type, bool extended);
+  static void RemoveLabel(Label* tmp, ItemType type);
+  static void UpdateLabel(ItemType type, bool animate);
+  // The registry of a type and its two texts; nullptr for a type without counters.
+  static LabelRegistry* GetItemLabels(ItemType type, std::string& normal, std::string& extended);
+  static void ClearLabels();
+  static std::string GemsSTR();
+  static std::string KeysSTR();
+  static std::string LivesSTR();
+  static std::string RevealOneSTR();
+  static std::string RevealOneKWSTR();
+  static std::string Reveal50STR();
+  static std::string Reveal50KWSTR();
+  static std::string RemoveExtraSTR();
+  // The sprite tag a reward particle of that type shows; empty for a type without one.
+  static std::string ParticleSpriteTag(ItemType type);
+
+  static void AddVisualGems(int32_t value);
+  static void AddVisualKeys(int32_t value);
+  static void AddVisualLives(int32_t value);
+  static void AddVisualRevealOne(int32_t value);
+  static void AddVisualRevealOneKW(int32_t value);
+  static void AddVisualReveal50(int32_t value);
+  static void AddVisualReveal50KW(int32_t value);
+  static void AddVisualRemoveExtra(int32_t value);
+  static bool AddVisual(ItemType type, int32_t value);
+  // The visual count of a type; 0 for a type without a count or without an inventory.
+  static int32_t VisualOf(ItemType type);
+
+  void UpdateVisualValues();
+  // Credits a reward that flies from start to target in small particles. With serialize the
+  // true count is set (and saved) before the first particle moves; each particle adds its
+  // part to the visual count as it lands.
+  void ValueExplosion(Node* start, Node* target, ItemType item, int count, bool serialize,
+                      std::optional<int> maxCount = std::nullopt, bool sound = true);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool focus) override;
+
+ private:
+  int32_t* TrueField(ItemType type);
+  int32_t* VisualField(ItemType type);
+  void StoreCount(ItemType type, int32_t value, bool updateVisible);
+  static ItemManager* Require(const char* what);
+  static void PlaySound(const std::string& clip);
+  static void OpenShop(ItemType type);
+  static LabelRegistry* Registry(ItemType type);
+  std::unique_ptr<Node> MakeParticle() const;
+
+  bool duplicate_ = false;
+};
+
+}  // namespace mw

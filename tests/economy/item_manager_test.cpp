@@ -1,0 +1,576 @@
+#include "economy/item_manager.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/level.h"
+#include "inventory_fixture.h"
+
+namespace mw {
+namespace {
+
+using Counts = std::vector<int>;
+
+class ItemManagerTest : public InventoryFixture {};
+
+// --- the items file
+
+struct LoadCase {
+  std::string name;
+  std::optional<std::string> file;
+  Counts want;  // gems, lives, keys, revealOne, revealOneKW, reveal50, reveal50KW, removeExtra
+};
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class ItemsFileLoad : public InventoryFixture, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ItemsFileLoad, ReadsInOrderAndKeepsWhatItCouldRead) {
+  if (GetParam().file) store->files["items.txt"] = *GetParam().file;
+  ItemManager* m = CreateInventory();
+  EXPECT_EQ(TrueCounts(*m), GetParam().want);
+  EXPECT_EQ(VisualCounts(*m), GetParam().want) << "the counters start at the loaded counts";
+  EXPECT_EQ(store->writeCount, 0) << "loading never writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ItemsFileLoad,
+    ::testing::Values(
+        LoadCase{"Missing", std::nullopt, {0, 10, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"Empty", "", {0, 10, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"Full", "120\n3\n14\n1\n2\n3\n4\n5\n", {120, 3, 14, 1, 2, 3, 4, 5}},
+        LoadCase{"ThreeLines", "25\n7\n3\n", {25, 7, 3, 0, 0, 0, 0, 0}},
+        LoadCase{"NoFinalLineFeed", "25\n7\n3", {25, 7, 3, 0, 0, 0, 0, 0}},
+        LoadCase{"DamagedFourthLine", "5\n6\n7\nabc\n9\n9\n9\n9\n", {5, 6, 7, 0, 0, 0, 0, 0}},
+        LoadCase{"DamagedFirstLine", "12x\n6\n7\n", {0, 10, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"EmptyLineStopsReading", "5\n\n7\n", {5, 10, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"Overflow", "5\n99999999999\n7\n", {5, 10, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"WindowsLineEnds", "12\r\n4\r\n2\r\n", {12, 4, 2, 0, 0, 0, 0, 0}},
+        LoadCase{"NegativeKept", "-3\n1\n", {-3, 1, 0, 0, 0, 0, 0, 0}},
+        LoadCase{"ExtraLinesIgnored", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2, 3, 4, 5, 6, 7, 8}}),
+    [](const auto& tpi) { return tpi.param.name; });
+
+TEST_F(ItemManagerTest, FirstChangeCreatesTheEightLineFile) {
+  CreateInventory();
+  EXPECT_EQ(ItemsFile(), "<none>");
+  ItemManager::SetGems(5, true);
+  EXPECT_EQ(ItemsFile(), "5\n10\n0\n0\n0\n0\n0\n0\n");
+}
+
+TEST_F(ItemManagerTest, EverySetterSavesItsCountAtItsLine) {
+  CreateInventory();
+  ItemManager::SetGems(1, true);
+  ItemManager::SetLives(2, true);
+  ItemManager::SetKeys(3, true);
+  ItemManager::SetRevealOne(4, false);
+  ItemManager::SetRevealOneKW(5, false);
+  ItemManager::SetReveal50(6, true);
+  ItemManager::SetReveal50KW(7, true);
+  ItemManager::SetRemoveExtra(8, false);
+  EXPECT_EQ(ItemsFile(), "1\n2\n3\n4\n5\n6\n7\n8\n");
+  EXPECT_EQ(store->writeCount, 8) << "one write per change";
+
+  // A new run of the game reads back what was saved.
+  engine.reset();
+  engine = std::make_unique<Engine>();
+  ItemManager* m = CreateInventory();
+  EXPECT_EQ(TrueCounts(*m), (Counts{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(ItemManagerTest, UpdateVisibleDecidesWhetherTheCounterFollows) {
+  ItemManager* m = CreateInventory();
+  ItemManager::SetGems(40, false);
+  EXPECT_EQ(m->gems, 40);
+  EXPECT_EQ(m->gemsVisual, 0);
+  ItemManager::SetGems(50, true);
+  EXPECT_EQ(m->gemsVisual, 50);
+}
+
+TEST_F(ItemManagerTest, GemAndKeyChangesRaiseTheirEvents) {
+  CreateInventory();
+  int gemEvents = 0, keyEvents = 0;
+  ItemManager::GemChangeEvent.AddListener("test", [&] { ++gemEvents; });
+  ItemManager::KeyChangeEvent.AddListener("test", [&] { ++keyEvents; });
+  ItemManager::SetGems(3, true);
+  ItemManager::SetKeys(2, false);
+  ItemManager::SetLives(4, true);
+  ItemManager::SetRevealOne(1, true);
+  EXPECT_EQ(gemEvents, 1);
+  EXPECT_EQ(keyEvents, 1);
+}
+
+TEST_F(ItemManagerTest, SettersLogTheNewCount) {
+  CreateInventory();
+  ItemManager::SetGems(17, true);
+  ItemManager::SetReveal50KW(2, true);
+  EXPECT_TRUE(logs.Contains(LogLevel::Info, "Gem Count: 17"));
+  EXPECT_TRUE(logs.Contains(LogLevel::Info, "Reveal50KW Count: 2"));
+}
+
+struct KeysCase {
+  std::string name;
+  int before, after;
+  std::string log;
+  bool banner;  // the level-unlock notification test ran and found the level affordable
+};
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class SetKeysLog : public InventoryFixture, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(SetKeysLog, LogsTheChangeAndTestsUnlockOnlyWhenKeysGrow) {
+  // One locked free level for 4 keys: crossing 4 keys shows the banner.
+  auto level = std::make_shared<LevelData>();
+  level->name = "Harbour";
+  level->unlockPrice = 4;
+  LevelLoader::freeLevels.levels = {level};
+  LevelLoader::levels[level->normalizedName()] = level;
+  int banners = 0;
+  Notification::showInternal = [&](const Notification::Data&) { ++banners; };
+
+  CreateInventory();
+  ItemManager::SetKeys(GetParam().before, true);
+  banners = 0;
+  logs.Clear();
+  ItemManager::SetKeys(GetParam().after, true);
+  EXPECT_TRUE(logs.Contains(LogLevel::Info, GetParam().log)) << "log: " << GetParam().log;
+  EXPECT_EQ(banners, GetParam().banner ? 1 : 0);
+  EXPECT_FALSE(logs.Contains("Key Count")) << "the keys log replaces the count log";
+  EXPECT_EQ(ItemManager::KeysCount(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SetKeysLog,
+                         ::testing::Values(KeysCase{"Grow", 2, 5, "ADD KEYS: 3 - TOT: 5", true},
+                                           KeysCase{"Same", 5, 5, "REMOVE KEYS: 0 - TOT: 5", false},
+                                           KeysCase{"Shrink", 5, 1, "REMOVE KEYS: 4 - TOT: 1", false},
+                                           KeysCase{"GrowBelowPrice", 1, 3, "ADD KEYS: 2 - TOT: 3", false}),
+                         [](const auto& tpi) { return tpi.param.name; });
+
+TEST_F(ItemManagerTest, FocusRegainReloadsTheFile) {
+  ItemManager* m = CreateInventory();
+  ItemManager::SetGems(10, true);
+  store->files["items.txt"] = "99\n4\n2\n";
+  engine->SetFocus(false);
+  EXPECT_EQ(m->gems, 10) << "nothing happens on focus loss";
+  engine->SetFocus(true);
+  EXPECT_EQ(TrueCounts(*m), (Counts{99, 4, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(m->gemsVisual, 99);
+}
+
+TEST_F(ItemManagerTest, DeveloperResetRestoresTheStartingCounts) {
+  ItemManager* m = CreateInventory();
+  ItemManager::SetGems(10, true);
+  ItemManager::SetRemoveExtra(3, true);
+  store->Remove(ItemManager::ItemFilePath());
+  ItemManager::Deserialize();
+  EXPECT_EQ(TrueCounts(*m), (Counts{0, 10, 0, 0, 0, 0, 0, 0}));
+}
+
+// --- one inventory per process
+
+TEST_F(ItemManagerTest, SecondInventoryDestroysItselfAndEmptiesTheRegistries) {
+  ItemManager* first = CreateInventory();
+  Label* label = CreateLabel("gems");
+  ItemManager::AddLabel(label, label->node(), ItemType::Gems, false);
+  ASSERT_EQ(ItemManager::GemLabels.size(), 1u);
+
+  ItemManager* second = CreateInventory();
+  NodeRef secondNode = second->node()->ref();
+  EXPECT_EQ(ItemManager::im, first);
+  EXPECT_TRUE(ItemManager::GemLabels.empty()) << "a new scene's inventory drops the old scene's counters";
+  Frame();
+  EXPECT_FALSE(secondNode) << "the copy removed its own object";
+  EXPECT_EQ(ItemManager::im, first);
+}
+
+TEST_F(ItemManagerTest, SurvivesSceneChanges) {
+  engine->RegisterScene("Menu", [](Node& root) { root.CreateChild("Inventory")->AddComponent<ItemManager>(); });
+  engine->RegisterScene("GameWorld", [](Node& root) {
+    // The level scene brings its own copy; it must give way to the first one.
+    root.CreateChild("Inventory")->AddComponent<ItemManager>();
+  });
+  engine->LoadScene("Menu");
+  Frame();
+  Frame();
+  ItemManager* m = ItemManager::im;
+  ASSERT_NE(m, nullptr);
+  ItemManager::SetGems(12, true);
+  EXPECT_EQ(m->node()->parent(), engine->persistentRoot());
+
+  engine->LoadScene("GameWorld");
+  Frame();
+  Frame();
+  EXPECT_EQ(ItemManager::im, m);
+  EXPECT_EQ(ItemManager::GemCount(), 12);
+}
+
+TEST_F(ItemManagerTest, WithoutInventoryOperationsAreLoggedAndSkipped) {
+  ItemManager::SetGems(5, true);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "no inventory"));
+  EXPECT_EQ(ItemManager::GemCount(), 0);
+  EXPECT_EQ(ItemManager::BuyWithGems(1), BuyResult::Error);
+  EXPECT_EQ(ItemsFile(), "<none>");
+}
+
+TEST_F(ItemManagerTest, LivesMaxComesFromTheRemoteSettingWhenItHasOne) {
+  EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax);
+  std::optional<int32_t> remote;
+  ItemManager::hooks.RemoteLivesMax = [&] { return remote; };
+  EXPECT_EQ(ItemManager::livesMax(), 5) << "no remote value yet";
+  remote = 8;
+  EXPECT_EQ(ItemManager::livesMax(), 8);
+}
+
+// --- purchases
+
+struct BuyCase {
+  std::string name;
+  int gems, price;
+  BuyResult want;
+  int gemsAfter;
+};
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
+
+class BuyWithGems : public InventoryFixture, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(BuyWithGems, PaysOnlyWhenThereAreEnoughGems) {
+  CreateInventory();
+  ItemManager::SetGems(GetParam().gems, true);
+  const int writes = store->writeCount;
+  EXPECT_EQ(ItemManager::BuyWithGems(GetParam().price), GetParam().want);
+  EXPECT_EQ(ItemManager::GemCount(), GetParam().gemsAfter);
+  EXPECT_EQ(ItemsFile().substr(0, ItemsFile().find('\n')), std::to_string(GetParam().gemsAfter));
+  if (GetParam().want != BuyResult::Completed) {
+    EXPECT_EQ(store->writeCount, writes) << "a refusal saves nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, BuyWithGems,
+                         ::testing::Values(BuyCase{"Plenty", 30, 12, BuyResult::Completed, 18},
+                                           BuyCase{"Exact", 12, 12, BuyResult::Completed, 0},
+                                           BuyCase{"OneShort", 11, 12, BuyResult::NotEnoughGems, 11},
+                                           BuyCase{"NoneAtAll", 0, 1, BuyResult::NotEnoughGems, 0}),
+                         [](const auto& tpi) { return tpi.param.name; });
+
+struct UnlockCase {
+  std::string name;
+  UnlockType type;
+  int price;
+  bool progressFile;
+  BuyResult want;
+  Counts after;  // gems, keys
+  bool softBuy;
+};
+void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
+
+class UnlockLevel : public InventoryFixture, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockLevel, ChecksAndPays) {
+  CreateInventory();
+  ItemManager::SetGems(20, true);
+  ItemManager::SetKeys(6, true);
+  LevelLoader::levelProgress = {{"a_progress", 1.f}, {"b_progress", 1.f}, {"c_progress", 0.5f}};  // 2 solved
+  std::vector<std::string> soft;
+  ItemManager::hooks.LogSoftBuy = [&](const std::string& type, const std::string& id, int price) {
+    soft.push_back(type + "/" + id + "/" + std::to_string(price));
+  };
+  LevelData level;
+  level.name = "Night Train";
+  level.unlockType = GetParam().type;
+  level.unlockPrice = GetParam().price;
+  if (GetParam().progressFile) store->files[CleanPath(LevelLoader::GetProgressPath(level.name))] = "0#0#0#1\n";
+
+  EXPECT_EQ(ItemManager::UnlockLevel(level), GetParam().want);
+  EXPECT_EQ((Counts{ItemManager::GemCount(), ItemManager::KeysCount()}), GetParam().after);
+  std::vector<std::string> wantSoft;
+  if (GetParam().softBuy) wantSoft.push_back("level_unlock/" + level.normalizedName() + "/" + std::to_string(GetParam().price));
+  EXPECT_EQ(soft, wantSoft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unlocks, UnlockLevel,
+    ::testing::Values(
+        UnlockCase{"OwnedEvenIfAffordable", UnlockType::Keys, 2, true, BuyResult::AlreadyOwned, {20, 6}, false},
+        UnlockCase{"OwnedByGems", UnlockType::Gems, 2, true, BuyResult::AlreadyOwned, {20, 6}, false},
+        UnlockCase{"Keys", UnlockType::Keys, 6, false, BuyResult::Completed, {20, 0}, false},
+        UnlockCase{"KeysShort", UnlockType::Keys, 7, false, BuyResult::NotEnoughKeys, {20, 6}, false},
+        UnlockCase{"Gems", UnlockType::Gems, 15, false, BuyResult::Completed, {5, 6}, true},
+        UnlockCase{"GemsShort", UnlockType::Gems, 21, false, BuyResult::NotEnoughGems, {20, 6}, false},
+        UnlockCase{"LevelsEnough", UnlockType::Levels, 2, false, BuyResult::Completed, {20, 6}, false},
+        UnlockCase{"LevelsShort", UnlockType::Levels, 3, false, BuyResult::NotEnoughLevels, {20, 6}, false},
+        UnlockCase{"UnknownType", static_cast<UnlockType>(9), 1, false, BuyResult::Error, {20, 6}, false}),
+    [](const auto& tpi) { return tpi.param.name; });
+
+// --- using boosters
+
+struct UseCase {
+  std::string name;
+  ItemType item;
+  int count;                   // of the item before
+  bool storeOpen;
+  std::optional<int> unsolved;  // letters left in the selected word; none = no selection
+  bool skipBuyTest;
+  bool calledBack;
+  int countAfter;
+  std::vector<std::string> shop;  // shop openings
+  std::vector<std::string> sounds;
+};
+void PrintTo(const UseCase& c, std::ostream* os) { *os << c.name; }
+
+class UseItem : public InventoryFixture, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(UseItem, SpendsOneOrSendsToTheShop) {
+  const UseCase& c = GetParam();
+  CreateInventory();
+  ItemManager::SetCount(c.item, c.count, true);
+  std::vector<std::string> shop, sounds;
+  ItemManager::hooks.OpenStore = [&](ItemType type, bool animate) {
+    shop.push_back(ItemTypeName(type) + (animate ? "+anim" : ""));
+  };
+  ItemManager::hooks.IsStoreOpen = [&] { return c.storeOpen; };
+  ItemManager::hooks.SelectedWordUnsolvedLetters = [&] { return c.unsolved; };
+  ItemManager::hooks.PlaySound = [&](const std::string& clip) { sounds.push_back(clip); };
+  bool called = false;
+
+  ItemManager::UseItem(c.item, [&] { called = true; }, c.skipBuyTest);
+
+  EXPECT_EQ(called, c.calledBack);
+  EXPECT_EQ(ItemManager::CountOf(c.item), c.countAfter);
+  EXPECT_EQ(shop, c.shop);
+  EXPECT_EQ(sounds, c.sounds);
+}
+
+const std::vector<std::string> kClick = {"button_click"};
+const std::vector<std::string> kNone = {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Boosters, UseItem,
+    ::testing::Values(
+        UseCase{"Spends", ItemType::RevealOne, 2, false, 4, false, true, 1, kNone, kNone},
+        UseCase{"EachBooster", ItemType::RemoveExtra, 1, false, 3, false, true, 0, kNone, kNone},
+        UseCase{"KeyWordBooster", ItemType::Reveal50KW, 3, false, 3, false, true, 2, kNone, kNone},
+        UseCase{"NoneLeftOpensShop", ItemType::RevealOne, 0, false, 4, false, false, 0, {"RevealOne+anim"}, kClick},
+        UseCase{"ShopOpenGoesToSection", ItemType::Reveal50, 2, true, 4, false, false, 2, {"Reveal50+anim"}, kClick},
+        UseCase{"NoWordSelected", ItemType::RevealOne, 2, false, std::nullopt, false, false, 2, kNone, kClick},
+        UseCase{"WordAlreadyComplete", ItemType::RevealOne, 2, false, 0, false, false, 2, kNone, kClick},
+        UseCase{"SkipBuyTestIgnoresShopAndSelection", ItemType::RevealOneKW, 1, true, std::nullopt, true, true, 0,
+                kNone, kNone},
+        UseCase{"SkipBuyTestStillRefusesACompleteWord", ItemType::RevealOne, 1, false, 0, true, false, 1, kNone,
+                kClick},
+        UseCase{"NotABooster", ItemType::Gems, 5, false, 4, false, false, 5, kNone, kNone}),
+    [](const auto& tpi) { return tpi.param.name; });
+
+TEST_F(ItemManagerTest, UseItemWithNoBoosterAndNoShopYetIsLogged) {
+  CreateInventory();
+  ItemManager::hooks.SelectedWordUnsolvedLetters = [] { return std::optional<int>(3); };
+  bool called = false;
+  ItemManager::UseItem(ItemType::Reveal50, [&] { called = true; }, false);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "no shop to open at Reveal50"));
+}
+
+// --- buying lives
+
+class PurchaceLivesTest : public InventoryFixture {
+ protected:
+  void SetUp() override {
+    InventoryFixture::SetUp();
+    CreateInventory();
+    ItemManager::hooks.StoreLifeOffers = [] {
+      return std::optional<ItemManager::LifeOffers>({{3, 5}, {10, 25}});
+    };
+    ItemManager::hooks.LogSoftBuy = [this](const std::string& type, const std::string& id, int price) {
+      soft.push_back(type + "/" + id + "/" + std::to_string(price));
+    };
+    ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
+                                               const std::string& apply, std::function<void()> act, bool, bool) {
+      dialogs.push_back(title + "|" + content + "|" + apply);
+      lastAction = std::move(act);
+    };
+    ItemManager::hooks.OpenStore = [this](ItemType type, bool animate) {
+      shop.push_back(ItemTypeName(type) + (animate ? "+anim" : ""));
+    };
+  }
+  std::vector<std::string> soft, dialogs, shop;
+  std::function<void()> lastAction;
+};
+
+TEST_F(PurchaceLivesTest, PaysAndReportsTheLivesWithoutAddingThem) {
+  ItemManager::SetGems(30, true);
+  ItemManager::SetLives(1, true);
+  int lives = -1;
+  EXPECT_TRUE(ItemManager::PurchaceLives(1, lives));
+  EXPECT_EQ(lives, 5);
+  EXPECT_EQ(ItemManager::GemCount(), 5);
+  EXPECT_EQ(ItemManager::LivesCount(), 1) << "the shop adds the lives";
+  EXPECT_EQ(soft, std::vector<std::string>{"lives/lives_1/25"});
+  EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(PurchaceLivesTest, TooFewGemsShowsTheDialogWhichOpensTheShop) {
+  ItemManager::SetGems(24, true);
+  int lives = -1;
+  EXPECT_FALSE(ItemManager::PurchaceLives(1, lives));
+  EXPECT_EQ(lives, 0);
+  EXPECT_EQ(ItemManager::GemCount(), 24);
+  EXPECT_EQ(dialogs, std::vector<std::string>{"Not Enough Gems|Buy more gems!|Okay!"});
+  EXPECT_TRUE(soft.empty());
+  ASSERT_TRUE(lastAction);
+  lastAction();
+  EXPECT_EQ(shop, std::vector<std::string>{"Gems+anim"});
+}
+
+TEST_F(PurchaceLivesTest, UnknownOfferFailsQuietly) {
+  ItemManager::SetGems(100, true);
+  for (int offer : {-1, 2, 7}) {
+    int lives = -1;
+    EXPECT_FALSE(ItemManager::PurchaceLives(offer, lives)) << offer;
+    EXPECT_EQ(lives, 0);
+  }
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ(ItemManager::GemCount(), 100);
+}
+
+TEST_F(PurchaceLivesTest, WithoutShopValuesNothingIsSold) {
+  ItemManager::hooks.StoreLifeOffers = nullptr;
+  ItemManager::SetGems(100, true);
+  int lives = -1;
+  EXPECT_FALSE(ItemManager::PurchaceLives(0, lives));
+  EXPECT_EQ(lives, 0);
+  EXPECT_EQ(ItemManager::GemCount(), 100);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "no life offer 0"));
+}
+
+// --- rewards without animation
+
+TEST_F(ItemManagerTest, GetContentsWithoutAnimationCreditsEverythingButKeys) {
+  ItemManager* m = CreateInventory();
+  ItemManager::SetGems(5, true);
+  ItemManager::GetContents(Items(30, 1, 2, 3, 4, 5), false, nullptr, nullptr);
+  EXPECT_EQ(TrueCounts(*m), (Counts{35, 10, 0, 1, 2, 3, 0, 5}));
+  EXPECT_EQ(VisualCounts(*m), TrueCounts(*m));
+  EXPECT_EQ(ItemsFile(), "35\n10\n0\n1\n2\n3\n0\n5\n");
+}
+
+// --- lives coming back
+
+class LifeRegainTest : public InventoryFixture {
+ protected:
+  static constexpr int kInterval = 60;
+  void SetUp() override {
+    InventoryFixture::SetUp();
+    CreateTimeManager(kInterval);
+  }
+  std::shared_ptr<TimedEvent> Event() const { return TimeManager::timedEvents.Find(TimeManager::kLifeRegain); }
+  // As the word entry does after a wrong answer.
+  static void LoseLife() {
+    ItemManager::SetLives(ItemManager::LivesCount() - 1, true);
+    ItemManager::StartLifeRegain();
+  }
+};
+
+TEST_F(LifeRegainTest, FullLivesAtStartDoNotCount) {
+  ItemManager* m = CreateInventory();  // a new player has 10 lives, above the maximum of 5
+  Frame();
+  ASSERT_TRUE(Event());
+  EXPECT_TRUE(Event()->isConfigured);
+  EXPECT_FALSE(Event()->IsCounting());
+  EXPECT_FALSE(Event()->startDate);
+  Run(kInterval * 2);
+  EXPECT_EQ(m->lives, 10);
+}
+
+TEST_F(LifeRegainTest, ALostLifeComesBackAfterOneInterval) {
+  store->files["items.txt"] = "0\n5\n0\n";
+  ItemManager* m = CreateInventory();
+  Frame();
+  LoseLife();
+  EXPECT_EQ(m->lives, 4);
+  EXPECT_TRUE(Event()->IsCounting());
+
+  Label* counter = CreateLabel("lives");
+  ItemManager::AddLabel(counter, counter->node(), ItemType::Life, true);
+  Run(30.5);
+  EXPECT_EQ(m->lives, 4);
+  // One-second steps that wait for the next frame may fall a little behind.
+  EXPECT_NEAR(ItemManager::lifeRegainTimer, 30, 1);
+  EXPECT_EQ(counter->text(), "<color=green>00:" + std::to_string(ItemManager::lifeRegainTimer) +
+                                 "</color> - 4/5<sprite name=hearth>");
+
+  Run(31);
+  EXPECT_EQ(m->lives, 5);
+  EXPECT_EQ(ItemsFile().substr(0, 4), "0\n5\n");
+  EXPECT_EQ(counter->text(), "5/5<sprite name=hearth>") << "at the maximum the counter shows no timer";
+  EXPECT_FALSE(Event()->IsCounting()) << "a full count stops the timer";
+  EXPECT_FALSE(Event()->startDate) << "and forgets its start";
+
+  // The next lost life waits a full interval again.
+  LoseLife();
+  Run(kInterval - 1);
+  EXPECT_EQ(m->lives, 4);
+  Run(2.5);
+  EXPECT_EQ(m->lives, 5);
+}
+
+TEST_F(LifeRegainTest, TimerCompletingAtFullLivesAddsNothingAndStops) {
+  store->files["items.txt"] = "0\n5\n0\n";
+  ItemManager* m = CreateInventory();
+  Frame();
+  LoseLife();
+  Run(20);
+  ItemManager::SetLives(5, true);  // refilled in the shop meanwhile
+  Run(kInterval);
+  EXPECT_EQ(m->lives, 5);
+  EXPECT_TRUE(logs.Contains(LogLevel::Info, "+1 Life"));
+  EXPECT_FALSE(Event()->IsCounting());
+  EXPECT_FALSE(Event()->startDate);
+}
+
+TEST_F(LifeRegainTest, LivesComeBackWhileInTheBackgroundUpToTheMaximum) {
+  store->files["items.txt"] = "0\n3\n0\n";
+  ItemManager* m = CreateInventory();
+  Frame();
+  LoseLife();  // 2 lives
+  Run(10);
+  engine->SetFocus(false);
+  Pass(2 * kInterval + 5);  // two lives earned, 45 s into the third
+  engine->SetFocus(true);
+  EXPECT_EQ(m->lives, 4);
+  EXPECT_EQ(m->livesVisual, 4);
+  EXPECT_TRUE(Event()->IsCounting());
+  EXPECT_EQ(ItemManager::lifeRegainTimer, kInterval - 15) << "the current cycle goes on where it was";
+  Run(kInterval - 15 - 1);
+  EXPECT_EQ(m->lives, 4);
+  Run(2);
+  EXPECT_EQ(m->lives, 5);
+
+  // A long absence never passes the maximum.
+  LoseLife();
+  LoseLife();
+  engine->SetFocus(false);
+  Pass(10 * kInterval);
+  engine->SetFocus(true);
+  EXPECT_EQ(m->lives, 5);
+}
+
+TEST_F(LifeRegainTest, LivesEarnedWhileTheGameWasClosedArriveAtStart) {
+  store->files["items.txt"] = "0\n4\n0\n";
+  CreateInventory();
+  Frame();
+  LoseLife();  // 3 lives
+  Run(1);
+  engine->SetFocus(false);  // the time manager saves the start on the way out
+  engine.reset();
+
+  Pass(2 * kInterval + 10);
+  engine = std::make_unique<Engine>();
+  // The inventory may come first in the scene: it starts the timer once everything is awake.
+  ItemManager* m = CreateInventory();
+  CreateTimeManager(kInterval);
+  EXPECT_EQ(m->lives, 3);
+  Frame();
+  EXPECT_EQ(m->lives, 5);
+}
+
+}  // namespace
+}  // namespace mw
