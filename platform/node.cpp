@@ -185,11 +185,20 @@ void Node::ActivateComponents() {
       c->OnEnable();
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->ActivateComponents();
+  // A child may move itself elsewhere (DontDestroyOnLoad) while it wakes: walk a snapshot.
+  std::vector<NodeRef> kids;
+  kids.reserve(children_.size());
+  for (auto& ch : children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (Node* ch = k.get(); ch && ch->parent_ == this) ch->ActivateComponents();
 }
 
 void Node::DeactivateComponents() {
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->DeactivateComponents();
+  std::vector<NodeRef> kids;
+  kids.reserve(children_.size());
+  for (auto& ch : children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (Node* ch = k.get(); ch && ch->parent_ == this) ch->DeactivateComponents();
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->live_) {

@@ -173,3 +173,32 @@ TEST(Engine, CameraMapsBoardToCanvas) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// A service that moves itself to the persistent root while its scene wakes up.
+struct SelfPersisting : Component {
+  void Awake() override { Engine::Get()->DontDestroyOnLoad(node()); }
+};
+struct Woken : Component {
+  bool* flag;
+  explicit Woken(bool* f) : flag(f) {}
+  void OnEnable() override { *flag = true; }
+};
+
+TEST(Engine, SiblingStillWakesWhenAServiceMovesItselfAway) {
+  Engine engine;
+  bool woke = false;
+  engine.RegisterScene("S", [&](Node& root) {
+    root.CreateChild("service")->AddComponent<SelfPersisting>();
+    root.CreateChild("next")->AddComponent<Woken>(&woke);
+  });
+  engine.LoadScene("S");
+  engine.Frame(0.016);
+  EXPECT_TRUE(woke);
+  EXPECT_NE(engine.persistentRoot()->Find("service"), nullptr);
+}
+
+}  // namespace
+}  // namespace mw
