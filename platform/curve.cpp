@@ -56,8 +56,23 @@ void AnimationCurve::AddKey(const Keyframe& key) {
   keys_.insert(it, key);
 }
 
+namespace {
+float Wrap(float t, float t0, float t1, WrapMode mode) {
+  float len = t1 - t0;
+  if (mode == WrapMode::Clamp || !(len > 0) || !std::isfinite(t)) return t;
+  float u = std::fmod(t - t0, mode == WrapMode::PingPong ? 2 * len : len);
+  if (u < 0) u += mode == WrapMode::PingPong ? 2 * len : len;
+  if (mode == WrapMode::PingPong && u > len) u = 2 * len - u;
+  return t0 + u;
+}
+}  // namespace
+
 float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0;
+  if (keys_.size() > 1) {
+    if (time < keys_.front().time) time = Wrap(time, keys_.front().time, keys_.back().time, preWrapMode);
+    else if (time > keys_.back().time) time = Wrap(time, keys_.front().time, keys_.back().time, postWrapMode);
+  }
   if (keys_.size() == 1 || !(time > keys_.front().time)) return keys_.front().value;  // NaN too
   if (time >= keys_.back().time) return keys_.back().value;
   size_t i = SegmentStart(keys_, time);
@@ -128,13 +143,24 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const json& j) {
     }
     sorted[i].inTangent = sorted[i].outTangent = tangent;
   }
-  return AnimationCurve(std::move(sorted));
+  AnimationCurve curve(std::move(sorted));
+  if (j.is_object()) {
+    auto w = j.find("wrap");
+    if (w != j.end() && w->is_string()) {
+      const std::string& mode = w->get_ref<const std::string&>();
+      WrapMode m = mode == "loop" ? WrapMode::Loop : mode == "pingpong" ? WrapMode::PingPong : WrapMode::Clamp;
+      curve.preWrapMode = curve.postWrapMode = m;
+    }
+  }
+  return curve;
 }
 
 json AnimationCurve::ToJson() const {
   json keys = json::array();
   for (const Keyframe& k : keys_) keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
-  return json{{"keys", keys}};
+  json out{{"keys", keys}};
+  if (postWrapMode != WrapMode::Clamp) out["wrap"] = postWrapMode == WrapMode::Loop ? "loop" : "pingpong";
+  return out;
 }
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys)

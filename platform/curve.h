@@ -21,8 +21,13 @@ struct Keyframe {
 
 // Cubic Hermite between neighbouring keys, held at the end values outside the keys,
 // constant for one key and 0 for none. A non-finite tangent on a segment makes it a step.
+enum class WrapMode { Clamp, Loop, PingPong };
+
 class AnimationCurve {
  public:
+  // How time outside the keys maps back into them (idle wobbles and pulses loop).
+  WrapMode preWrapMode = WrapMode::Clamp, postWrapMode = WrapMode::Clamp;
+
   AnimationCurve() = default;
   explicit AnimationCurve(std::vector<Keyframe> keys);  // sorted by time
 
@@ -35,7 +40,7 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
   static AnimationCurve Constant(float value);
 
-  // {"keys": [[t, v, in, out], ...]} or [[t, v], ...]; a key of two numbers gets a smooth
+  // {"keys": [[t, v, in, out], ...], "wrap": "loop"|"pingpong"|"clamp"} or [[t, v], ...]; a key of two numbers gets a smooth
   // tangent (the average of the slopes of its two segments, the one slope at an end).
   // nullopt when the shape is wrong.
   static std::optional<AnimationCurve> FromJson(const nlohmann::json& j);
