@@ -1,0 +1,194 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "app/scenes.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+bool ParseInt(const std::string& s, int* out) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+  size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& RunOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--help", "", "show this help and exit",
+       [](RunOptions& o, const std::string&, std::string*) { return o.help = true; }},
+      {"--version", "", "print the version and exit",
+       [](RunOptions& o, const std::string&, std::string*) { return o.version = true; }},
+      {"--data-dir", "DIR", "folder for progress and settings (default $XDG_DATA_HOME/mindweave)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--data-dir needs a folder", false;
+         o.dataDir = v;
+         return true;
+       }},
+      {"--size", "WxH", "screen size in pixels (default 540x960; 960x540 is landscape)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         int w = 0, h = 0;
+         if (!ParseSize(v, &w, &h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+           return *e = "--size wants WIDTHxHEIGHT in pixels, each 64 to 8192, not '" + v + "'", false;
+         o.width = w;
+         o.height = h;
+         return true;
+       }},
+      {"--headless", "", "draw offscreen: no window, no display needed",
+       [](RunOptions& o, const std::string&, std::string*) { return o.headless = true; }},
+      {"--frames", "N", "run N frames of 1/60 s simulated time, then exit",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         int n = 0;
+         if (!ParseInt(v, &n) || n < 0) return *e = "--frames wants a count of 0 or more, not '" + v + "'", false;
+         o.frames = n;
+         return true;
+       }},
+      {"--screenshot", "FILE", "after the frames, write the screen as PNG",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--screenshot needs a file name", false;
+         o.screenshot = v;
+         return true;
+       }},
+  };
+  return specs;
+}
+
+ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  const auto& specs = RunOptionSpecs();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+    if (spec == specs.end()) {
+      r.error = "unknown option '" + args[i] + "' (see --help)";
+      return r;
+    }
+    if (!spec->argument.empty() && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        r.error = name + " needs " + spec->argument;
+        return r;
+      }
+      value = args[++i];
+    } else if (spec->argument.empty() && inlineValue) {
+      r.error = name + " takes no value";
+      return r;
+    }
+    if (!spec->apply(r.options, value, &r.error)) return r;
+  }
+  return r;
+}
+
+ParsedOptions ParseRunOptions(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseRunOptions(args);
+}
+
+std::string UsageText() {
+  std::string out = "usage: mindweave [options]\n\nA word-association puzzle game.\n\noptions:\n";
+  for (const auto& s : RunOptionSpecs()) {
+    std::string left = "  " + s.name + (s.argument.empty() ? "" : " " + s.argument);
+    if (left.size() < 22) left.resize(22, ' ');
+    out += left + " " + s.help + "\n";
+  }
+  out += "\nWith no options the game opens a window and runs until it is closed.\n";
+  return out;
+}
+
+std::string VersionText() { return std::string("mindweave ") + MW_VERSION; }
+
+// --- App
+
+App::App(RunOptions options) : options_(std::move(options)) {}
+
+App::~App() {
+  if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
+  engine_.reset();
+  backend_.reset();
+}
+
+bool App::Init(std::string* error, int* exitCode) {
+  std::string root = options_.dataDir.empty() ? FileStorage::DefaultRoot() : options_.dataDir;
+  auto storage = std::make_unique<FileStorage>(root);
+  std::string why;
+  if (!storage->Prepare(&why)) {
+    *error = why.empty() ? "cannot write the data folder " + root : why;
+    *exitCode = 2;
+    return false;
+  }
+  Storage::Set(std::move(storage));
+
+  BackendOptions bo;
+  bo.width = options_.width;
+  bo.height = options_.height;
+  bo.headless = options_.headless;
+  backend_ = Backend::Create(bo, &why);
+  if (!backend_) {
+    *error = why + (options_.headless ? "" : " (--headless runs without a display)");
+    *exitCode = 1;
+    return false;
+  }
+  engine_ = std::make_unique<Engine>();
+  backend_->Attach(*engine_);
+  RegisterScenes(*engine_);
+  engine_->LoadScene(kLoadingScene);
+  return true;
+}
+
+void App::Step(double dt) {
+  backend_->PollEvents(*engine_);
+  if (beforeFrame) beforeFrame(*this);
+  engine_->Frame(dt);
+  backend_->Present(*engine_);
+  ++frame_;
+}
+
+int App::Run() {
+  if (options_.headless || options_.frames >= 0) {
+    int n = options_.frames >= 0 ? options_.frames : 1;
+    for (int i = 0; i < n && !engine_->quitRequested; ++i) Step(kFixedStep);
+  } else {
+    double last = backend_->Now();
+    while (!engine_->quitRequested) {
+      double start = backend_->Now();
+      // A stall (a dragged window, a breakpoint) counts as a tenth of a second at most.
+      Step(std::clamp(start - last, 0.0, 0.1));
+      last = start;
+      double budget = 1.0 / std::max(1, engine_->targetFrameRate);
+      double spent = backend_->Now() - start;
+      if (spent < budget - 0.002) backend_->Sleep(budget - spent - 0.001);
+    }
+  }
+  if (!options_.screenshot.empty()) {
+    if (frame_ == 0) Step(kFixedStep);  // something to show
+    if (!backend_->Screenshot(options_.screenshot)) {
+      std::fprintf(stderr, "mindweave: cannot write the screenshot %s\n", options_.screenshot.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace mw

@@ -1,0 +1,72 @@
+#pragma once
+// The mindweave program without its main(): the command line, and the App that owns the
+// engine, the backend and the data folder and runs frames in real or simulated time.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mw {
+
+class Engine;
+class Backend;
+
+struct RunOptions {
+  std::string dataDir;            // empty = FileStorage::DefaultRoot()
+  int width = 540, height = 960;  // pixels of the screen
+  bool headless = false;          // offscreen, no display needed
+  int frames = -1;                // < 0: until the window closes (one frame when headless)
+  std::string screenshot;         // PNG written after the frames
+  bool help = false, version = false;
+};
+
+// One command-line option; the table is where new options go.
+struct OptionSpec {
+  std::string name;      // "--size"
+  std::string argument;  // "WxH"; empty for a flag
+  std::string help;
+  std::function<bool(RunOptions&, const std::string& value, std::string* error)> apply;
+};
+const std::vector<OptionSpec>& RunOptionSpecs();
+
+struct ParsedOptions {
+  RunOptions options;
+  std::string error;  // one line for stderr; the program then exits 2
+  bool ok() const { return error.empty(); }
+};
+// Reads "--name value" and "--name=value".
+ParsedOptions ParseRunOptions(int argc, const char* const* argv);
+ParsedOptions ParseRunOptions(const std::vector<std::string>& args);
+std::string UsageText();
+std::string VersionText();
+
+class App {
+ public:
+  explicit App(RunOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Data folder, backend and scenes. False with one line for the user and the exit code.
+  bool Init(std::string* error, int* exitCode);
+  // One frame: events in, frame of dt seconds, drawing.
+  void Step(double dt);
+  // The whole run the options ask for; the process exit code.
+  int Run();
+
+  Engine& engine() { return *engine_; }
+  Backend& backend() { return *backend_; }
+  const RunOptions& options() const { return options_; }
+  int frame() const { return frame_; }
+  // Runs before every frame's update (a script driver feeds its input here).
+  std::function<void(App&)> beforeFrame;
+  static constexpr double kFixedStep = 1.0 / 60;
+
+ private:
+  RunOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Backend> backend_;
+  int frame_ = 0;
+};
+
+}  // namespace mw

@@ -1,0 +1,568 @@
+#include "platform/sdl/sdl_render.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/richtext.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+constexpr uint64_t kEvictAfterFrames = 240;  // a texture unused this long is freed
+constexpr uint64_t kRecentFrames = 20;       // a run texture this young may stand in for a near size
+constexpr float kNearSize = 0.12f;
+
+SDL_Color ToSdl(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Sutherland-Hodgman against one convex region given counter-clockwise.
+template <class V>
+std::vector<V> ClipPolygon(const std::vector<V>& poly, const std::vector<Vec2>& region) {
+  std::vector<V> out = poly;
+  for (size_t e = 0; e < region.size() && !out.empty(); ++e) {
+    Vec2 a = region[e], b = region[(e + 1) % region.size()];
+    Vec2 edge = b - a;
+    std::vector<V> in;
+    in.swap(out);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const V& p = in[i];
+      const V& q = in[(i + 1) % in.size()];
+      float dp = Cross(edge, p.p - a), dq = Cross(edge, q.p - a);
+      if (dp >= 0) out.push_back(p);
+      if ((dp >= 0) != (dq >= 0)) {
+        float t = dp / (dp - dq);
+        out.push_back({Vec2::Lerp(p.p, q.p, t), Vec2::Lerp(p.uv, q.uv, t)});
+      }
+    }
+  }
+  return out;
+}
+
+// The part of a rectangle a fill amount shows, as convex regions; empty means all of it.
+std::vector<std::vector<Vec2>> FillRegions(const Rect& r, FillMethod method, float amount, bool fromEnd) {
+  std::vector<std::vector<Vec2>> out;
+  float pad = std::max(r.w, r.h) + 1;
+  if (method == FillMethod::Horizontal) {
+    float x0 = fromEnd ? r.xMax() - r.w * amount : r.x, x1 = fromEnd ? r.xMax() : r.x + r.w * amount;
+    out.push_back({{x0, r.y - pad}, {x1, r.y - pad}, {x1, r.yMax() + pad}, {x0, r.yMax() + pad}});
+  } else if (method == FillMethod::Vertical) {
+    float y0 = fromEnd ? r.yMax() - r.h * amount : r.y, y1 = fromEnd ? r.yMax() : r.y + r.h * amount;
+    out.push_back({{r.x - pad, y0}, {r.xMax() + pad, y0}, {r.xMax() + pad, y1}, {r.x - pad, y1}});
+  } else if (method == FillMethod::Radial360) {
+    // From the top, clockwise (counter-clockwise from the end), in wedges of at most 90 degrees.
+    Vec2 c = r.center();
+    float R = 2 * (r.w + r.h) + 1;
+    float total = amount * 360;
+    float start = 90;
+    for (float done = 0; done < total - 1e-4f; done += 90) {
+      float span = std::min(90.f, total - done);
+      float a0 = fromEnd ? start + done : start - done;
+      float a1 = fromEnd ? a0 + span : a0 - span;
+      float lo = std::min(a0, a1) * 3.14159265f / 180, hi = std::max(a0, a1) * 3.14159265f / 180;
+      out.push_back({c, c + Vec2{std::cos(lo), std::sin(lo)} * R, c + Vec2{std::cos(hi), std::sin(hi)} * R});
+    }
+  }
+  return out;
+}
+
+// Signed distance from p to a rounded box centred at 0 with half size b and corner radius k.
+float RoundedBoxDistance(float px, float py, float b, float k) {
+  float qx = std::fabs(px) - (b - k), qy = std::fabs(py) - (b - k);
+  float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - k;
+}
+
+SDL_Surface* HalfSize(SDL_Surface* src) {
+  int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  auto* s = static_cast<Uint8*>(src->pixels);
+  auto* d = static_cast<Uint8*>(dst->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Average in premultiplied form so transparent edges do not darken.
+      float acc[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          int sx = std::min(src->w - 1, 2 * x + dx), sy = std::min(src->h - 1, 2 * y + dy);
+          Uint32 px = *reinterpret_cast<Uint32*>(s + sy * src->pitch + sx * 4);
+          float a = (px >> 24) / 255.f;
+          acc[0] += a;
+          acc[1] += ((px >> 16) & 255) * a;
+          acc[2] += ((px >> 8) & 255) * a;
+          acc[3] += (px & 255) * a;
+        }
+      float a = acc[0] / 4;
+      Uint32 out = 0;
+      if (a > 0) {
+        auto ch = [&](float v) { return static_cast<Uint32>(std::clamp(v / (acc[0]) + 0.5f, 0.f, 255.f)); };
+        out = (static_cast<Uint32>(a * 255 + 0.5f) << 24) | (ch(acc[1]) << 16) | (ch(acc[2]) << 8) | ch(acc[3]);
+      }
+      *reinterpret_cast<Uint32*>(d + y * dst->pitch + x * 4) = out;
+    }
+  return dst;
+}
+
+bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0; }
+
+}  // namespace
+
+// --- creation
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Offscreen(int width, int height, SdlTextEngine* text, std::string* error) {
+  std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+  b->text_ = text;
+  b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!b->surface_) {
+    if (error) *error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!b->InitRenderer(error)) return nullptr;
+  return b;
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Window(int width, int height, const std::string& title, bool resizable,
+                                                           bool vsync, SdlTextEngine* text, std::string* error) {
+  std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+  b->text_ = text;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  b->videoInit_ = true;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+  b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!b->window_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!b->InitRenderer(error)) return nullptr;
+  return b;
+}
+
+bool SdlRenderBackend::InitRenderer(std::string* error) {
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning(std::string("PNG support missing: ") + IMG_GetError());
+  return true;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  DropTextures();
+  if (target_) SDL_DestroyTexture(target_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlRenderBackend::DropTextures() {
+  for (auto& [k, s] : shapes_) SDL_DestroyTexture(s.tex);
+  shapes_.clear();
+  for (auto& [k, s] : sprites_)
+    for (SDL_Texture* t : s.levels) SDL_DestroyTexture(t);
+  sprites_.clear();
+  for (auto& [k, list] : texts_)
+    for (auto& t : list) SDL_DestroyTexture(t.tex);
+  texts_.clear();
+  stats_.textTextures = stats_.shapeTextures = stats_.spriteTextures = 0;
+}
+
+void SdlRenderBackend::ResizeSurface(int w, int h) {
+  // Textures belong to the renderer, and the software renderer belongs to its surface.
+  DropTextures();
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  SDL_FreeSurface(surface_);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::string error;
+  if (!surface_ || !InitRenderer(&error)) Log::Error("Offscreen resize failed: " + error);
+}
+
+void SdlRenderBackend::OutputSize(int* w, int* h) const {
+  *w = *h = 0;
+  if (surface_) {
+    *w = surface_->w;
+    *h = surface_->h;
+  } else if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, w, h);
+  }
+}
+
+// --- frame
+
+void SdlRenderBackend::Begin(int w, int h, Color clear) {
+  ++frame_;
+  stats_.frames = frame_;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (surface_ && (surface_->w != w || surface_->h != h)) ResizeSurface(w, h);
+  if (!renderer_) return;
+  if (window_) {
+    if (!target_ || targetW_ != w || targetH_ != h) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      targetW_ = w;
+      targetH_ = h;
+    }
+    SDL_SetRenderTarget(renderer_, target_);
+  }
+  SDL_Color c = ToSdl(clear.WithAlpha(1));
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::End() {
+  if (!renderer_) return;
+  if (window_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (target_) SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderPresent(renderer_);  // the software renderer flushes into the surface here
+  }
+  if (frame_ % 60 == 0) EvictUnused();
+}
+
+void SdlRenderBackend::EvictUnused() {
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (frame_ - it->second.used > kEvictAfterFrames) {
+      SDL_DestroyTexture(it->second.tex);
+      it = shapes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](TextTex& t) {
+                                if (frame_ - t.used <= kEvictAfterFrames) return false;
+                                SDL_DestroyTexture(t.tex);
+                                return true;
+                              }),
+               list.end());
+    it = list.empty() ? texts_.erase(it) : std::next(it);
+  }
+  stats_.shapeTextures = static_cast<int>(shapes_.size());
+  int n = 0;
+  for (auto& [k, list] : texts_) n += static_cast<int>(list.size());
+  stats_.textTextures = n;
+}
+
+bool SdlRenderBackend::SavePNG(const std::string& path) {
+  if (!renderer_) return false;
+  if (surface_) {
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+      Log::Error("Screenshot failed: " + path + ": " + IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+  if (!target_) return false;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return false;
+  SDL_SetRenderTarget(renderer_, target_);
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+            IMG_SavePNG(shot, path.c_str()) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!ok) Log::Error("Screenshot failed: " + path + ": " + SDL_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+// --- geometry
+
+void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
+                            const std::vector<std::vector<Vec2>>* clip) {
+  verts_.clear();
+  indices_.clear();
+  SDL_Color col = ToSdl(c);
+  if (col.a == 0) return;
+  auto emit = [&](const Polygon& poly) {
+    if (poly.size() < 3) return;
+    int base = static_cast<int>(verts_.size());
+    for (const auto& v : poly) {
+      Vec2 p = m.Apply(v.p);
+      verts_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{v.uv.x, v.uv.y}});
+    }
+    for (size_t i = 1; i + 1 < poly.size(); ++i) indices_.insert(indices_.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+  };
+  for (const auto& poly : polys) {
+    if (!clip || clip->empty()) {
+      emit(poly);
+      continue;
+    }
+    for (const auto& region : *clip) emit(ClipPolygon(poly, region));
+  }
+  if (!indices_.empty())
+    SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+}
+
+const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outline) {
+  int t4 = static_cast<int>(std::lround(outline * 4));  // outlines in quarter pixels
+  auto key = std::make_pair(radius, t4);
+  if (auto it = shapes_.find(key); it != shapes_.end()) {
+    it->second.used = frame_;
+    return &it->second;
+  }
+  float t = t4 / 4.f;
+  int corner = std::max({radius, static_cast<int>(std::ceil(t)), 1});
+  int n = 2 * corner + 1;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  float half = n / 2.f;
+  float innerHalf = half - t, innerR = std::max(0.f, radius - t);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float px = x + 0.5f - half, py = y + 0.5f - half;
+      float cov = std::clamp(0.5f - RoundedBoxDistance(px, py, half, static_cast<float>(radius)), 0.f, 1.f);
+      if (t > 0) cov = std::clamp(cov - std::clamp(0.5f - RoundedBoxDistance(px, py, innerHalf, innerR), 0.f, 1.f), 0.f, 1.f);
+      auto a = static_cast<Uint32>(std::lround(cov * 255));
+      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = (a << 24) | 0xFFFFFFu;
+    }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // corners are drawn texel for pixel
+  ShapeTex& st = shapes_[key];
+  st = ShapeTex{tex, n, corner, frame_};
+  stats_.shapeTextures = static_cast<int>(shapes_.size());
+  return &st;
+}
+
+void SdlRenderBackend::Quad(const QuadCmd& q) {
+  if (!renderer_ || q.color.a <= 0.001f || q.rect.w <= 0 || q.rect.h <= 0) return;
+  if (q.fill != FillMethod::None && q.fillAmount <= 0) return;
+  bool clipped = q.fill != FillMethod::None && q.fillAmount < 1;
+  std::vector<std::vector<Vec2>> regions;
+  if (clipped) regions = FillRegions(q.rect, q.fill, q.fillAmount, q.fillFromEnd);
+  const auto* clip = clipped ? &regions : nullptr;
+  float s = q.toPixels.ScaleFactor();
+  std::vector<Polygon> polys;
+
+  if (!q.sprite.empty()) {
+    SpriteTex* sp = Sprite(q.sprite);
+    if (!sp || sp->missing || sp->levels.empty()) return;
+    Rect r = q.rect;
+    if (q.preserveAspect && sp->w > 0 && sp->h > 0) {
+      float aspect = static_cast<float>(sp->w) / sp->h;
+      if (r.w / r.h > aspect) {
+        float w = r.h * aspect;
+        r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+      } else {
+        float h = r.w / aspect;
+        r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+      }
+    }
+    // The smallest copy that is still at least as large as the drawing.
+    float want = r.w * s;
+    size_t level = 0;
+    while (level + 1 < sp->levels.size() && sp->widths[level + 1] >= want) ++level;
+    polys.push_back({{{r.x, r.y}, {0, 1}}, {{r.xMax(), r.y}, {1, 1}}, {{r.xMax(), r.yMax()}, {1, 0}}, {{r.x, r.yMax()}, {0, 0}}});
+    Draw(sp->levels[level], polys, q.toPixels, q.color, clip);
+    return;
+  }
+
+  const Rect& r = q.rect;
+  float maxRadius = std::min(r.w, r.h) / 2;
+  float radiusPx = std::min(q.cornerRadius, maxRadius) * s;
+  float outlinePx = q.outline > 0 ? std::max(1.f, q.outline * s) : 0;
+  if (outlinePx >= maxRadius * s) outlinePx = 0;  // an outline that meets itself is a fill
+  int k = static_cast<int>(std::lround(radiusPx));
+  if (k == 0 && outlinePx == 0) {
+    polys.push_back({{{r.x, r.y}, {0, 0}}, {{r.xMax(), r.y}, {0, 0}}, {{r.xMax(), r.yMax()}, {0, 0}}, {{r.x, r.yMax()}, {0, 0}}});
+    Draw(nullptr, polys, q.toPixels, q.color, clip);
+    return;
+  }
+  const ShapeTex* st = Shape(k, outlinePx);
+  if (!st) return;
+  // Nine slices: corners texel for pixel, edges stretched along their length.
+  float cl = std::min(st->corner / s, maxRadius);
+  float cu = cl * s / st->size;
+  float xs[4] = {r.x, r.x + cl, r.xMax() - cl, r.xMax()};
+  float ys[4] = {r.y, r.y + cl, r.yMax() - cl, r.yMax()};
+  float us[4] = {0, cu, 1 - cu, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1 && outlinePx > 0) continue;  // an outline's middle is empty
+      if (xs[i + 1] - xs[i] <= 1e-5f || ys[j + 1] - ys[j] <= 1e-5f) continue;
+      float u0 = us[i], u1 = us[i + 1], v0 = 1 - us[j + 1], v1 = 1 - us[j];  // v0 at the top edge
+      polys.push_back({{{xs[i], ys[j]}, {u0, v1}}, {{xs[i + 1], ys[j]}, {u1, v1}}, {{xs[i + 1], ys[j + 1]}, {u1, v0}},
+                       {{xs[i], ys[j + 1]}, {u0, v0}}});
+    }
+  Draw(st->tex, polys, q.toPixels, q.color, clip);
+}
+
+SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return &it->second;
+  SpriteTex& sp = sprites_[name];
+  std::string path = Assets::Path("sprites/" + name + ".png");
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!s) {
+    sp.missing = true;
+    Log::Warning("<color=red>Sprite not found: </color>" + name);
+    return &sp;
+  }
+  sp.w = s->w;
+  sp.h = s->h;
+  while (s) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    if (t) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      sp.levels.push_back(t);
+      sp.widths.push_back(s->w);
+    }
+    SDL_Surface* next = (s->w > 8 && s->h > 8) ? HalfSize(s) : nullptr;
+    SDL_FreeSurface(s);
+    s = next;
+  }
+  stats_.spriteTextures += static_cast<int>(sp.levels.size());
+  return &sp;
+}
+
+// --- text
+
+const SdlRenderBackend::TextTex* SdlRenderBackend::RunTexture(const TextRun& run, float pixelSize, int outline) {
+  if (!text_ || run.text.empty()) return nullptr;
+  SdlTextEngine::Face face = text_->Resolve(run.font);
+  std::string key;
+  key.reserve(run.text.size() + 8);
+  key += std::to_string(face.index);
+  key += '/';
+  key += std::to_string(outline);
+  key += '\x1f';
+  key += run.text;
+  auto& list = texts_[key];
+  int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  for (auto& t : list)
+    if (t.pixelSize == px) {
+      t.used = frame_;
+      return &t;
+    }
+  // While a size animates, a texture made moments ago for a near size is scaled instead.
+  for (auto& t : list)
+    if (frame_ - t.created <= kRecentFrames && std::fabs(t.pixelSize / pixelSize - 1) < kNearSize) {
+      t.used = frame_;
+      return &t;
+    }
+  TTF_Font* font = text_->Font(face, px, outline);
+  if (!font) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+  TextTex t{tex, s->w, s->h, px, outline, static_cast<float>(TTF_FontAscent(font)), frame_, frame_};
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  ++stats_.textRasterised;
+  ++stats_.textTextures;
+  list.push_back(t);
+  return &list.back();
+}
+
+void SdlRenderBackend::DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline) {
+  float pixelSize = run.size * scale;
+  if (pixelSize < 1.5f) return;
+  const TextTex* t = RunTexture(run, pixelSize, outline);
+  if (!t) return;
+  float k = pixelSize / t->pixelSize;  // texture pixels to drawn pixels
+  float w = t->w * k / scale, h = t->h * k / scale;
+  float ascent = (t->ascent + outline) * k / scale;
+  Vec2 topLeft{run.x + offset.x - outline * k / scale, run.baseline + ascent + offset.y};
+  std::vector<Polygon> polys;
+  if (AxisAligned(m) && std::fabs(k - 1) < 0.02f) {
+    // Whole pixels keep unscaled text crisp.
+    Vec2 p = m.Apply(topLeft);
+    p = {std::round(p.x), std::round(p.y)};
+    Affine id{};
+    polys.push_back({{{p.x, p.y + t->h}, {0, 1}}, {{p.x + t->w, p.y + t->h}, {1, 1}}, {{p.x + t->w, p.y}, {1, 0}}, {{p.x, p.y}, {0, 0}}});
+    Draw(t->tex, polys, id, c, nullptr);
+    return;
+  }
+  Rect r{topLeft.x, topLeft.y - h, w, h};
+  polys.push_back({{{r.x, r.y}, {0, 1}}, {{r.xMax(), r.y}, {1, 1}}, {{r.xMax(), r.yMax()}, {1, 0}}, {{r.x, r.yMax()}, {0, 0}}});
+  Draw(t->tex, polys, m, c, nullptr);
+}
+
+void SdlRenderBackend::Text(const TextCmd& cmd) {
+  if (!renderer_ || !cmd.layout || cmd.tint.a <= 0.001f) return;
+  const TextLayout& l = *cmd.layout;
+  float scale = cmd.toPixels.ScaleFactor();
+  if (scale <= 0) return;
+  for (const TextRun& run : l.runs) {
+    Color c = Mul(run.color, cmd.tint);
+    if (!run.sprite.empty()) {
+      QuadCmd q;
+      q.toPixels = cmd.toPixels;
+      q.rect = run.box;
+      q.sprite = run.sprite;
+      q.color = c;
+      q.preserveAspect = true;
+      Quad(q);
+      continue;
+    }
+    const TextMaterial& mat = MaterialStyle(run.material);
+    if (mat.shadow.a > 0)
+      DrawRun(run, cmd.toPixels, scale, Mul(mat.shadow, Color(1, 1, 1, c.a)), Vec2{mat.shadowOffset.x, -mat.shadowOffset.y} * run.size, 0);
+    if (l.outlineWidth > 0 && l.outlineColor.a > 0) {
+      int outline = std::max(1, static_cast<int>(std::lround(l.outlineWidth * run.size * scale)));
+      DrawRun(run, cmd.toPixels, scale, Mul(l.outlineColor, Color(1, 1, 1, c.a)), {}, outline);
+    }
+    DrawRun(run, cmd.toPixels, scale, c, {}, 0);
+  }
+}
+
+// --- meshes
+
+void SdlRenderBackend::Mesh(const MeshCmd& m) {
+  if (!renderer_ || m.vertices.empty() || m.colors.empty()) return;
+  verts_.clear();
+  verts_.reserve(m.vertices.size());
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    Vec2 p = m.toPixels.Apply(m.vertices[i]);
+    const Color& c = m.colors.size() == m.vertices.size() ? m.colors[i] : m.colors[0];
+    verts_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, ToSdl(c), SDL_FPoint{0, 0}});
+  }
+  indices_.clear();
+  int n = static_cast<int>(verts_.size());
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    int a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    if (a >= 0 && a < n && b >= 0 && b < n && c >= 0 && c < n) indices_.insert(indices_.end(), {a, b, c});
+  }
+  if (m.indices.empty() && verts_.size() >= 3) {
+    verts_.resize(verts_.size() / 3 * 3);
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    return;
+  }
+  if (!indices_.empty())
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+}
+
+}  // namespace mw

@@ -1,0 +1,105 @@
+#pragma once
+// Drawing with SDL_Renderer into a window or into an offscreen software surface (no display
+// needed). Shapes are anti-aliased rounded rectangles from cached per-radius textures drawn as
+// nine slices through the element's affine transform; text runs are rasterised once into cached
+// textures; sprites come from assets/sprites/<name>.png with a chain of smaller copies.
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace mw {
+
+class SdlTextEngine;
+struct TextRun;
+
+class SdlRenderBackend : public RenderBackend {
+ public:
+  // Draws into a software surface: needs neither the video subsystem nor a display.
+  static std::unique_ptr<SdlRenderBackend> Offscreen(int width, int height, SdlTextEngine* text, std::string* error);
+  // A window with a vsynced renderer; the software renderer when no accelerated one opens.
+  static std::unique_ptr<SdlRenderBackend> Window(int width, int height, const std::string& title, bool resizable,
+                                                  bool vsync, SdlTextEngine* text, std::string* error);
+  ~SdlRenderBackend() override;
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+  void Begin(int pixelWidth, int pixelHeight, Color clear) override;
+  void Quad(const QuadCmd& q) override;
+  void Text(const TextCmd& t) override;
+  void Mesh(const MeshCmd& m) override;
+  void End() override;
+  bool SavePNG(const std::string& path) override;
+
+  bool offscreen() const { return surface_ != nullptr; }
+  SDL_Window* window() const { return window_; }
+  // Pixels of the drawing area (a window's may exceed its size in screen points).
+  void OutputSize(int* w, int* h) const;
+
+  struct Stats {
+    uint64_t frames = 0;
+    int textRasterised = 0;  // run textures made since the start
+    int textTextures = 0;    // run textures alive now
+    int shapeTextures = 0;
+    int spriteTextures = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  SdlRenderBackend() = default;
+  struct LocalVertex {
+    Vec2 p, uv;
+  };
+  using Polygon = std::vector<LocalVertex>;
+  struct ShapeTex {
+    SDL_Texture* tex = nullptr;
+    int size = 0, corner = 0;
+    uint64_t used = 0;
+  };
+  struct SpriteTex {
+    std::vector<SDL_Texture*> levels;  // full size first, each half the last
+    std::vector<int> widths;
+    int w = 0, h = 0;
+    bool missing = false;
+  };
+  struct TextTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0, pixelSize = 0, outline = 0;
+    float ascent = 0;
+    uint64_t created = 0, used = 0;
+  };
+
+  bool InitRenderer(std::string* error);
+  void ResizeSurface(int w, int h);
+  void DropTextures();
+  void EvictUnused();
+  const ShapeTex* Shape(int radius, float outline);
+  SpriteTex* Sprite(const std::string& name);
+  const TextTex* RunTexture(const TextRun& run, float pixelSize, int outline);
+  // Clips local polygons to the fill regions, maps them to pixels and draws them.
+  void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
+            const std::vector<std::vector<Vec2>>* clip);
+  void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target
+  SDL_Texture* target_ = nullptr;   // window: frames are drawn here, then shown
+  int targetW_ = 0, targetH_ = 0;
+  SdlTextEngine* text_ = nullptr;
+  bool videoInit_ = false;
+  uint64_t frame_ = 0;
+  Stats stats_;
+  std::map<std::pair<int, int>, ShapeTex> shapes_;
+  std::map<std::string, SpriteTex> sprites_;
+  std::unordered_map<std::string, std::vector<TextTex>> texts_;  // face, outline, text -> sizes
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+};
+
+}  // namespace mw
