@@ -36,7 +36,7 @@ struct Session {
     NotificationPlugin::SetFactory(nullptr);
     WallClock::Get().SetReal();
   }
-  TimeManager* Create(std::vector<TimedEventSpec> builtIn) {
+  TimeManager* Create(std::vector<TimedEventSettings> builtIn) {
     engine = std::make_unique<Engine>();
     Node* n = engine->persistentRoot()->CreateChild("TimeManager");
     return n->AddComponent<TimeManager>(std::move(builtIn));
@@ -59,9 +59,9 @@ struct Session {
 // Built-in repeating events: they keep their handlers and resume from their stored starts.
 void BM_ResumeRepeating(benchmark::State& state) {
   Session s;
-  std::vector<TimedEventSpec> specs;
-  for (int i = 0; i < state.range(0); ++i) specs.push_back({"timer_" + std::to_string(i), false, 600 + i, true});
-  TimeManager* tm = s.Create(specs);
+  std::vector<TimedEventSettings> builtIn;
+  for (int i = 0; i < state.range(0); ++i) builtIn.push_back({"timer_" + std::to_string(i), false, 600 + i, true});
+  TimeManager* tm = s.Create(builtIn);
   int actions = 0;
   for (auto& e : tm->staticTimedEvents) {
     e->ReplaceEvents([&actions] { ++actions; }, nullptr, nullptr);

@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, TimedEventMap::Ptr>> TimedEventMap::Snapshot(
 
 // --- construction
 
-std::vector<TimedEventSpec> TimeManager::DefaultStaticTimedEvents() {
+std::vector<TimedEventSettings> TimeManager::DefaultStaticTimedEvents() {
   return {
       {kLifeRegain, false, kLifeRegainInterval, true},
       // A day passed in the background resets the quiz once through its completion handler.
@@ -61,10 +61,10 @@ std::vector<TimedEventSpec> TimeManager::DefaultStaticTimedEvents() {
 
 TimeManager::TimeManager() : TimeManager(DefaultStaticTimedEvents()) {}
 
-TimeManager::TimeManager(std::vector<TimedEventSpec> builtIn) {
-  for (auto& spec : builtIn)
+TimeManager::TimeManager(std::vector<TimedEventSettings> builtIn) {
+  for (auto& s : builtIn)
     staticTimedEvents.push_back(
-        std::make_shared<TimedEvent>(spec.name, spec.single, spec.interval, spec.triggerPassedEvents));
+        std::make_shared<TimedEvent>(s.name, s.single, s.interval, s.triggerPassedEvents));
 }
 
 int TimeManager::dateID() { return Prefs::GetInt("dateID", 0); }

@@ -46,7 +46,7 @@ class TimedEventMap {
 };
 
 // The authored part of a built-in event.
-struct TimedEventSpec {
+struct TimedEventSettings {
   std::string name;
   bool single = false;
   int interval = 1;
@@ -60,10 +60,10 @@ class TimeManager : public Component {
   // One life comes back every 20 minutes; the daily timer runs one day from local midnight.
   static constexpr int kLifeRegainInterval = 20 * 60;
   static constexpr int kDailyQuizInterval = 24 * 60 * 60;
-  static std::vector<TimedEventSpec> DefaultStaticTimedEvents();
+  static std::vector<TimedEventSettings> DefaultStaticTimedEvents();
 
   TimeManager();
-  explicit TimeManager(std::vector<TimedEventSpec> builtIn);
+  explicit TimeManager(std::vector<TimedEventSettings> builtIn);
 
   static inline TimeManager* tm = nullptr;
   static inline TimedEventMap timedEvents;

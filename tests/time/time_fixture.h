@@ -90,7 +90,7 @@ class TimeFixture : public ::testing::Test {
     }
   }
 
-  TimeManager* CreateManager(std::vector<TimedEventSpec> builtIn = TimeManager::DefaultStaticTimedEvents()) {
+  TimeManager* CreateManager(std::vector<TimedEventSettings> builtIn = TimeManager::DefaultStaticTimedEvents()) {
     Node* n = engine->sceneRoot()->CreateChild("TimeManager");
     return n->AddComponent<TimeManager>(std::move(builtIn));
   }
