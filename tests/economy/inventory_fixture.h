@@ -78,7 +78,7 @@ class InventoryFixture : public ::testing::Test {
 
   TimeManager* CreateTimeManager(int lifeInterval) {
     Node* n = engine->sceneRoot()->CreateChild("TimeManager");
-    return n->AddComponent<TimeManager>(std::vector<TimedEventSpec>{{TimeManager::kLifeRegain, false, lifeInterval, true}});
+    return n->AddComponent<TimeManager>(std::vector<TimedEventSettings>{{TimeManager::kLifeRegain, false, lifeInterval, true}});
   }
 
   // A counter label on a panel of the scene.
