@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/log.h"
 #include "platform/richtext.h"
@@ -114,7 +115,7 @@ SDL_Surface* HalfSize(SDL_Surface* src) {
   return dst;
 }
 
-bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0; }
+bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d != 0; }
 
 }  // namespace
 
@@ -293,6 +294,48 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
 
 // --- geometry
 
+// An axis-aligned rectangle in pixels with texture coordinates running the same way is drawn
+// as a blit: far cheaper than triangles in the software renderer.
+bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col) {
+  if (poly.size() != 4 || !AxisAligned(m)) return false;
+  Vec2 p[4];
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    p[i] = m.Apply(poly[i].p);
+    x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
+  }
+  const LocalVertex* tl = nullptr;
+  const LocalVertex* br = nullptr;
+  constexpr float eps = 1e-3f;
+  for (int i = 0; i < 4; ++i) {
+    bool left = std::fabs(p[i].x - x0) < eps, right = std::fabs(p[i].x - x1) < eps;
+    bool top = std::fabs(p[i].y - y0) < eps, bottom = std::fabs(p[i].y - y1) < eps;
+    if (!(left || right) || !(top || bottom)) return false;  // not a rectangle
+    if (left && top) tl = &poly[i];
+    if (right && bottom) br = &poly[i];
+  }
+  if (!tl || !br) return false;
+  // Edges on whole pixels, so slices of one shape meet without seams or double blending.
+  x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (dst.w <= 0 || dst.h <= 0) return true;
+  if (!tex) {
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  if (tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;  // mirrored: triangles
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(tl->uv.x * tw)), static_cast<int>(std::lround(tl->uv.y * th)), 0, 0};
+  src.w = std::max(1, static_cast<int>(std::lround(br->uv.x * tw)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(br->uv.y * th)) - src.y);
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  return true;
+}
+
 void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
                             const std::vector<std::vector<Vec2>>* clip) {
   verts_.clear();
@@ -300,7 +343,7 @@ void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const
   SDL_Color col = ToSdl(c);
   if (col.a == 0) return;
   auto emit = [&](const Polygon& poly) {
-    if (poly.size() < 3) return;
+    if (poly.size() < 3 || Blit(tex, poly, m, col)) return;
     int base = static_cast<int>(verts_.size());
     for (const auto& v : poly) {
       Vec2 p = m.Apply(v.p);
@@ -315,8 +358,13 @@ void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const
     }
     for (const auto& region : *clip) emit(ClipPolygon(poly, region));
   }
-  if (!indices_.empty())
+  if (!indices_.empty()) {
+    if (tex) {
+      SDL_SetTextureColorMod(tex, 255, 255, 255);  // colour comes with the vertices here
+      SDL_SetTextureAlphaMod(tex, 255);
+    }
     SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  }
 }
 
 const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outline) {
@@ -398,6 +446,7 @@ void SdlRenderBackend::Quad(const QuadCmd& q) {
   }
   const ShapeTex* st = Shape(k, outlinePx);
   if (!st) return;
+  if (!clipped && outlinePx == 0 && AxisAligned(q.toPixels) && FilledRoundRect(*st, r, s, q.toPixels, q.color)) return;
   // Nine slices: corners texel for pixel, edges stretched along their length.
   float cl = std::min(st->corner / s, maxRadius);
   float cu = cl * s / st->size;
@@ -413,6 +462,35 @@ void SdlRenderBackend::Quad(const QuadCmd& q) {
                        {{xs[i], ys[j + 1]}, {u0, v0}}});
     }
   Draw(st->tex, polys, q.toPixels, q.color, clip);
+}
+
+// The common case, a filled rounded rectangle on screen axes: the four corners from the
+// texture, the rest as three solid bands that do not overlap.
+bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float s, const Affine& m, Color c) {
+  float cl = std::min(st.corner / s, std::min(r.w, r.h) / 2);
+  Vec2 a = m.Apply({r.x, r.yMax()}), b = m.Apply({r.xMax(), r.y});  // top left, bottom right in pixels
+  float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+  float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+  float cp = std::round(cl * s);  // corner in whole pixels
+  if (cp * 2 > x1 - x0 + 0.01f || cp * 2 > y1 - y0 + 0.01f) return false;
+  SDL_Color col = ToSdl(c);
+  if (col.a == 0) return true;
+  float cu = cp / st.size;
+  std::vector<Polygon> corners;
+  auto corner = [&](float px, float py, float u0, float v0) {
+    float u1 = u0 + cu, v1 = v0 + cu;
+    Polygon p = {{{px, py + cp}, {u0, v1}}, {{px + cp, py + cp}, {u1, v1}}, {{px + cp, py}, {u1, v0}}, {{px, py}, {u0, v0}}};
+    Blit(st.tex, p, Affine{}, col);
+  };
+  corner(x0, y0, 0, 0);
+  corner(x1 - cp, y0, 1 - cu, 0);
+  corner(x0, y1 - cp, 0, 1 - cu);
+  corner(x1 - cp, y1 - cp, 1 - cu, 1 - cu);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  SDL_FRect bands[3] = {{x0 + cp, y0, x1 - x0 - 2 * cp, cp}, {x0, y0 + cp, x1 - x0, y1 - y0 - 2 * cp}, {x0 + cp, y1 - cp, x1 - x0 - 2 * cp, cp}};
+  for (const auto& band : bands)
+    if (band.w > 0 && band.h > 0) SDL_RenderFillRectF(renderer_, &band);
+  return true;
 }
 
 SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
@@ -448,15 +526,17 @@ SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
 
 // --- text
 
-const SdlRenderBackend::TextTex* SdlRenderBackend::RunTexture(const TextRun& run, float pixelSize, int outline) {
+// Runs are rasterised in their colour: a plain alpha blit is much cheaper than a tinted one
+// in the software renderer, and only fades then change the alpha.
+const SdlRenderBackend::TextTex* SdlRenderBackend::RunTexture(const TextRun& run, float pixelSize, int outline,
+                                                              SDL_Color rgb) {
   if (!text_ || run.text.empty()) return nullptr;
   SdlTextEngine::Face face = text_->Resolve(run.font);
+  char head[48];
+  std::snprintf(head, sizeof head, "%d/%d/%02x%02x%02x\x1f", face.index, outline, rgb.r, rgb.g, rgb.b);
   std::string key;
-  key.reserve(run.text.size() + 8);
-  key += std::to_string(face.index);
-  key += '/';
-  key += std::to_string(outline);
-  key += '\x1f';
+  key.reserve(run.text.size() + 24);
+  key += head;
   key += run.text;
   auto& list = texts_[key];
   int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
@@ -473,7 +553,7 @@ const SdlRenderBackend::TextTex* SdlRenderBackend::RunTexture(const TextRun& run
     }
   TTF_Font* font = text_->Font(face, px, outline);
   if (!font) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{rgb.r, rgb.g, rgb.b, 255});
   if (!s) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   TextTex t{tex, s->w, s->h, px, outline, static_cast<float>(TTF_FontAscent(font)), frame_, frame_};
@@ -490,8 +570,10 @@ const SdlRenderBackend::TextTex* SdlRenderBackend::RunTexture(const TextRun& run
 void SdlRenderBackend::DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline) {
   float pixelSize = run.size * scale;
   if (pixelSize < 1.5f) return;
-  const TextTex* t = RunTexture(run, pixelSize, outline);
+  SDL_Color rgb = ToSdl(c.WithAlpha(1));
+  const TextTex* t = RunTexture(run, pixelSize, outline, rgb);
   if (!t) return;
+  c = Color(1, 1, 1, c.a);  // the colour is in the texture
   float k = pixelSize / t->pixelSize;  // texture pixels to drawn pixels
   float w = t->w * k / scale, h = t->h * k / scale;
   float ascent = (t->ascent + outline) * k / scale;

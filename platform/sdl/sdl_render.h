@@ -2,7 +2,7 @@
 // Drawing with SDL_Renderer into a window or into an offscreen software surface (no display
 // needed). Shapes are anti-aliased rounded rectangles from cached per-radius textures drawn as
 // nine slices through the element's affine transform; text runs are rasterised once into cached
-// textures; sprites come from assets/sprites/<name>.png with a chain of smaller copies.
+// textures (keyed by text, face, pixel size and colour); sprites come from assets/sprites/<name>.png with a chain of smaller copies.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -80,10 +80,12 @@ class SdlRenderBackend : public RenderBackend {
   void EvictUnused();
   const ShapeTex* Shape(int radius, float outline);
   SpriteTex* Sprite(const std::string& name);
-  const TextTex* RunTexture(const TextRun& run, float pixelSize, int outline);
+  const TextTex* RunTexture(const TextRun& run, float pixelSize, int outline, SDL_Color rgb);
   // Clips local polygons to the fill regions, maps them to pixels and draws them.
   void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
             const std::vector<std::vector<Vec2>>* clip);
+  bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
+  bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
 
   SDL_Window* window_ = nullptr;

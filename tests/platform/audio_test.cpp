@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/null_audio.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A short silent 16-bit mono WAV.
+void WriteWav(const fs::path& path) {
+  const uint32_t rate = 22050, samples = 2205;
+  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+  std::ofstream o(path, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + samples * 2);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16);
+  u16(o, 1);
+  u16(o, 1);
+  u32(o, rate);
+  u32(o, rate * 2);
+  u16(o, 2);
+  u16(o, 16);
+  o.write("data", 4);
+  u32(o, samples * 2);
+  std::string silence(samples * 2, '\0');
+  o.write(silence.data(), silence.size());
+}
+
+// An assets folder with a "Sound Effects" folder of two clips and a stray file.
+class SoundFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = Assets::Root();
+    root_ = fs::temp_directory_path() / ("mw_sounds_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "Sound Effects");
+    WriteWav(root_ / "Sound Effects" / "button_click.wav");
+    WriteWav(root_ / "Sound Effects" / "word_solve.WAV");
+    std::ofstream(root_ / "Sound Effects" / "readme.txt") << "not a sound";
+    Assets::SetRoot(root_.string());
+  }
+  void TearDown() override {
+    Assets::SetRoot(old_);
+    fs::remove_all(root_);
+  }
+  std::string old_;
+  fs::path root_;
+};
+
+TEST_F(SoundFolder, NullAudioKnowsClipsAndRecordsPlays) {
+  NullAudio audio;
+  auto names = audio.LoadFolder("Sound Effects");
+  EXPECT_EQ(names, (std::vector<std::string>{"button_click", "word_solve"}));
+  EXPECT_TRUE(audio.HasClip("word_solve"));
+  EXPECT_FALSE(audio.HasClip("readme"));
+  audio.PlayOneShot("button_click", 0.5f);
+  audio.PlayOneShot("missing", 1);
+  ASSERT_EQ(audio.played().size(), 1u);
+  EXPECT_EQ(audio.played()[0].name, "button_click");
+  EXPECT_FLOAT_EQ(audio.played()[0].volume, 0.5f);
+  audio.SetMixerDb("musicVolume", -80);
+  EXPECT_FLOAT_EQ(audio.MixerDb("musicVolume"), -80);
+}
+
+TEST_F(SoundFolder, SdlAudioLoadsAndPlaysOnTheDummyDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a silent device that every machine has
+  SdlAudio audio;
+  if (!audio.open()) GTEST_SKIP() << "no audio driver on this machine";
+  auto names = audio.LoadFolder("Sound Effects");
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_TRUE(audio.HasClip("button_click"));
+  audio.PlayOneShot("button_click", 1);
+  audio.PlayOneShot("missing", 1);  // silently nothing
+  audio.SetMixerDb("musicVolume", -80);
+  EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 0);
+  audio.SetMixerDb("musicVolume", 0);
+  EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 1);
+  audio.SetMixerDb("sfxVolume", -6);
+  EXPECT_NEAR(audio.Gain("sfxVolume"), 0.501f, 0.001f);
+  audio.PlayMusic("word_solve", 0.8f);
+  audio.StopMusic();
+}
+
+}  // namespace
+}  // namespace mw
