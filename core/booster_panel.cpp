@@ -1,0 +1,443 @@
+#include "core/booster_panel.h"
+
+#include <vector>
+
+#include "core/game_manager.h"
+#include "core/level_hooks.h"
+#include "core/word_object.h"
+#include "economy/item_manager.h"
+#include "framework/uanim_object.h"
+#include "framework/utf.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+namespace {
+int Hidden(const WordData& d) {
+  int correct = 0, letters = 0;
+  d.GetCorrectCount(correct, letters);
+  return letters - correct;
+}
+
+bool InTutorial() {
+  Engine* e = Engine::Get();
+  return e && e->activeScene() == "Tutorial";
+}
+
+// Keeps ShowRightBoosters from running again inside the enable it triggers.
+bool showingRight = false;
+}  // namespace
+
+Node* BoosterPanel::r1TR() { return m_boosters ? m_boosters->revealOneTR : nullptr; }
+Node* BoosterPanel::r50TR() { return m_boosters ? m_boosters->reveal50TR : nullptr; }
+Node* BoosterPanel::r1KWTR() { return m_boosters ? m_boosters->revealOneKWTR : nullptr; }
+Node* BoosterPanel::reTR() { return m_boosters ? m_boosters->removeExtraTR : nullptr; }
+
+// --- which boosters
+
+BoosterPanel::Offer BoosterPanel::OfferFor(const WordObject& wo, bool tutorial) {
+  Offer o;
+  const WordData& d = wo.data;
+  if (d.state == WordState::Solved || tutorial) return o;
+  const int hidden = Hidden(d);
+  using T = WordData::Type;
+  switch (d.type) {
+    case T::NormalWord:
+      o.r1 = hidden > 0;
+      o.r50 = hidden > 5;
+      break;
+    case T::KeyWord:
+      o.r1kw = hidden > 0;
+      break;
+    case T::CluelessWord:
+      o.r1 = hidden > 0;
+      o.r50 = hidden > 5;
+      o.rc = d.hint != u"0" && d.state != WordState::ActiveSH && d.state != WordState::ActiveRESH;
+      break;
+    case T::PhantomWord:
+      o.r1 = hidden > 0;
+      break;
+    case T::StartWord:
+      break;
+  }
+  o.re = d.state == WordState::Active || d.state == WordState::ActiveSH;
+  return o;
+}
+
+std::string BoosterPanel::ClueLabel() {
+  LevelHooks& h = LevelHooks::Get();
+  const bool advert = h.IsAvailableAndAdsTodayLessThan && h.IsAvailableAndAdsTodayLessThan("revealClue", revealClueLimit);
+  return advert ? "<sprite name=filmroll>" : "<sprite name=gems>" + std::to_string(revealCluePrice);
+}
+
+void BoosterPanel::ShowRightBoosters() {
+  BoosterPanel* bp = m_boosters;
+  WordObject* wo = WordObject::activeWord;
+  if (!bp || !wo || showingRight) return;
+  showingRight = true;
+  bp->node()->SetActive(true);
+  const bool tutorial = InTutorial();
+  const Offer o = OfferFor(*wo, tutorial);
+  if (o.rc && bp->revealClueTxt) bp->revealClueTxt->SetText(ClueLabel());
+  bp->ShowBoosters(o.r1, o.r1kw, o.r50, o.re, o.rc);
+  if (wo->data.state != WordState::Solved && !tutorial) bp->ShowPlus(true);
+  showingRight = false;
+}
+
+void BoosterPanel::ShowBoosters(bool show_r1, bool show_r1kw, bool show_r50, bool show_re, bool show_rc) {
+  const std::pair<Button*, bool> buttons[] = {
+      {revealOne, show_r1}, {revealOneKW, show_r1kw}, {reveal50, show_r50}, {removeExtra, show_re}, {revealClue, show_rc}};
+  for (auto [b, on] : buttons)
+    if (b) b->interactable = on;
+  const std::pair<UAnimObject*, bool> frames[] = {
+      {r1AO, show_r1}, {r1kwAO, show_r1kw}, {r50AO, show_r50}, {rcAO, show_rc}, {reAO, show_re}};
+  std::vector<UAnimObject*> shown;
+  for (auto [f, on] : frames) {
+    if (!f) continue;
+    ControlBooster(f, on);
+    if (on) shown.push_back(f);
+  }
+  Relayout(shown);
+}
+
+Node* BoosterPanel::ControlBooster(UAnimObject* frame, bool open) {
+  if (!frame) return nullptr;
+  frame->ChangeState(open ? "active" : "disabled", 0.3f);
+  return open ? frame->node() : nullptr;
+}
+
+void BoosterPanel::Relayout(const std::vector<UAnimObject*>& shown) {
+  layout_.Stop();
+  if (shown.empty() || !holder) return;
+  const float w = holder->size().x;
+  const float n = static_cast<float>(shown.size());
+  std::vector<NodeRef> nodes;
+  std::vector<Vec2> from, to;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    Node* f = shown[i]->node();
+    nodes.push_back(f->ref());
+    from.push_back(f->anchoredPosition);
+    to.push_back({(w / n) * (static_cast<float>(i) + 0.5f) - w / 2, 0});
+  }
+  layout_ = UAnim::CustomAnim(
+      node(),
+      [this, nodes, from, to](float p) {
+        const float t = positionTransition.Evaluate(p);
+        for (size_t i = 0; i < nodes.size(); ++i)
+          if (Node* f = nodes[i].get()) f->anchoredPosition = Vec2::Lerp(from[i], to[i], t);
+      },
+      nullptr, false, 0.3f);
+}
+
+void BoosterPanel::ShowPlus(bool showplus) {
+  const std::tuple<Label*, Node*, ItemType, Button*> items[] = {
+      {revealOneCount, revealOneTR, ItemType::RevealOne, revealOne},
+      {reveal50Count, reveal50TR, ItemType::Reveal50, reveal50},
+      {revealOneKWCount, revealOneKWTR, ItemType::RevealOneKW, revealOneKW},
+      {removeExtraCount, removeExtraTR, ItemType::RemoveExtra, removeExtra}};
+  for (auto [label, tr, type, button] : items) {
+    if (label) ItemManager::AddLabel(label, tr ? tr : label->node(), type, showplus);
+    if (button) button->interactable = showplus;
+  }
+}
+
+void BoosterPanel::ShowAll() {
+  BoosterPanel* bp = m_boosters;
+  if (!bp) return;
+  if (bp->title) bp->title->SetActive(false);
+  bp->node()->SetActive(true);
+  if (!bp->onlyVisual) bp->ShowBoosters(true, true, true, true, false);
+  bp->ShowPlus(false);
+  if (bp->panel) bp->panel->ChangeState("enabled", 0.6f);
+}
+
+void BoosterPanel::TryClose() {
+  if (!m_boosters) return;
+  if (!WordObject::activeWord)
+    m_boosters->Close();
+  else
+    ShowRightBoosters();
+}
+
+void BoosterPanel::Close() {
+  if (panel && panel->node() && panel->node()->activeInHierarchy()) panel->ChangeState("disabled", 0.6f);
+}
+
+// --- the boosters
+
+void BoosterPanel::RevealOne(bool keyWord) {
+  WordObject* wo = WordObject::activeWord;
+  if (!wo || Hidden(wo->data) <= 0) return;
+  const int32_t id = wo->data.id;
+  ItemManager::UseItem(
+      keyWord ? ItemType::RevealOneKW : ItemType::RevealOne,
+      [id] {
+        WordObject* w = GameManager::Word(id);
+        if (!w) return;
+        LevelHooks& h = LevelHooks::Get();
+        if (w->data.type != WordData::Type::PhantomWord) {
+          int pos = h.PointedEmptyPosition ? h.PointedEmptyPosition() : -1;
+          // With no pointed position the first hidden letter is revealed, so the booster never goes to waste.
+          if (pos < 0 || pos >= static_cast<int>(w->data.current.size()) || w->data.current[static_cast<size_t>(pos)] != u'_') {
+            const std::vector<int> unsolved = w->UnsolvedIDs();
+            pos = unsolved.empty() ? 0 : unsolved.front();
+          }
+          if (h.ClearBoundedLetters) h.ClearBoundedLetters();
+          w->SolveLetters(1, SelectMode::Selected, pos, true);
+          const bool solved = w->data.state == WordState::Solved;
+          LevelHooks::PlaySound(!solved ? "booster_click"
+                                        : w->data.type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");
+          Log::Info("<color=green>R1: " + ToU8(w->data.current) + "</color>");
+          GameManager::SerializeProgress();
+          if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
+        } else {
+          const std::u16string text = w->SolveLetters(1, SelectMode::First, -1, false);
+          LevelHooks::PlaySound("booster_click");
+          Log::Info("<color=green>R1: " + ToU8(text) + "</color>");
+          if (h.GhostCheck)
+            h.GhostCheck(text);
+          else
+            Log::Error("RevealOne: no phantom-word entry to check " + ToU8(text));
+          GameManager::SerializeProgress();
+        }
+        if (h.UpdateProgress) h.UpdateProgress();
+        ShowRightBoosters();
+      },
+      false);
+}
+
+void BoosterPanel::Reveal50() {
+  WordObject* wo = WordObject::activeWord;
+  if (!wo) return;
+  const int32_t id = wo->data.id;
+  ItemManager::UseItem(
+      ItemType::Reveal50,
+      [id] {
+        WordObject* w = GameManager::Word(id);
+        if (!w) return;
+        LevelHooks& h = LevelHooks::Get();
+        if (h.ClearBoundedLetters) h.ClearBoundedLetters();
+        LevelHooks::PlaySound("booster_click");
+        w->SolveLetters(Hidden(w->data) / 2, SelectMode::Random, -1, true);
+        if (h.ResetLetterPointer) h.ResetLetterPointer();
+        GameManager::SerializeProgress();
+        if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
+        if (h.UpdateProgress) h.UpdateProgress();
+        ShowRightBoosters();
+      },
+      false);
+}
+
+void BoosterPanel::RemoveExtra() {
+  WordObject* wo = WordObject::activeWord;
+  if (!wo) return;
+  Log::Info("REMOVE_EXTRA: " + WordData::TypeName(wo->data.type));
+  const int32_t id = wo->data.id;
+  ItemManager::UseItem(
+      ItemType::RemoveExtra,
+      [id] {
+        WordObject* w = GameManager::Word(id);
+        if (!w) return;
+        LevelHooks& h = LevelHooks::Get();
+        const bool phantom = w->data.type == WordData::Type::PhantomWord;
+        if (!phantom && h.ClearBoundedLetters) h.ClearBoundedLetters();
+        LevelHooks::PlaySound("booster_click");
+        if (w->data.state == WordState::Active)
+          w->data.state = WordState::ActiveRE;
+        else if (w->data.state == WordState::ActiveSH)
+          w->data.state = WordState::ActiveRESH;
+        // Stored, so every later keyboard of the word has no decoys.
+        GameManager::SerializeProgress();
+        if (phantom) {
+          if (h.GhostRemoveExtraLetters) h.GhostRemoveExtraLetters();
+        } else if (h.RemoveExtraLetters) {
+          h.RemoveExtraLetters();
+        }
+        ShowRightBoosters();
+      },
+      false);
+}
+
+void BoosterPanel::RevealClue() {
+  WordObject* wo = WordObject::activeWord;
+  if (!wo) return;
+  const int32_t id = wo->data.id;
+  LevelHooks& h = LevelHooks::Get();
+  auto log = [](const std::string& how, int price) {
+    if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("reveal_clue", how, price);
+  };
+  if (h.IsAvailableAndAdsTodayLessThan && h.IsAvailableAndAdsTodayLessThan("revealClue", revealClueLimit) && h.ShowAd) {
+    // An advert that does not complete reveals nothing.
+    h.ShowAd(
+        [id, log] {
+          RevealClueNow(id);
+          log("advert", 0);
+        },
+        "revealClue", nullptr);
+    return;
+  }
+  switch (ItemManager::BuyWithGems(revealCluePrice)) {
+    case BuyResult::Completed:
+      RevealClueNow(id);
+      log("gems", revealCluePrice);
+      break;
+    case BuyResult::NotEnoughGems:
+      if (ItemManager::hooks.ShowActionText)
+        ItemManager::hooks.ShowActionText(
+            "Not Enough Gems", "Buy more at the shop.", "Go to store!",
+            [] {
+              if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+            },
+            true, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void BoosterPanel::RevealClueNow(int32_t id) {
+  WordObject* w = GameManager::Word(id);
+  if (!w) return;
+  LevelHooks& h = LevelHooks::Get();
+  LevelHooks::PlaySound("booster_click");
+  if (w->data.state == WordState::ActiveRE)
+    w->data.state = WordState::ActiveRESH;
+  else if (w->data.state == WordState::Active)
+    w->data.state = WordState::ActiveSH;
+  w->UpdateWord(true);
+  if (h.SelectWord)
+    h.SelectWord(w);
+  else
+    WordObject::SetActiveWord(w);
+  if (h.SetHintText) h.SetHintText(w->data);
+  ShowRightBoosters();
+  GameManager::SerializeProgress();
+}
+
+// --- lifecycle
+
+void BoosterPanel::Awake() {
+  m_boosters = this;
+  ItemManager::hooks.BoosterTarget = [](ItemType type) -> Node* {
+    switch (type) {
+      case ItemType::RevealOne: return r1TR();
+      case ItemType::RevealOneKW: return r1KWTR();
+      case ItemType::Reveal50: return r50TR();
+      case ItemType::RemoveExtra: return reTR();
+      default: return nullptr;
+    }
+  };
+}
+
+void BoosterPanel::OnEnable() {
+  ShowPlus(true);
+  if (!onlyVisual) ShowRightBoosters();
+}
+
+void BoosterPanel::OnDisable() {
+  const std::pair<Label*, ItemType> labels[] = {{revealOneCount, ItemType::RevealOne},
+                                                {reveal50Count, ItemType::Reveal50},
+                                                {revealOneKWCount, ItemType::RevealOneKW},
+                                                {removeExtraCount, ItemType::RemoveExtra}};
+  for (auto [label, type] : labels)
+    if (label) ItemManager::RemoveLabel(label, type);
+}
+
+void BoosterPanel::OnDestroy() {
+  layout_.Stop();
+  if (m_boosters == this) {
+    m_boosters = nullptr;
+    ItemManager::hooks.BoosterTarget = nullptr;
+  }
+}
+
+// --- default looks
+
+BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
+  auto root = std::make_unique<Node>("BoosterPanel");
+  root->sizeDelta = {width, 190};
+  Node* title = root->CreateChild("Title");
+  title->anchoredPosition = {0, 110};
+  title->sizeDelta = {width, 40};
+  title->AddComponent<Label>("Boosters", 34, Color(1, 1, 1, 1));
+  Node* holder = root->CreateChild("Holder");
+  holder->sizeDelta = {width, 150};
+
+  struct Spec {
+    const char* name;
+    const char* icon;
+    Color color;
+  };
+  const Spec specs[] = {{"RevealOne", "<sprite name=r1>", Color::RGB(76, 132, 255)},
+                        {"RevealOneKW", "<sprite name=r1kw>", Color::RGB(240, 180, 40)},
+                        {"Reveal50", "<sprite name=r50>", Color::RGB(64, 190, 120)},
+                        {"RemoveExtra", "<sprite name=re>", Color::RGB(232, 92, 92)},
+                        {"RevealClue", "<sprite name=clue>", Color::RGB(150, 110, 220)}};
+  struct Made {
+    UAnimObject* ao;
+    Button* button;
+    Label* count;
+    Node* icon;
+  };
+  std::vector<Made> made;
+  for (const Spec& s : specs) {
+    Node* f = holder->CreateChild(std::string("Booster: ") + s.name);
+    f->sizeDelta = {150, 150};
+    auto* img = f->AddComponent<Image>(s.color, 28);
+    img->raycastTarget = true;
+    auto* btn = f->AddComponent<Button>();
+    btn->targetGraphic = img;
+    auto* ao = f->AddComponent<UAnimObject>(std::vector<UAnimState>{
+        UAnimState::Make("active").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0)});
+    f->scale = 0;
+    f->SetActive(false);
+    Node* icon = f->CreateChild("Icon");
+    icon->sizeDelta = {110, 110};
+    icon->AddComponent<Label>(s.icon, 64, Color(1, 1, 1, 1));
+    Node* count = f->CreateChild("Count");
+    count->anchoredPosition = {48, -52};
+    count->sizeDelta = {70, 44};
+    count->AddComponent<Image>(Color::RGB(24, 28, 48, 230), 20);
+    Node* countText = count->CreateChild("Text");
+    countText->Stretch();
+    auto* label = countText->AddComponent<Label>("0", 30, Color(1, 1, 1, 1));
+    made.push_back({ao, btn, label, icon});
+  }
+
+  auto* panelAO = root->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("enabled").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0.9f)});
+  auto* bp = root->AddComponent<BoosterPanel>();
+  bp->panel = panelAO;
+  bp->title = title;
+  bp->holder = holder;
+  bp->r1AO = made[0].ao;
+  bp->r1kwAO = made[1].ao;
+  bp->r50AO = made[2].ao;
+  bp->reAO = made[3].ao;
+  bp->rcAO = made[4].ao;
+  bp->revealOne = made[0].button;
+  bp->revealOneKW = made[1].button;
+  bp->reveal50 = made[2].button;
+  bp->removeExtra = made[3].button;
+  bp->revealClue = made[4].button;
+  bp->revealOneCount = made[0].count;
+  bp->revealOneKWCount = made[1].count;
+  bp->reveal50Count = made[2].count;
+  bp->removeExtraCount = made[3].count;
+  bp->revealClueTxt = made[4].count;
+  bp->revealOneTR = made[0].icon;
+  bp->revealOneKWTR = made[1].icon;
+  bp->reveal50TR = made[2].icon;
+  bp->removeExtraTR = made[3].icon;
+  bp->revealOne->onClick = [bp] { bp->RevealOne(false); };
+  bp->revealOneKW->onClick = [bp] { bp->RevealOne(true); };
+  bp->reveal50->onClick = [bp] { bp->Reveal50(); };
+  bp->removeExtra->onClick = [bp] { bp->RemoveExtra(); };
+  bp->revealClue->onClick = [bp] { bp->RevealClue(); };
+  Node* n = parent->AddChild(std::move(root));
+  return n->GetComponent<BoosterPanel>();
+}
+
+}  // namespace mw

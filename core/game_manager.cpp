@@ -1,0 +1,299 @@
+#include "core/game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/board_factory.h"
+#include "core/connection_object.h"
+#include "core/level.h"
+#include "core/level_hooks.h"
+#include "economy/item_manager.h"
+#include "framework/camera_move.h"
+#include "framework/text_format.h"
+#include "framework/uanim.h"
+#include "framework/umath.h"
+#include "framework/utf.h"
+#include "meta/level_cleared.h"
+#include "meta/level_loader.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace mw {
+
+namespace {
+std::string VecText(Vec2 v) { return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ")"; }
+}  // namespace
+
+WordObject* GameManager::Word(int32_t id) {
+  WordObject** wo = levelData.find(id);
+  return wo ? *wo : nullptr;
+}
+
+std::string GameManager::GetConnectionID(int32_t a, int32_t b) {
+  return std::to_string(std::min(a, b)) + "-" + std::to_string(std::max(a, b));
+}
+
+ConnectionState GameManager::GetConnectionState(WordState a, WordState b) {
+  if (WordObject::IsOpen(a)) return b == WordState::Solved ? ConnectionState::Active : ConnectionState::Invisible;
+  if (a == WordState::Solved) return b == WordState::Solved ? ConnectionState::Solved : ConnectionState::Active;
+  return ConnectionState::Invisible;
+}
+
+std::vector<WordObject*> GameManager::GetWords(const std::vector<int32_t>& ids) {
+  std::vector<WordObject*> out;
+  for (int32_t id : ids)
+    if (WordObject* wo = Word(id)) out.push_back(wo);
+  return out;
+}
+
+float GameManager::CalculateProgress() {
+  int correct = 0, letters = 0;
+  for (auto& [id, wo] : levelData) {
+    if (!wo || wo->data.type == WordData::Type::StartWord) continue;
+    int c = 0, l = 0;
+    wo->data.GetCorrectCount(c, l);
+    correct += c;
+    letters += l;
+  }
+  // A level of start words only has no letters: not a number, never complete.
+  return static_cast<float>(correct) / static_cast<float>(letters);
+}
+
+bool GameManager::SerializeProgress() {
+  const std::shared_ptr<LevelData> level = LevelData::current;
+  if (!level) return false;
+  Vec2 viewPoint;
+  float size = CameraMove::orthSize;
+  if (CameraMove* cam = CameraMove::cm) viewPoint = cam->camTargetPos;
+  LevelHooks& h = LevelHooks::Get();
+  const float offset = h.WordSpectateOffset ? h.WordSpectateOffset() : 0;
+  viewPoint += Vec2{0, size * offset};
+  std::vector<const WordData*> words;
+  words.reserve(levelData.size());
+  for (auto& [id, wo] : levelData)
+    if (wo) words.push_back(&wo->data);
+  return LevelLoader::SerializeProgress(*level, CalculateProgress(), viewPoint, size, words);
+}
+
+// --- lifecycle
+
+void GameManager::Awake() {
+  gm = this;
+  WordData::runningLevel = [](int32_t id) -> const WordData* {
+    WordObject* wo = Word(id);
+    return wo ? &wo->data : nullptr;
+  };
+  ItemManager::hooks.SelectedWordUnsolvedLetters = []() -> std::optional<int> {
+    if (!WordObject::activeWord) return std::nullopt;
+    int correct = 0, letters = 0;
+    WordObject::activeWord->data.GetCorrectCount(correct, letters);
+    return letters - correct;
+  };
+  CameraMove::hooks.UnselectActiveWord = [](bool force) {
+    LevelHooks& h = LevelHooks::Get();
+    if (h.UnselectActiveWord)
+      h.UnselectActiveWord(force);
+    else
+      WordObject::SetActiveWord(nullptr);
+  };
+}
+
+void GameManager::Start() {
+  LevelHooks& h = LevelHooks::Get();
+  if (h.InitStore) h.InitStore();
+  WordObject::SetActiveWord(nullptr);
+  LoadActiveLevel();
+}
+
+void GameManager::OnDestroy() {
+  if (gm != this) return;
+  gm = nullptr;
+  levelData.clear();
+  connections.clear();
+  WordObject::activeWord = nullptr;
+  WordData::runningLevel = nullptr;
+  ItemManager::hooks.SelectedWordUnsolvedLetters = nullptr;
+  CameraMove::hooks.UnselectActiveWord = nullptr;
+}
+
+void GameManager::OnApplicationFocus(bool focus) {
+  if (focus) return;
+  LevelHooks& h = LevelHooks::Get();
+  if (h.SendPlayerStats) h.SendPlayerStats();
+}
+
+void GameManager::OpenLevelSummary() {
+  LevelHooks& h = LevelHooks::Get();
+  if (!h.ShowLevelSummary) {
+    Log::Warning("OpenLevelSummary: no level details panel in this scene");
+    return;
+  }
+  h.ShowLevelSummary(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), true);
+}
+
+void GameManager::ClearBoard() {
+  // Boxes and lines of an earlier load go at once, so the maps never point at them.
+  for (auto& [id, wo] : levelData)
+    if (wo && wo->node()) wo->node()->DestroyImmediate();
+  for (auto& [key, line] : connections)
+    if (line && line->node()) line->node()->DestroyImmediate();
+  levelData.clear();
+  connections.clear();
+  WordObject::activeWord = nullptr;
+}
+
+void GameManager::LoadActiveLevel() {
+  if (!LevelData::current) {
+    if (!loadLevel) return;
+    LevelData::current = loadLevel;
+  }
+  const std::shared_ptr<LevelData> level = LevelData::current;
+  finishScheduled_ = false;
+  ClearBoard();
+  if (!wordButtons) wordButtons = node();
+  if (!wordTexts) wordTexts = wordButtons;
+  if (!connectParent) connectParent = wordButtons;
+  if (!refWordButton) refWordButton = BoardFactory::WordButton;
+  if (!refWordText) refWordText = BoardFactory::WordText;
+  if (!refConnection) refConnection = BoardFactory::ConnectionLine;
+
+  std::vector<Vec2> startPositions;
+  Bounds2D bounds = Bounds2D::min;
+
+  for (const auto& [id, record] : level->levelData) {
+    std::unique_ptr<Node> made = refWordButton();
+    Node* n = wordButtons->AddChild(std::move(made));
+    const Vec2 requested{positionScale.x * record.position.x, positionScale.y * record.position.y};
+    SetBoardPosition(n, requested);
+    n->name = "word: [" + std::to_string(id) + "]";
+    WordObject* wo = n->GetComponent<WordObject>();
+    if (!wo) {
+      Log::Error("word template without a word box: " + n->name);
+      n->DestroyImmediate();
+      continue;
+    }
+    wo->SetWordData(record, refWordText, wordTexts);
+    levelData.insert(id, wo);
+    const Vec2 actual = wo->position();
+    if (std::fabs(actual.x - requested.x) > 1e-3f || std::fabs(actual.y - requested.y) > 1e-3f)
+      Log::Info("<color=yellow>CREATE _ _ ASF: " + n->name + " - " + VecText(requested) + " - " + VecText(actual) +
+                "</color>");
+    if (record.type == WordData::Type::StartWord) {
+      startPositions.push_back(actual);
+      wo->data.current = wo->data.answer;
+    }
+  }
+
+  CameraMove::SpectateTarget(UMath::AveragePos(startPositions), true);
+
+  const std::optional<std::string> header =
+      LevelLoader::DeserializeProgress(*level, [](int32_t id) -> WordData* {
+        WordObject* wo = Word(id);
+        return wo ? &wo->data : nullptr;
+      });
+
+  for (auto& [id, wo] : levelData) {
+    if (wo->data.state != WordState::Invisible) bounds.EditBoundsToSurroundPosition(wo->position());
+    wo->UpdateWord(true);
+  }
+
+  CameraMove::SetCameraBounds(bounds);
+  if (CameraMove* cam = CameraMove::cm) cam->SetCameraSize(500);
+  if (header) {
+    if (std::optional<Vec2> view = LevelLoader::ProgressViewPoint(*header)) CameraMove::SpectateTarget(*view, true);
+  } else if (CameraMove* cam = CameraMove::cm) {
+    cam->SetCameraSize(cam->minSize * 2);
+  }
+
+  connections.clear();
+  std::vector<int32_t> solved;
+  for (auto& [id, wo] : levelData)
+    if (wo->data.state == WordState::Solved) solved.push_back(id);
+  for (int32_t id : solved) SetSolved(id, false);
+
+  LevelHooks& h = LevelHooks::Get();
+  if (h.UpdateProgress) h.UpdateProgress();
+  loaded_ = true;
+}
+
+void GameManager::SetSolved(int32_t solvedWord, bool animate) {
+  WordObject* wo = Word(solvedWord);
+  if (!wo) {
+    Log::Error("SetSolved: no word " + std::to_string(solvedWord) + " in the running level");
+    return;
+  }
+  wo->SetState(WordState::Solved, animate, true);
+  wo->data.current = ToUpper(wo->data.answer);
+
+  LevelHooks& h = LevelHooks::Get();
+  if (h.UpdateProgress) h.UpdateProgress();
+
+  for (int32_t nid : wo->data.neighbours) {
+    WordObject* other = Word(nid);
+    if (!other) continue;
+    const std::string key = GetConnectionID(solvedWord, nid);
+    auto it = connections.find(key);
+    if (it != connections.end()) {
+      if (it->second) it->second->SetSolved();
+      continue;
+    }
+    GameManager* self = gm;
+    Node* parent = self && self->connectParent ? self->connectParent : wo->node()->parent();
+    NodeFactory factory = self && self->refConnection ? self->refConnection : NodeFactory(BoardFactory::ConnectionLine);
+    Node* lineNode = parent->AddChild(factory());
+    lineNode->name = "Connection: " + key;
+    ConnectionObject* line = lineNode->GetComponent<ConnectionObject>();
+    const bool neighbourSolved = other->data.state == WordState::Solved;
+    Connection c(solvedWord, nid, wo->position(), other->position(),
+                 neighbourSolved ? ConnectionState::Solved : ConnectionState::Active);
+    if (other->data.state == WordState::Invisible) {
+      if (animate && self) {
+        // Opened a second later, when the line has grown; a word opened or solved
+        // meanwhile keeps the state it has.
+        UAnim::TimedCallback(
+            self->node(),
+            [nid] {
+              WordObject* n = Word(nid);
+              if (n && n->data.state == WordState::Invisible) n->SetState(WordState::Active, true, true);
+            },
+            1);
+      } else {
+        other->SetState(WordState::Active, false, true);
+      }
+      CameraMove::SetPointToCameraBounds(other->position());
+    }
+    if (line) {
+      line->SetConnection(c, animate, nullptr);
+    } else {
+      Log::Error("connection template without a line: " + lineNode->name);
+    }
+    connections[key] = line;
+  }
+
+  if (animate) TryGameFinished();
+}
+
+void GameManager::TryGameFinished() {
+  const std::shared_ptr<LevelData> level = LevelData::current;
+  if (!level || !gm) return;
+  const auto it = LevelLoader::levelProgress.find(LevelLoader::ProgressKey(level->name));
+  const float stored = it == LevelLoader::levelProgress.end() ? 0 : it->second;
+  if (!(CalculateProgress() >= 1 && stored < 1)) return;
+  // One completion per run of the level, however often the last solve is reported.
+  if (gm->finishScheduled_) return;
+  gm->finishScheduled_ = true;
+  GameManager* self = gm;
+  UAnim::TimedCallback(
+      self->node(),
+      [self] {
+        LevelHooks::PlaySound("level_cleared", 1);
+        if (LevelCleared* panel = self->levelClearedPanel)
+          panel->ShowLevelCleared();
+        else
+          Log::Warning("Level cleared with no level-cleared panel in the scene");
+        if (self->screenExp) self->screenExp->SetActive(true);
+      },
+      1);
+}
+
+}  // namespace mw

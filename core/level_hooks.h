@@ -1,0 +1,65 @@
+#pragma once
+// How the board (running level, word boxes, boosters, level-cleared panel) reaches the
+// parts of the level scene that sit above or beside it: the in-level interface, the letter
+// keyboard, the phantom-word entry, the level details panel, the shop, adverts and
+// analytics. Each owner fills its entries when it is created and clears them when it
+// goes; an unset entry means that part is absent, and the board does without it.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mw {
+
+class LevelData;
+class Node;
+class WordData;
+class WordObject;
+
+struct LevelHooks {
+  // --- in-level interface
+  std::function<void(WordObject* wordObj)> SelectWord;
+  std::function<void(bool forceUnselect)> UnselectActiveWord;
+  std::function<void(bool show, std::function<void()> callback, float duration)> ControlKeyboard;
+  std::function<bool()> KeyboardOpen;
+  std::function<void()> UpdateProgress;
+  std::function<void(const WordData& data)> SetHintText;
+  // How far above a selected open word the camera looks, in camera sizes.
+  std::function<float()> WordSpectateOffset;
+  // The key and gem counters of the level view: targets of reward flights.
+  std::function<Node*()> KeysTarget;
+  std::function<Node*()> GemsTarget;
+
+  // --- letter keyboard
+  // The word position the pointer shows (GetEmptyLetterIndexAt(letterPointer)); -1 for none.
+  std::function<int()> PointedEmptyPosition;
+  std::function<void()> ClearBoundedLetters;
+  // SetupWord(data, rebuild false, editSize true).
+  std::function<void(const WordData& data)> UpdateKeyboard;
+  std::function<void()> ResetLetterPointer;
+  std::function<void()> RemoveExtraLetters;
+
+  // --- phantom-word entry
+  std::function<void(const std::u16string& entry)> GhostCheck;
+  std::function<void()> GhostRemoveExtraLetters;
+
+  // --- scene services
+  std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
+  std::function<void()> InitStore;
+  std::function<void()> SendPlayerStats;
+  std::function<void(const LevelData& level)> SendLevelStats;
+  std::function<bool(const std::string& placement)> IsAdReady;
+  std::function<bool(const std::string& placement, int limit)> IsAvailableAndAdsTodayLessThan;
+  std::function<void(std::function<void()> onCompleted, const std::string& placement, std::function<void()> onFailed)>
+      ShowAd;
+
+  static LevelHooks& Get() {
+    static LevelHooks hooks;
+    return hooks;
+  }
+
+  // A one-shot sound through the game's sound player (the inventory's sound hook), else
+  // straight through the engine's audio; silent when there is neither.
+  static void PlaySound(const std::string& clip, float volume = 1);
+};
+
+}  // namespace mw

@@ -1,0 +1,309 @@
+#include "meta/level_cleared.h"
+
+#include <functional>
+
+#include "core/booster_panel.h"
+#include "core/game_manager.h"
+#include "core/level.h"
+#include "core/level_hooks.h"
+#include "economy/item_manager.h"
+#include "framework/text_format.h"
+#include "framework/uanim_object.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+namespace {
+std::vector<std::string_view> Split(std::string_view text, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(sep, start);
+    out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+}  // namespace
+
+// --- RewardRandomization
+
+std::optional<RewardRandomization> RewardRandomization::Deserialize(std::optional<std::string_view> data, bool* error) {
+  if (error) *error = false;
+  if (!data || data->size() <= 14) return std::nullopt;
+  auto fail = [&](const std::string& why) -> std::optional<RewardRandomization> {
+    Log::Error("<color=red>RewardRandomization: </color>" + why + " in " + std::string(*data));
+    if (error) *error = true;
+    return std::nullopt;
+  };
+  const std::vector<std::string_view> f = Split(*data, '#');
+  if (f.size() < 14) return fail("only " + std::to_string(f.size()) + " fields");
+  RewardRandomization r;
+  r.rewardDrawCountProp.clear();
+  for (std::string_view piece : Split(f[0], '|')) {
+    float w = 0;
+    if (!ParseFloat(piece, &w)) return fail("draw weight '" + std::string(piece) + "'");
+    r.rewardDrawCountProp.push_back(w);
+  }
+  float* freqs[] = {&r.gemFreq, &r.keyFreq, &r.removeExtraFreq, &r.revealOneFreq, &r.revealOneKWFreq, &r.reveal50Freq};
+  for (size_t i = 0; i < 6; ++i)
+    if (!ParseFloat(f[1 + i], freqs[i])) return fail("weight '" + std::string(f[1 + i]) + "'");
+  Range* ranges[] = {&r.gemRange,       &r.keyRange,         &r.removeExtraRange,
+                     &r.revealOneRange, &r.revealOneKWRange, &r.reveal50Range};
+  for (size_t i = 0; i < 6; ++i) {
+    std::optional<Range> range = Range::Parse(f[8 + i]);
+    if (!range) return fail("range '" + std::string(f[8 + i]) + "'");
+    *ranges[i] = *range;
+  }
+  return r;
+}
+
+std::string RewardRandomization::ToData() const {
+  std::string out;
+  for (size_t i = 0; i < rewardDrawCountProp.size(); ++i) out += (i ? "|" : "") + FormatFloat(rewardDrawCountProp[i]);
+  for (float w : {gemFreq, keyFreq, removeExtraFreq, revealOneFreq, revealOneKWFreq, reveal50Freq})
+    out += "#" + FormatFloat(w);
+  out += "#0";
+  for (const Range* r : {&gemRange, &keyRange, &removeExtraRange, &revealOneRange, &revealOneKWRange, &reveal50Range})
+    out += "#" + r->ToData();
+  return out + "#0|0";
+}
+
+// --- LevelCleared
+
+std::string LevelCleared::OrientationState() {
+  Engine* e = Engine::Get();
+  return !e || e->portrait() ? "vert" : "hort";
+}
+
+void LevelCleared::OnEnable() {
+  if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, true);
+  if (keys) ItemManager::AddLabel(keys, keysTR ? keysTR : keys->node(), ItemType::Keys, true);
+  Engine* e = Engine::Get();
+  portrait_ = !e || e->portrait();
+}
+
+void LevelCleared::OnDisable() {
+  if (gems) ItemManager::RemoveLabel(gems, ItemType::Gems);
+  if (keys) ItemManager::RemoveLabel(keys, ItemType::Keys);
+}
+
+void LevelCleared::Update() {
+  Engine* e = Engine::Get();
+  const bool portrait = !e || e->portrait();
+  if (portrait == portrait_) return;
+  portrait_ = portrait;
+  const std::string state = OrientationState();
+  if (panel) panel->SetState(state);
+  if (gemsAO) gemsAO->SetState(state);
+}
+
+void LevelCleared::Step(UAnimObject* part, const char* state, float seconds, std::function<void()> then) {
+  if (part) {
+    part->ChangeState(state, seconds, std::move(then));
+    return;
+  }
+  // A panel without this part still runs the rest of the sequence.
+  UAnim::TimedCallback(node(), [then = std::move(then)] { if (then) then(); }, seconds);
+}
+
+void LevelCleared::ShowLevelCleared() {
+  const std::shared_ptr<LevelData> lvl = LevelData::current;
+  if (!lvl) {
+    Log::Error("ShowLevelCleared: no level is being played");
+    return;
+  }
+  if (shown_) {
+    Log::Warning("ShowLevelCleared: already shown for " + lvl->name);
+    return;
+  }
+  shown_ = true;
+  LevelHooks& h = LevelHooks::Get();
+  if (h.SendLevelStats) h.SendLevelStats(*lvl);
+
+  if (title) title->SetText(lvl->name);
+  if (stats) {
+    const std::string n = std::to_string(lvl->normalCount), k = std::to_string(lvl->keyWordCount),
+                      l = std::to_string(lvl->letterCount);
+    stats->SetText(n + "/" + n + "\n" + k + "/" + k + "\n" + l + "/" + l);
+  }
+  if (reward) reward->SetText("<sprite name=keys1>" + std::to_string(lvl->compKeys));
+  if (bonusRewards) bonusRewards->SetText(lvl->bonusRewards.Description(false));
+
+  for (UAnimObject* part : {statsP, ribbon, rewardP, bonusRewardsP, menuP})
+    if (part) part->SetState("disabled");
+
+  // Stored before any animation: leaving now keeps the keys.
+  if (ItemManager::im) ItemManager::SetKeys(ItemManager::KeysCount() + lvl->compKeys, false);
+
+  if (doubleReward) {
+    doubleReward->node()->SetActive(h.IsAdReady && h.IsAdReady("doubleRewards"));
+    doubleReward->onClick = [this] { GetDoubleRewards(); };
+  }
+
+  node()->SetActive(true);
+  const std::string orientation = OrientationState();
+  if (gemsAO) gemsAO->SetState(orientation);
+  const int compKeys = lvl->compKeys;
+  auto afterBonus = [this] {
+    GetBonusRewards(false);
+    UAnim::TimedCallback(node(), [this] { Step(menuP, "enabled", 0.6f, nullptr); }, 1);
+  };
+  auto afterReward = [this, compKeys, afterBonus] {
+    KeyExplosion(compKeys, false);
+    GameManager::SerializeProgress();
+    UAnim::TimedCallback(node(), [this, afterBonus] { Step(bonusRewardsP, "enabled", 0.6f, afterBonus); }, 1);
+  };
+  auto afterRibbon = [this, afterReward] {
+    BoosterPanel::ShowAll();
+    Step(rewardP, "enabled", 0.6f, afterReward);
+  };
+  auto afterStats = [this, afterRibbon] {
+    LevelHooks::PlaySound("lvl_ribbon");
+    Step(ribbon, "enabled", 0.5f, afterRibbon);
+  };
+  auto afterPanel = [this, afterStats] { Step(statsP, "enabled", 0.6f, afterStats); };
+  if (panel)
+    panel->ChangeState(orientation, 1, afterPanel);
+  else
+    UAnim::TimedCallback(node(), afterPanel, 1);
+}
+
+void LevelCleared::KeyExplosion(int count, bool serialize) {
+  if (count <= 0 || !ItemManager::im) return;
+  ItemManager::im->ValueExplosion(reward ? reward->node() : node(), keysTR, ItemType::Keys, count, serialize);
+}
+
+void LevelCleared::GetBonusRewards(bool) {
+  const std::shared_ptr<LevelData> lvl = LevelData::current;
+  if (!lvl) return;
+  const Items bundle = lvl->bonusRewards;
+  UAnim::TimedCallback(
+      node(),
+      [this, bundle] {
+        if (ItemManager::im) ItemManager::GetContents(bundle, true, bonusRewardTR, gemsTR);
+      },
+      0);
+}
+
+void LevelCleared::GetDoubleRewards() {
+  LevelHooks& h = LevelHooks::Get();
+  if (!h.ShowAd) return;
+  h.ShowAd(
+      [this] {
+        GetBonusRewards(false);
+        if (doubleReward) doubleReward->interactable = false;
+      },
+      "doubleRewards", nullptr);
+}
+
+// --- default looks
+
+namespace {
+UAnimObject* Part(Node* n) {
+  n->scale = 0;
+  return n->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("enabled").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0)});
+}
+
+Label* Text(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float fontSize,
+            Color color = Color(1, 1, 1, 1)) {
+  Node* n = parent->CreateChild(name);
+  n->anchoredPosition = pos;
+  n->sizeDelta = size;
+  return n->AddComponent<Label>(text, fontSize, color);
+}
+}  // namespace
+
+LevelCleared* LevelCleared::Build(Node* parent) {
+  auto root = std::make_unique<Node>("LevelClearedPanel");
+  root->Stretch();
+  root->AddComponent<Image>(Color(0.04f, 0.05f, 0.1f, 0.72f))->raycastTarget = true;
+
+  Node* card = root->CreateChild("Panel");
+  card->sizeDelta = {900, 1250};
+  card->AddComponent<Image>(Color::RGB(40, 46, 84), 40);
+  auto* panelAO = card->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("vert").Size({900, 1250}).Scale(1), UAnimState::Make("hort").Size({1250, 900}).Scale(1)});
+
+  Label* title = Text(card, "Title", {0, 520}, {820, 90}, "", 64);
+
+  Node* ribbonNode = card->CreateChild("Ribbon");
+  ribbonNode->anchoredPosition = {0, 400};
+  ribbonNode->sizeDelta = {980, 120};
+  ribbonNode->AddComponent<Image>(Color::RGB(244, 197, 66), 16);
+  Text(ribbonNode, "Text", {0, 0}, {900, 110}, "Level cleared!", 60, Color::RGB(58, 42, 0));
+
+  Node* statsNode = card->CreateChild("Stats");
+  statsNode->anchoredPosition = {0, 190};
+  statsNode->sizeDelta = {760, 250};
+  Text(statsNode, "Captions", {-180, 0}, {380, 240}, "Words\nKey words\nLetters", 44)->align = TextAlign::Left;
+  Label* stats = Text(statsNode, "Counts", {200, 0}, {320, 240}, "", 44);
+  stats->align = TextAlign::Right;
+
+  Node* rewardNode = card->CreateChild("Reward");
+  rewardNode->anchoredPosition = {0, -20};
+  rewardNode->sizeDelta = {600, 110};
+  Label* reward = Text(rewardNode, "Keys", {0, 0}, {600, 110}, "", 72);
+
+  Node* bonusNode = card->CreateChild("BonusRewards");
+  bonusNode->anchoredPosition = {0, -220};
+  bonusNode->sizeDelta = {800, 220};
+  Text(bonusNode, "Caption", {0, 80}, {800, 60}, "Bonus", 40, Color::RGB(200, 206, 240));
+  Label* bonus = Text(bonusNode, "Items", {0, 0}, {800, 100}, "", 52);
+  Node* doubleNode = bonusNode->CreateChild("DoubleReward");
+  doubleNode->anchoredPosition = {0, -85};
+  doubleNode->sizeDelta = {420, 80};
+  auto* doubleImg = doubleNode->AddComponent<Image>(Color::RGB(76, 132, 255), 24);
+  doubleImg->raycastTarget = true;
+  auto* doubleBtn = doubleNode->AddComponent<Button>();
+  doubleBtn->targetGraphic = doubleImg;
+  Text(doubleNode, "Text", {0, 0}, {400, 70}, "<sprite name=filmroll> Double", 38);
+
+  Node* menuNode = card->CreateChild("Menu");
+  menuNode->anchoredPosition = {0, -500};
+  menuNode->sizeDelta = {460, 120};
+  auto* menuImg = menuNode->AddComponent<Image>(Color::RGB(46, 158, 98), 30);
+  menuImg->raycastTarget = true;
+  auto* menuBtn = menuNode->AddComponent<Button>();
+  menuBtn->targetGraphic = menuImg;
+  Text(menuNode, "Text", {0, 0}, {440, 110}, "Continue", 56);
+  menuBtn->onClick = [] {
+    if (Engine* e = Engine::Get(); e && e->HasScene("Menu")) e->LoadScene("Menu");
+  };
+
+  Node* counters = root->CreateChild("Counters");
+  counters->SetAnchors({0.5f, 1}, {0.5f, 1});
+  counters->anchoredPosition = {0, -90};
+  counters->sizeDelta = {900, 100};
+  auto* gemsAO = counters->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("vert").Pos({0, -90}), UAnimState::Make("hort").Pos({0, -60})});
+  Label* gems = Text(counters, "Gems", {-220, 0}, {380, 90}, "", 52);
+  Label* keys = Text(counters, "Keys", {220, 0}, {380, 90}, "", 52);
+
+  auto* lc = root->AddComponent<LevelCleared>();
+  lc->title = title;
+  lc->stats = stats;
+  lc->reward = reward;
+  lc->bonusRewards = bonus;
+  lc->keys = keys;
+  lc->gems = gems;
+  lc->panel = panelAO;
+  lc->statsP = Part(statsNode);
+  lc->ribbon = Part(ribbonNode);
+  lc->rewardP = Part(rewardNode);
+  lc->bonusRewardsP = Part(bonusNode);
+  lc->menuP = Part(menuNode);
+  lc->doubleReward = doubleBtn;
+  lc->keysTR = keys->node();
+  lc->gemsTR = gems->node();
+  lc->bonusRewardTR = bonus->node();
+  lc->gemsAO = gemsAO;
+  root->SetActive(false);
+  Node* n = parent->AddChild(std::move(root));
+  return n->GetComponent<LevelCleared>();
+}
+
+}  // namespace mw

@@ -1,0 +1,66 @@
+#pragma once
+// The level-cleared panel: what the level held, the completion keys, the level's bonus
+// rewards and the offer to double them for an advert, revealed as a fixed sequence of timed
+// steps. Also the weight table from which the prize wheel draws rewards.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/range.h"
+#include "framework/uanim.h"
+#include "platform/node.h"
+
+namespace mw {
+
+class Button;
+class Label;
+class UAnimObject;
+
+class LevelCleared : public Component {
+ public:
+  Label *title = nullptr, *stats = nullptr, *reward = nullptr, *bonusRewards = nullptr, *keys = nullptr,
+        *gems = nullptr;
+  UAnimObject* panel = nullptr;  // "vert" / "hort"
+  UAnimObject *statsP = nullptr, *ribbon = nullptr, *rewardP = nullptr, *bonusRewardsP = nullptr,
+              *menuP = nullptr;  // "disabled" / "enabled"
+  Button* doubleReward = nullptr;
+  Node *keysTR = nullptr, *gemsTR = nullptr, *bonusRewardTR = nullptr;
+  UAnimObject* gemsAO = nullptr;  // "vert" / "hort"
+
+  void ShowLevelCleared();
+  void GetBonusRewards(bool serialize);
+  void GetDoubleRewards();
+  void KeyExplosion(int count, bool serialize);
+
+  // The orientation state of the panel: "vert" in portrait, else "hort".
+  static std::string OrientationState();
+
+  // A panel of default looks under parent, hidden until shown.
+  static LevelCleared* Build(Node* parent);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void Step(UAnimObject* part, const char* state, float seconds, std::function<void()> then);
+  bool shown_ = false;
+  bool portrait_ = true;
+};
+
+// The weights and amounts the prize wheel draws its rewards from.
+struct RewardRandomization {
+  std::vector<float> rewardDrawCountProp{1};
+  float gemFreq = 0, keyFreq = 0, removeExtraFreq = 0, revealOneFreq = 0, revealOneKWFreq = 0, reveal50Freq = 0;
+  Range gemRange, keyRange, removeExtraRange, revealOneRange, revealOneKWRange, reveal50Range;
+
+  // The 15-field "#" form. Nothing for a missing text or one of 14 characters or fewer;
+  // nothing with *error set (and logged) when a field does not parse or fields are missing.
+  static std::optional<RewardRandomization> Deserialize(std::optional<std::string_view> data, bool* error = nullptr);
+  std::string ToData() const;
+
+  bool operator==(const RewardRandomization&) const = default;
+};
+
+}  // namespace mw
