@@ -19,7 +19,7 @@ void LoadingScreen::Start() {
   if (!e) return;
   e->targetFrameRate = 60;
   load_ = e->LoadSceneAsync(kMenuScene);
-  load_->allowSceneActivation = true;
+  if (load_) load_->allowSceneActivation = true;
 }
 
 void LoadingScreen::Update() {
