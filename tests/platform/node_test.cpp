@@ -23,8 +23,8 @@ struct Recorder : Component {
 };
 
 TEST(Engine, SceneBuildsOfflineThenGoesLiveInOrder) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still reports
   Engine engine;
-  std::vector<std::string> log;
   engine.RegisterScene("A", [&](Node& root) {
     Node* n = root.CreateChild("n");
     n->AddComponent<Recorder>(&log, "n");
@@ -39,8 +39,8 @@ TEST(Engine, SceneBuildsOfflineThenGoesLiveInOrder) {
 }
 
 TEST(Engine, DestroyIsDeferredAndWeakRefNotices) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still reports
   Engine engine;
-  std::vector<std::string> log;
   Node* n = engine.sceneRoot()->CreateChild("victim");
   n->AddComponent<Recorder>(&log, "v");
   NodeRef ref = n->ref();
@@ -53,8 +53,8 @@ TEST(Engine, DestroyIsDeferredAndWeakRefNotices) {
 }
 
 TEST(Engine, DeactivatingParentDisablesChildren) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still reports
   Engine engine;
-  std::vector<std::string> log;
   Node* p = engine.sceneRoot()->CreateChild("p");
   Node* c = p->CreateChild("c");
   c->AddComponent<Recorder>(&log, "c");
