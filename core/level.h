@@ -16,6 +16,8 @@
 
 namespace mw {
 
+class TimedEvent;
+
 enum class LevelHardness : int32_t { Easy = 0, Medium = 1, Hard = 2, Crazy = 3, Nightmare = 4 };
 enum class LevelType : int32_t { MainQuest = 0, Premium = 1 };
 enum class UnlockType : int32_t { Keys = 0, Gems = 1, Levels = 2 };
@@ -95,6 +97,19 @@ class LevelData {
   static int TimeToPrice(double t);
   static std::string HardnessToString(LevelHardness hardness);
   static void GetWordDistributions(LevelHardness hardness, float& clueless, float& phantom);
+
+  // --- the unlock count-down (core/level_unlock.cpp): the time manager's timed event
+  // "unlock@" + normalized name; its end opens the level.
+  // A single event of unlockTime seconds starting now. Its handlers find the level by name in
+  // the catalogue when they run (the catalogue may have been reloaded since), else use lvl.
+  static std::shared_ptr<TimedEvent> LevelUnlockTimedEvent(const std::shared_ptr<LevelData>& lvl);
+  // Lets the time manager rebuild stored "unlock@" lines with LevelUnlockTimedEvent.
+  static void RegisterUnlockFactory();
+  void StartUnlockLevelTimer();
+  // Seconds left of a running count-down (rounded), or -1 and false.
+  bool IsUnlocking(int& tics, std::shared_ptr<TimedEvent>& te) const;
+  // Ends the count-down, creates the empty progress file and tells the player.
+  void Unlock();
 
   // The live-level export: info fields and word records in chunks of at most 1024 units.
   std::string SerializeToLiveLevel(std::string& info, std::vector<std::string>& wordData) const;
