@@ -1,0 +1,297 @@
+#include "board_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cctype>
+
+#include "framework/uanim_object.h"
+
+namespace mw {
+namespace {
+
+using Offer = BoosterPanel::Offer;
+
+// --- what is offered
+
+struct OfferCase {
+  const char* name;
+  WordData::Type type;
+  std::u16string answer;
+  std::u16string current;
+  WordState state;
+  std::u16string hint;
+  bool tutorial;
+  Offer want;
+};
+
+class BoosterOfferTest : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(BoosterOfferTest, FitsTheWord) {
+  const OfferCase& c = GetParam();
+  WordObject wo;
+  wo.data = WordData(7, {0, 0}, {}, c.answer, c.hint, c.type);
+  wo.data.current = c.current;
+  wo.data.state = c.state;
+  EXPECT_EQ(BoosterPanel::OfferFor(wo, c.tutorial), c.want) << c.name;
+}
+
+using T = WordData::Type;
+using S = WordState;
+// r1, r1kw, r50, re, rc
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoosterOfferTest,
+    ::testing::Values(
+        OfferCase{"key word", T::KeyWord, u"Star", u"____", S::Active, u"h", false, {false, true, false, true, false}},
+        OfferCase{"key word, extras gone", T::KeyWord, u"Star", u"____", S::ActiveRE, u"h", false,
+                  {false, true, false, false, false}},
+        OfferCase{"5 hidden", T::NormalWord, u"Apple", u"_____", S::Active, u"h", false, {true, false, false, true, false}},
+        OfferCase{"6 hidden", T::NormalWord, u"Banana", u"______", S::Active, u"h", false, {true, false, true, true, false}},
+        OfferCase{"nothing hidden", T::NormalWord, u"Apple", u"APPLE", S::Active, u"h", false,
+                  {false, false, false, true, false}},
+        OfferCase{"clueless", T::CluelessWord, u"Planet", u"______", S::Active, u"h", false, {true, false, true, true, true}},
+        OfferCase{"clueless without a clue", T::CluelessWord, u"Planet", u"______", S::Active, u"0", false,
+                  {true, false, true, true, false}},
+        OfferCase{"clue shown", T::CluelessWord, u"Moon", u"____", S::ActiveSH, u"h", false,
+                  {true, false, false, true, false}},
+        OfferCase{"clue shown, extras gone", T::CluelessWord, u"Moon", u"____", S::ActiveRESH, u"h", false,
+                  {true, false, false, false, false}},
+        OfferCase{"clue hidden, extras gone", T::CluelessWord, u"Moon", u"____", S::ActiveRE, u"h", false,
+                  {true, false, false, false, true}},
+        OfferCase{"phantom", T::PhantomWord, u"Big Dipper", u"___ ______", S::Active, u"h", false,
+                  {true, false, false, true, false}},
+        OfferCase{"solved", T::NormalWord, u"Banana", u"BANANA", S::Solved, u"h", false, {}},
+        OfferCase{"tutorial", T::NormalWord, u"Banana", u"______", S::Active, u"h", true, {}}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) {
+      std::string n;
+      for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return n;
+    });
+
+class BoosterPanelTest : public BoardFixture {
+ protected:
+  std::shared_ptr<LevelData> Level() {
+    return MakeLevel("Boost", {{1, T::StartWord, {0, 0}, {2, 3, 4, 5, 6}, u"Food"},
+                               {2, T::NormalWord, {-3, 0}, {1}, u"Banana"},
+                               {3, T::NormalWord, {3, 0}, {1}, u"Cabbage"},
+                               {4, T::KeyWord, {0, 3}, {1}, u"Salt"},
+                               {5, T::CluelessWord, {0, -3}, {1}, u"Pepper", u"Hot and black."},
+                               {6, T::PhantomWord, {3, 3}, {1}, u"Ice Cream"}});
+  }
+  void SetUp() override {
+    BoardFixture::SetUp();
+    LevelHooks& h = LevelHooks::Get();
+    h.ClearBoundedLetters = [this] { calls.push_back("clear"); };
+    h.UpdateKeyboard = [this](const WordData&) { calls.push_back("keyboard"); };
+    h.ResetLetterPointer = [this] { calls.push_back("pointer 0"); };
+    h.RemoveExtraLetters = [this] { calls.push_back("remove keys"); };
+    h.GhostRemoveExtraLetters = [this] { calls.push_back("remove ghost keys"); };
+    h.GhostCheck = [this](const std::u16string& entry) { calls.push_back("check " + ToU8(entry)); };
+    h.SetHintText = [this](const WordData& d) { calls.push_back("hint " + std::to_string(d.id)); };
+    ItemManager::hooks.OpenStore = [this](ItemType type, bool) { calls.push_back("store " + ItemTypeName(type)); };
+    ItemManager::hooks.LogSoftBuy = [this](const std::string& type, const std::string& id, int price) {
+      calls.push_back("soft " + type + " " + id + " " + std::to_string(price));
+    };
+    ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
+                                               const std::string& apply, std::function<void()> act, bool, bool) {
+      calls.push_back("dialog " + title + " | " + content + " | " + apply);
+      dialogAction = std::move(act);
+    };
+    Play(Level());
+  }
+  void Select(int32_t id) {
+    WordObject::SetActiveWord(Word(id));
+    Run(0.35);
+  }
+  std::string StoredLine(int32_t id) const {
+    const std::string file = ProgressFile("Boost");
+    const std::string head = std::to_string(id) + "#";
+    const size_t at = file.find("\n" + head);
+    return at == std::string::npos ? "<none>" : file.substr(at + 1, file.find('\n', at + 1) - at - 1);
+  }
+  static int Hidden(const WordObject* wo) {
+    int c = 0, l = 0;
+    wo->data.GetCorrectCount(c, l);
+    return l - c;
+  }
+  std::vector<std::string> ShownBoosters() const {
+    std::vector<std::string> out;
+    for (UAnimObject* f : {boosters->r1AO, boosters->r1kwAO, boosters->r50AO, boosters->rcAO, boosters->reAO})
+      if (f->node()->activeSelf()) out.push_back(f->node()->name);
+    return out;
+  }
+  std::vector<std::string> calls;
+  std::function<void()> dialogAction;
+};
+
+TEST_F(BoosterPanelTest, KeyWordShowsItsTwoBoostersSpreadAcrossTheHolder) {
+  Select(4);
+  EXPECT_THAT(ShownBoosters(), ::testing::ElementsAre("Booster: RevealOneKW", "Booster: RemoveExtra"));
+  EXPECT_NEAR(boosters->r1kwAO->node()->anchoredPosition.x, -225, 1e-3);
+  EXPECT_NEAR(boosters->reAO->node()->anchoredPosition.x, 225, 1e-3);
+  EXPECT_TRUE(boosters->revealOneKW->interactable);
+  Select(5);
+  EXPECT_THAT(ShownBoosters(), ::testing::ElementsAre("Booster: RevealOne", "Booster: Reveal50", "Booster: RevealClue",
+                                                      "Booster: RemoveExtra"));
+  EXPECT_NEAR(boosters->r1AO->node()->anchoredPosition.x, -337.5, 1e-3);
+  EXPECT_NEAR(boosters->reAO->node()->anchoredPosition.x, 337.5, 1e-3);
+  EXPECT_EQ(boosters->revealClueTxt->text(), "<sprite name=gems>5");
+}
+
+TEST_F(BoosterPanelTest, TutorialOffersNoBooster) {
+  engine->RegisterScene("Tutorial", [this](Node& root) {
+    board = BoardFactory::Build(&root);
+    boosters = BoosterPanel::Build(&root);
+  });
+  LevelData::current = Level();
+  engine->LoadScene("Tutorial");
+  Frames(2);
+  Select(3);
+  EXPECT_TRUE(ShownBoosters().empty());
+}
+
+TEST_F(BoosterPanelTest, RevealHalfRevealsThreeOfSixOrSevenHiddenLetters) {
+  for (int32_t id : {2, 3}) {
+    ItemManager::SetReveal50(2, true);
+    Select(id);
+    const int before = Hidden(Word(id));
+    ASSERT_EQ(before, id == 2 ? 6 : 7);
+    calls.clear();
+    boosters->Reveal50();
+    EXPECT_EQ(Hidden(Word(id)), before - 3) << id;
+    EXPECT_EQ(inventory->reveal50, 1);
+    EXPECT_THAT(calls, ::testing::ElementsAre("clear", "pointer 0", "keyboard"));
+    EXPECT_EQ(StoredLine(id), std::to_string(id) + "#1#" + ToU8(Word(id)->data.current));
+  }
+}
+
+TEST_F(BoosterPanelTest, RevealOneRevealsThePointedPosition) {
+  ItemManager::SetRevealOne(3, true);
+  Select(2);
+  LevelHooks::Get().PointedEmptyPosition = [] { return 2; };
+  boosters->RevealOne(false);
+  EXPECT_EQ(Word(2)->data.current, u"__n___");
+  EXPECT_EQ(inventory->revealOne, 2);
+  EXPECT_EQ(calls.front(), "clear");
+  EXPECT_EQ(Count("booster_click"), 1);
+  // No pointed position: the first hidden letter.
+  LevelHooks::Get().PointedEmptyPosition = [] { return -1; };
+  boosters->RevealOne(false);
+  EXPECT_EQ(Word(2)->data.current, u"B_n___");
+  EXPECT_EQ(StoredLine(2), "2#1#B_n___");
+}
+
+TEST_F(BoosterPanelTest, RevealOneOnTheLastLetterSolvesAKeyWordWithItsSound) {
+  ItemManager::SetRevealOneKW(1, true);
+  Select(4);
+  Word(4)->data.current = u"SAL_";
+  LevelHooks::Get().PointedEmptyPosition = [] { return 3; };
+  boosters->RevealOne(true);
+  EXPECT_EQ(Word(4)->data.state, WordState::Solved);
+  EXPECT_EQ(Count("keyword_solve"), 1);
+  EXPECT_EQ(inventory->keys, 2);  // the key word's own keys
+  EXPECT_EQ(StoredLine(4), "4#2#SALT");
+}
+
+TEST_F(BoosterPanelTest, RevealOneOnAPhantomWordChecksTheRevealedPrefix) {
+  ItemManager::SetRevealOne(1, true);
+  Select(6);
+  boosters->RevealOne(false);
+  EXPECT_THAT(calls, ::testing::Contains("check I__ _____"));
+  EXPECT_EQ(Word(6)->data.current, u"___ _____");  // the entry reveals, not the booster
+  EXPECT_EQ(inventory->revealOne, 0);
+}
+
+TEST_F(BoosterPanelTest, WithoutTheItemTheShopOpensAndNothingChanges) {
+  Select(2);
+  boosters->RevealOne(false);
+  boosters->Reveal50();
+  EXPECT_EQ(Word(2)->data.current, u"______");
+  EXPECT_THAT(calls, ::testing::ElementsAre("store RevealOne", "store Reveal50"));
+}
+
+TEST_F(BoosterPanelTest, RemovedExtrasSurviveARestart) {
+  ItemManager::SetRemoveExtra(2, true);
+  Select(2);
+  boosters->RemoveExtra();
+  EXPECT_EQ(Word(2)->data.state, WordState::ActiveRE);
+  EXPECT_THAT(calls, ::testing::ElementsAre("clear", "remove keys"));
+  EXPECT_EQ(StoredLine(2), "2#3#______");
+  // A phantom word loses its decoys through its own entry.
+  Select(6);
+  calls.clear();
+  boosters->RemoveExtra();
+  EXPECT_THAT(calls, ::testing::ElementsAre("remove ghost keys"));
+
+  Play(Level());
+  EXPECT_EQ(Word(2)->data.state, WordState::ActiveRE);
+  EXPECT_FALSE(BoosterPanel::OfferFor(*Word(2), false).re);
+  Select(2);
+  EXPECT_THAT(ShownBoosters(), ::testing::ElementsAre("Booster: RevealOne", "Booster: Reveal50"));
+}
+
+TEST_F(BoosterPanelTest, ClueBoughtWithGemsShowsTheClueAndLeavesTheRow) {
+  ItemManager::SetGems(12, true);
+  Select(5);
+  boosters->RevealClue();
+  EXPECT_EQ(inventory->gems, 7);
+  EXPECT_EQ(Word(5)->data.state, WordState::ActiveSH);
+  EXPECT_EQ(Word(5)->frame(), Word(5)->wordbox);
+  EXPECT_THAT(calls, ::testing::Contains("hint 5"));
+  EXPECT_THAT(calls, ::testing::Contains("soft reveal_clue gems 5"));
+  EXPECT_EQ(StoredLine(5), "5#4#______");
+  Run(0.35);
+  EXPECT_FALSE(boosters->rcAO->node()->activeSelf());
+}
+
+TEST_F(BoosterPanelTest, ClueWithoutEnoughGemsOffersTheShop) {
+  ItemManager::SetGems(4, true);
+  Select(5);
+  boosters->RevealClue();
+  EXPECT_EQ(inventory->gems, 4);
+  EXPECT_EQ(Word(5)->data.state, WordState::Active);
+  EXPECT_THAT(calls, ::testing::Contains("dialog Not Enough Gems | Buy more at the shop. | Go to store!"));
+  ASSERT_TRUE(dialogAction);
+  dialogAction();
+  EXPECT_EQ(calls.back(), "store Gems");
+}
+
+TEST_F(BoosterPanelTest, ClueByAdvertRevealsOnlyWhenTheAdvertCompletes) {
+  LevelHooks& h = LevelHooks::Get();
+  h.IsAvailableAndAdsTodayLessThan = [](const std::string& placement, int limit) {
+    return placement == "revealClue" && limit == 3;
+  };
+  std::function<void()> completed;
+  h.ShowAd = [&](std::function<void()> onCompleted, const std::string& placement, std::function<void()>) {
+    EXPECT_EQ(placement, "revealClue");
+    completed = std::move(onCompleted);
+  };
+  Select(5);
+  EXPECT_EQ(boosters->revealClueTxt->text(), "<sprite name=filmroll>");
+  boosters->RevealClue();
+  EXPECT_EQ(Word(5)->data.state, WordState::Active);  // the advert is still running
+  ASSERT_TRUE(completed);
+  completed();
+  EXPECT_EQ(Word(5)->data.state, WordState::ActiveSH);
+  EXPECT_THAT(calls, ::testing::Contains("soft reveal_clue advert 0"));
+  EXPECT_EQ(inventory->gems, 0);
+}
+
+TEST_F(BoosterPanelTest, ShowAllShowsTheFourItemBoostersAsAShopRow) {
+  BoosterPanel::ShowAll();
+  Run(0.7);
+  EXPECT_THAT(ShownBoosters(), ::testing::ElementsAre("Booster: RevealOne", "Booster: RevealOneKW",
+                                                      "Booster: Reveal50", "Booster: RemoveExtra"));
+  EXPECT_FALSE(boosters->title->activeSelf());
+  EXPECT_FALSE(boosters->revealOne->interactable);
+  EXPECT_TRUE(boosters->node()->activeSelf());
+}
+
+TEST_F(BoosterPanelTest, CountLabelsFollowTheInventory) {
+  ItemManager::SetRevealOne(4, true);
+  Select(2);
+  const std::string shown = boosters->revealOneCount->text();
+  EXPECT_NE(shown.find('4'), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace mw
