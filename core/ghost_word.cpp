@@ -1,0 +1,337 @@
+#include "core/ghost_word.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "core/keyboard_hooks.h"
+#include "core/level_hooks.h"
+#include "core/word_object.h"
+#include "core/word.h"
+#include "economy/item_manager.h"
+#include "framework/ghost_inputfield.h"
+#include "framework/letter_layout.h"
+#include "framework/seeded_random.h"
+#include "framework/uanim.h"
+#include "framework/umath.h"
+#include "framework/utf.h"
+#include "meta/level_loader.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+namespace {
+
+constexpr float kShakeSeconds = 0.3f;
+constexpr std::u16string_view kPrefixOpen = u"<font=\"Curse Casual SDF\" material=\"CC H3\"><#E9AA21>";
+constexpr std::u16string_view kPrefixClose = u"</font></color>";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+std::u16string Trim(std::u16string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && IsBlank(s[a])) ++a;
+  while (b > a && IsBlank(s[b - 1])) --b;
+  return std::u16string(s.substr(a, b - a));
+}
+
+size_t CommonPrefix(std::u16string_view a, std::u16string_view b) {
+  size_t n = std::min(a.size(), b.size()), i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::u16string GhostWord::DefaultInputFieldText(const WordData& wd) {
+  const std::u16string current = wd.GetCurrent();
+  const size_t i = current.find(u'_');
+  if (i == 0) return {};
+  std::u16string prefix = Trim(i == std::u16string::npos ? std::u16string_view(wd.answer)
+                                                          : std::u16string_view(wd.answer).substr(0, i));
+  return std::u16string(kPrefixOpen) + prefix + std::u16string(kPrefixClose);
+}
+
+std::u16string GhostWord::GetCharacters(const WordData& wd, bool addRandom, int size) {
+  std::u16string chars;
+  for (char16_t c : ToUpper(wd.answer))
+    if (c != u' ' && chars.find(c) == std::u16string::npos) chars += c;
+  if (!addRandom) return chars;
+  std::vector<WordKeyboard::LetterApperance> pool;
+  for (const auto& l : WordKeyboard::english)
+    if (chars.find(l.character[0]) == std::u16string::npos) pool.push_back(l);
+  SeededRandom random(wd.seed);
+  while (static_cast<int>(chars.size()) < size && !pool.empty()) {
+    std::vector<float> weights;
+    weights.reserve(pool.size());
+    for (const auto& l : pool) weights.push_back(l.apperance);
+    int pick = UMath::WeigtedRandomSelection(weights, random);
+    if (pick < 0) break;
+    chars += pool[pick].character[0];
+    pool.erase(pool.begin() + pick);
+  }
+  return chars;
+}
+
+std::u16string GhostWord::KeyboardOrder(const WordData& wd) {
+  const bool addRandom = wd.state == WordState::Active || wd.state == WordState::ActiveSH;
+  std::u16string chars = GetCharacters(wd, addRandom, keyboardSize);
+  SeededRandom random(wd.seed);
+  std::vector<std::pair<int, char16_t>> keyed;
+  keyed.reserve(chars.size());
+  for (char16_t c : chars) keyed.push_back({random.Next(), c});
+  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::u16string out;
+  for (auto& [draw, c] : keyed) out += c;
+  return out;
+}
+
+void GhostWord::Initialize(const WordData& wd) {
+  if (inputfield) {
+    inputfield->ActivateInputField();
+    inputfield->SetText(DefaultInputFieldText(wd));
+    inputfield->MoveTextEnd(false);
+    // The letter keys take the focus from the field; its caret is forced on a frame later.
+    GhostInputfield* field = inputfield;
+    NodeRef fieldNode = field->node()->ref();
+    UAnim::TimedCallback(
+        node(),
+        [field, fieldNode] {
+          if (!fieldNode) return;
+          field->m_AllowInput = true;
+          field->m_CaretVisible = true;
+          field->m_BlinkStartTime = Clock::Get().unscaledTime();
+          field->SetCaretActive();
+        },
+        0);
+  }
+  if (wd.state == WordState::Solved) return;
+  BuildKeyboard(KeyboardOrder(wd));
+}
+
+Letter* GhostWord::MakeKey(char16_t c) {
+  std::u16string s(1, c);
+  Letter* key = Letter::Instantiate(doubleLetterRef, letterLayoutGroup->node(), "KL = " + ToU8(s));
+  key->SetLetter(s, [this](char16_t ch) { AppendCharacter(ch); });
+  keyboardLetters.push_back(key);
+  return key;
+}
+
+void GhostWord::BuildKeyboard(const std::u16string& chars) {
+  Log::Info("Build Keyboard: " + ToU8(chars));
+  if (!letterLayoutGroup) return;
+  letterLayoutGroup->ClearChilds();
+  keyboardLetters.clear();
+  const size_t half = chars.size() / 2;
+  for (size_t i = 0; i < half; ++i) MakeKey(chars[i]);
+  Letter* space = Letter::Instantiate(spaceLetterRef, letterLayoutGroup->node(), "KL = SPACE");
+  space->SetLetter(space->letter(), [this](char16_t) { Space(); });
+  for (size_t i = half; i < chars.size(); ++i) MakeKey(chars[i]);
+  letterLayoutGroup->UpdateTransforms(false);
+}
+
+void GhostWord::AppendCharacter(char16_t c) {
+  if (!inputfield) return;
+  const char16_t left = inputfield->GetLeftCharacter();
+  // Every word of the entry starts with a capital.
+  const char16_t typed = left == 0 || left == u' ' ? ToUpper(c) : ToLower(c);
+  KeyboardHooks::Play("word_click");
+  inputfield->Append(typed);
+  inputfield->UpdateLabel();
+}
+
+void GhostWord::Backspace() {
+  KeyboardHooks::Play("word_click");
+  if (inputfield) inputfield->Backspace();
+}
+
+void GhostWord::Space() {
+  KeyboardHooks::Play("word_click");
+  if (!inputfield || Trim(inputfield->m_Text).empty()) return;
+  inputfield->Append(u' ');
+  inputfield->UpdateLabel();
+}
+
+std::u16string GhostWord::NormalizeEntry(std::u16string_view entry) {
+  return GhostInputfield::StripTags(ToUpper(Trim(entry)));
+}
+
+void GhostWord::Check(std::optional<std::u16string> entry) {
+  // A check driven by the reveal booster can only reveal, so it is never refused.
+  if (!entry && !WordKeyboard::HasLives()) {
+    KeyboardHooks::Call(KeyboardHooks::Get().ShowNoMoreLives);
+    return;
+  }
+  WordData* sel = KeyboardHooks::Selected();
+  if (!sel) return;
+  const std::u16string A = ToUpper(sel->answer);
+  const std::u16string C = ToUpper(sel->current);
+  std::u16string raw = entry ? *entry : (inputfield ? inputfield->m_Text : std::u16string());
+  const std::u16string E = NormalizeEntry(raw);
+  if (E == A) {
+    CorrectAnswer(sel);
+    return;
+  }
+  const size_t k = CommonPrefix(E, A);
+  const size_t j = CommonPrefix(C, A);
+  if (j >= k) {
+    WrongAnswer();
+    return;
+  }
+  for (size_t i = 0; i < k && i < sel->current.size(); ++i) sel->current[i] = E[i];
+  // An entry running past the answer's end can reveal all of it: that is the answer.
+  if (ToUpper(sel->current) == A) {
+    CorrectAnswer(sel);
+    return;
+  }
+  if (WordObject* wo = WordObject::activeWord) wo->SetState(wo->data.state, true, true);
+  KeyboardHooks::Call(LevelHooks::Get().UpdateProgress);
+  Initialize(*sel);
+  GameManager::SerializeProgress();
+}
+
+void GhostWord::CorrectAnswer(WordData* wo) {
+  if (!wo) return;
+  LevelLoader::WordSolved();
+  GameManager::SetSolved(wo->id, true);
+  Initialize(*wo);
+  KeyboardHooks::Play("word_solve");
+  GameManager::SerializeProgress();
+  if (!ItemManager::im) return;
+  LevelHooks& h = LevelHooks::Get();
+  Node* target = h.GemsTarget ? h.GemsTarget() : nullptr;
+  Node* start = inputfield ? inputfield->m_TextViewport : nullptr;
+  if (target && start)
+    ItemManager::im->ValueExplosion(start, target, ItemType::Gems, solveGems, true, std::nullopt, true);
+  else  // no counter on screen to fly to: the gems are credited all the same
+    ItemManager::SetGems(ItemManager::GemCount() + solveGems, true);
+}
+
+void GhostWord::WrongAnswer() {
+  if (ItemManager::im) {
+    ItemManager::SetLives(ItemManager::LivesCount() - 1, true);
+    ItemManager::StartLifeRegain();
+  }
+  KeyboardHooks::Play("lose_life");
+  KeyboardHooks::Call(KeyboardHooks::Get().StartHearthBreakAnimation);
+  if (!inputfield) return;
+  inputfield->SelectAll();
+  inputfield->UpdateLabel();
+  Node* area = inputfield->m_TextViewport;
+  if (!area) return;
+  NodeRef ref = area->ref();
+  UAnim::CustomAnim(
+      area, [ref, curve = wrongAnswer](float p) {
+        if (Node* n = ref.get()) n->rotation = curve.Evaluate(p);
+      },
+      [ref] {
+        if (Node* n = ref.get()) n->rotation = 0;
+      },
+      false, kShakeSeconds);
+}
+
+void GhostWord::RemoveExtraLetters() {
+  const WordData* sel = KeyboardHooks::Selected();
+  if (!sel || !letterLayoutGroup) return;
+  const std::u16string A = ToUpper(sel->answer);
+  for (Letter* key : std::vector<Letter*>(keyboardLetters)) {
+    if (!key || key->node()->name == "SPLIT") continue;
+    if (A.find(key->firstChar()) != std::u16string::npos) continue;
+    std::erase(keyboardLetters, key);
+    key->SetInteractable(false);
+    Node* n = key->node();
+    Vec2 at = n->WorldPosition();
+    n->SetParent(node());
+    n->SetWorldPosition(at);
+    key->Explode();
+  }
+  letterLayoutGroup->UpdateTransforms(true);
+}
+
+void GhostWord::Awake() {
+  gw = this;
+  LevelHooks& h = LevelHooks::Get();
+  h.GhostCheck = [this](const std::u16string& entry) { Check(entry); };
+  h.GhostRemoveExtraLetters = [this] { RemoveExtraLetters(); };
+}
+
+void GhostWord::OnDisable() {
+  if (inputfield) inputfield->DeactivateInputField();
+}
+
+void GhostWord::OnDestroy() {
+  if (gw != this) return;
+  gw = nullptr;
+  LevelHooks& h = LevelHooks::Get();
+  h.GhostCheck = nullptr;
+  h.GhostRemoveExtraLetters = nullptr;
+}
+
+GhostWord* GhostWord::Create(Node* parent) {
+  Node* root = parent->CreateChild("GhostWord");
+  root->anchorMin = {0, 0};
+  root->anchorMax = {1, 0};
+  root->pivot = {0.5f, 0};
+  root->anchoredPosition = {0, 20};
+  root->sizeDelta = {-20, 260};
+  root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
+
+  GhostInputfield* field = GhostInputfield::Create(root, "InputField");
+  Node* fn = field->node();
+  fn->anchorMin = {0, 1};
+  fn->anchorMax = {1, 1};
+  fn->pivot = {0.5f, 1};
+  fn->anchoredPosition = {-170, -10};
+  fn->sizeDelta = {-360, 110};
+  field->m_OnFocusSelectAll = false;  // the player types after the revealed prefix
+
+  Node* check = root->CreateChild("GhostCheck");
+  check->anchorMin = check->anchorMax = {1, 1};
+  check->pivot = {1, 1};
+  check->anchoredPosition = {-10, -10};
+  check->sizeDelta = {170, 110};
+  auto* checkImage = check->AddComponent<Image>(Color::RGB(52, 168, 83), 24);
+  checkImage->raycastTarget = true;
+  Node* checkText = check->CreateChild("Text");
+  checkText->Stretch();
+  checkText->AddComponent<Label>("CHECK", 40, Color(1, 1, 1, 1));
+  auto* checkButton = check->AddComponent<Button>();
+  checkButton->targetGraphic = checkImage;
+
+  Node* erase = root->CreateChild("GhostBackspace");
+  erase->anchorMin = erase->anchorMax = {1, 1};
+  erase->pivot = {1, 1};
+  erase->anchoredPosition = {-190, -10};
+  erase->sizeDelta = {150, 110};
+  auto* eraseImage = erase->AddComponent<Image>(Color::RGB(176, 190, 210), 24);
+  eraseImage->raycastTarget = true;
+  Node* eraseText = erase->CreateChild("Text");
+  eraseText->Stretch();
+  eraseText->AddComponent<Label>("DEL", 40, Color(1, 1, 1, 1));
+  auto* eraseButton = erase->AddComponent<Button>();
+  eraseButton->targetGraphic = eraseImage;
+
+  Node* keys = root->CreateChild("Keyboard");
+  keys->anchorMin = {0, 0};
+  keys->anchorMax = {1, 0};
+  keys->pivot = {0.5f, 0};
+  keys->anchoredPosition = {0, 15};
+  keys->sizeDelta = {0, 0};
+  auto* layout = keys->AddComponent<LetterLayoutGroup>();
+  layout->alingn = LetterLayoutGroup::Alingn::Bottom;
+  layout->childHeight = 90;
+  layout->minChildWidth = 50;
+  layout->maxChildWidth = 90;
+  layout->spacing = 6;
+
+  auto* g = root->AddComponent<GhostWord>();
+  g->inputfield = field;
+  g->letterLayoutGroup = layout;
+  g->wrongAnswer = AnimationCurve({{0, 0, 0, 0}, {0.2f, 8, 0, 0}, {0.45f, -7, 0, 0}, {0.7f, 4, 0, 0}, {1, 0, 0, 0}});
+  checkButton->onClick = [g] { g->Check(); };
+  eraseButton->onClick = [g] { g->Backspace(); };
+  return g;
+}
+
+}  // namespace mw

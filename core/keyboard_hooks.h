@@ -1,0 +1,43 @@
+#pragma once
+// What the letter keyboard and the phantom-word entry need from parts of the game that
+// have no class of their own yet: the no-more-lives offer, the heart-break effect of the
+// in-level interface and the daily quiz. Each owner sets its entries when it
+// is created and clears them when it goes; an unset entry is skipped.
+//
+// Everything else is reached by name: the selected word (WordObject::activeWord), the
+// running level (GameManager::SetSolved, GameManager::SerializeProgress), the catalogue
+// (LevelLoader::WordSolved), the booster row (BoosterPanel::ShowRightBoosters), the
+// inventory (ItemManager) and the in-level interface through LevelHooks.
+#include <functional>
+#include <string>
+
+namespace mw {
+
+class WordData;
+
+struct KeyboardHooks {
+  // The no-more-lives offer of the message manager.
+  std::function<void()> ShowNoMoreLives;
+  // UIManager.StartHearthBreakAnimation().
+  std::function<void()> StartHearthBreakAnimation;
+  // The daily quiz: QuizManager.QuizWordSolved(), LiftUp(), CorrectLetterAnim() and its
+  // keyboardSize.
+  std::function<void()> QuizWordSolved;
+  std::function<void()> QuizLiftUp;
+  std::function<void()> QuizCorrectLetterAnim;
+  std::function<int()> QuizKeyboardSize;
+
+  static KeyboardHooks& Get();
+  // Forgets every entry (a scene that set them goes away; tests start clean).
+  static void Reset();
+
+  // The selected word's record: the word box's own copy; null while none is selected.
+  static WordData* Selected();
+  // A one-shot sound through the game's sound player.
+  static void Play(const std::string& clip);
+  static void Call(const std::function<void()>& f) {
+    if (f) f();
+  }
+};
+
+}  // namespace mw

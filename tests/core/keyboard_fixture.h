@@ -1,0 +1,174 @@
+#pragma once
+// A level scene with a real engine, the inventory, a word box as the selected word and the
+// letter keyboard; frames of 1/64 s keep the clock sums exact.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "core/keyboard_hooks.h"
+#include "core/level.h"
+#include "core/level_hooks.h"
+#include "core/word.h"
+#include "core/word_keyboard.h"
+#include "core/word_object.h"
+#include "economy/item_manager.h"
+#include "economy/prefs.h"
+#include "framework/utf.h"
+#include "meta/level_loader.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "time/time_manager.h"
+
+namespace mw {
+
+class KeyboardFixture : public ::testing::Test {
+ public:
+  // Row lengths of a key text with spaces at the breaks.
+  static std::vector<int> Rows(std::u16string_view keys) {
+    std::vector<int> rows{0};
+    for (char16_t c : keys) {
+      if (c == u' ')
+        rows.push_back(0);
+      else
+        ++rows.back();
+    }
+    return rows;
+  }
+  static int Count(std::u16string_view s, char16_t c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
+
+ protected:
+  static constexpr double kDt = 1.0 / 64;
+
+  void SetUp() override {
+    Log::SetMuted(true);
+    auto mem = std::make_unique<MemoryStorage>();
+    store = mem.get();
+    Storage::Set(std::move(mem));
+    Prefs::Unload();
+    Clock::Get().Reset();
+    Clock::Get().timeScale = 1;
+    ResetStatics();
+    LevelData::current = std::make_shared<LevelData>();
+    LevelData::current->name = "Keyboard Test";
+    ItemManager::hooks.PlaySound = [this](const std::string& clip) { sounds.push_back(clip); };
+    engine = std::make_unique<Engine>();
+    engine->SetScreenSize(1080, 1920);
+    inventory = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
+    BuildScene();
+    Frames(1);
+  }
+
+  void TearDown() override {
+    engine.reset();
+    ResetStatics();
+    LevelData::current.reset();
+    Storage::Set(std::make_unique<MemoryStorage>());
+    Prefs::Unload();
+    Log::SetMuted(false);
+  }
+
+  static void ResetStatics() {
+    KeyboardHooks::Reset();
+    LevelHooks::Get() = LevelHooks{};
+    ItemManager::hooks = {};
+    ItemManager::ClearLabels();
+    TimeManager::timedEvents.Clear();
+    GameManager::levelData.clear();
+    GameManager::connections.clear();
+    WordObject::activeWord = nullptr;
+    WordKeyboard::letterPointer = 0;
+    WordKeyboard::emptyWordLetters.clear();
+  }
+
+  virtual void BuildScene() {
+    board = engine->sceneRoot()->CreateChild("Board");
+    kb = WordKeyboard::Create(engine->sceneRoot());
+  }
+
+  // A scene of its own name ("Menu" holds the daily quiz); the inventory comes along.
+  void EnterScene(const std::string& name) {
+    engine->RegisterScene(name, [](Node&) {});
+    engine->LoadScene(name);
+    Frames(1);
+    GameManager::levelData.clear();
+    WordObject::activeWord = nullptr;
+    BuildScene();
+    Frames(1);
+  }
+
+  static WordData Word(int32_t id, std::u16string_view answer, WordData::Type type = WordData::Type::NormalWord,
+                       WordState state = WordState::Active) {
+    WordData w(id, {0, 0}, {}, answer, u"a hint", type);
+    w.state = state;
+    return w;
+  }
+
+  // Makes a word box for the record, selects it and builds its keyboard.
+  WordObject* Select(const WordData& data) {
+    Node* n = board->CreateChild("word: [" + std::to_string(data.id) + "]");
+    auto* wo = n->AddComponent<WordObject>();
+    wo->data = data;
+    GameManager::levelData[data.id] = wo;
+    WordObject::activeWord = wo;
+    kb->SetupWord(wo->data, true, true);
+    return wo;
+  }
+  WordData& Selected() { return WordObject::activeWord->data; }
+
+  Letter* FreeKey(char16_t c) {
+    for (Letter* k : kb->keyboardLtrs)
+      if (k->firstChar() == c && !k->partner() && k->node()->name != "SPLIT") return k;
+    return nullptr;
+  }
+  // A free key that is not the letter the answer has at that position.
+  Letter* WrongKey(char16_t notThis) {
+    for (Letter* k : kb->keyboardLtrs)
+      if (k->node()->name != "SPLIT" && !k->partner() && k->firstChar() != notThis) return k;
+    return nullptr;
+  }
+  void Tap(Letter* l) {
+    ASSERT_NE(l, nullptr);
+    l->button->Click();
+  }
+  // '?' taps a key that is wrong for the pointed position.
+  void TypeKeys(std::u16string_view keys) {
+    const std::u16string answer = ToUpper(Selected().answer);
+    for (char16_t c : keys) {
+      int pos = WordKeyboard::GetEmptyLetterIndexAt(WordKeyboard::letterPointer);
+      Tap(c == u'?' ? WrongKey(answer[pos]) : FreeKey(c));
+    }
+  }
+
+  // The keys in keyboard order, a space for every row break.
+  std::u16string KeyText() const {
+    std::u16string s;
+    for (Letter* k : kb->keyboardLtrs) s += k->node()->name == "SPLIT" ? std::u16string(u" ") : k->letter();
+    return s;
+  }
+  std::u16string WordText() const {
+    std::u16string s;
+    for (Letter* l : kb->word) s += l->letter().empty() ? std::u16string(u"_") : l->letter();
+    return s;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(kDt);
+  }
+  void Run(double seconds) { Frames(static_cast<int>(seconds * 64 + 0.5)); }
+  bool Played(const std::string& clip) const { return std::find(sounds.begin(), sounds.end(), clip) != sounds.end(); }
+
+  std::unique_ptr<Engine> engine;
+  MemoryStorage* store = nullptr;
+  ItemManager* inventory = nullptr;
+  Node* board = nullptr;
+  WordKeyboard* kb = nullptr;
+  std::vector<std::string> sounds;
+};
+
+}  // namespace mw
