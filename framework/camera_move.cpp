@@ -267,7 +267,10 @@ void CameraMove::PointerDataUpd() {
     Vec2 sum;
     for (const Touch& t : in.touches()) sum += t.position;
     pointerPos = sum / static_cast<float>(touches);
-    if (touches != lastTouchCount) lastPointerPos = pointerPos;
+    // A finger that lands in the frame right after the last one lifted is a new touch too.
+    bool landed = allEndedLastFrame_;
+    for (const Touch& t : in.touches()) landed = landed || t.phase == TouchPhase::Began;
+    if (touches != lastTouchCount || landed) lastPointerPos = pointerPos;
     delta = ScreenToWorld(pointerPos) - ScreenToWorld(lastPointerPos);
   }
 
@@ -275,6 +278,15 @@ void CameraMove::PointerDataUpd() {
   movLock = RaycastBlocked(pointerPos);
 
   const bool pressed = touches > 0 || mouseHeld;
+  // Every finger lifted last frame: whatever is down now starts a new drag.
+  if (allEndedLastFrame_) {
+    dragSpeedStabilication.clear();
+    dragFrameCount = 0;
+    btnLock = false;
+  }
+  allEndedLastFrame_ = touches > 0;
+  for (const Touch& t : in.touches())
+    allEndedLastFrame_ = allEndedLastFrame_ && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
   if (movLock || !pressed) {
     if (!movLock && slideSpeed.SqrLength() > 0.001f)
       slideSpeed *= std::pow(1 - slidingFriction, Clock::Get().deltaTime());

@@ -119,6 +119,7 @@ class CameraMove : public Component {
   bool tapCandidate_ = false;
   bool tapPanned_ = false;
   bool pressing_ = false;
+  bool allEndedLastFrame_ = false;
   Vec2 tapStart_;
 };
 
