@@ -15,6 +15,7 @@
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/level_loader.h"
+#include "meta/message_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -160,7 +161,7 @@ std::u16string GhostWord::NormalizeEntry(std::u16string_view entry) {
 void GhostWord::Check(std::optional<std::u16string> entry) {
   // A check driven by the reveal booster can only reveal, so it is never refused.
   if (!entry && !WordKeyboard::HasLives()) {
-    KeyboardHooks::Call(KeyboardHooks::Get().ShowNoMoreLives);
+    MessageManager::ShowNoMoreLives();
     return;
   }
   WordData* sel = KeyboardHooks::Selected();
@@ -320,6 +321,7 @@ GhostWord* GhostWord::Create(Node* parent) {
   keys->sizeDelta = {0, 0};
   auto* layout = keys->AddComponent<LetterLayoutGroup>();
   layout->alingn = LetterLayoutGroup::Alingn::Bottom;
+  layout->padding = 70;  // the width check leaves out the gaps between the fifteen keys
   layout->childHeight = 90;
   layout->minChildWidth = 50;
   layout->maxChildWidth = 90;

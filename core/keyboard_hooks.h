@@ -1,13 +1,14 @@
 #pragma once
 // What the letter keyboard and the phantom-word entry need from parts of the game that
-// have no class of their own yet: the no-more-lives offer, the heart-break effect of the
-// in-level interface and the daily quiz. Each owner sets its entries when it
+// have no class of their own yet: the heart-break effect of the in-level interface and the
+// daily quiz. Each owner sets its entries when it
 // is created and clears them when it goes; an unset entry is skipped.
 //
 // Everything else is reached by name: the selected word (WordObject::activeWord), the
 // running level (GameManager::SetSolved, GameManager::SerializeProgress), the catalogue
 // (LevelLoader::WordSolved), the booster row (BoosterPanel::ShowRightBoosters), the
-// inventory (ItemManager) and the in-level interface through LevelHooks.
+// no-more-lives offer (MessageManager::ShowNoMoreLives), the inventory (ItemManager) and
+// the in-level interface through LevelHooks.
 #include <functional>
 #include <string>
 
@@ -16,8 +17,6 @@ namespace mw {
 class WordData;
 
 struct KeyboardHooks {
-  // The no-more-lives offer of the message manager.
-  std::function<void()> ShowNoMoreLives;
   // UIManager.StartHearthBreakAnimation().
   std::function<void()> StartHearthBreakAnimation;
   // The daily quiz: QuizManager.QuizWordSolved(), LiftUp(), CorrectLetterAnim() and its

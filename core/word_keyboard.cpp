@@ -16,6 +16,7 @@
 #include "framework/utf.h"
 #include "framework/uutil.h"
 #include "meta/level_loader.h"
+#include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -258,7 +259,7 @@ std::string Letter::ToString(const std::vector<Letter*>& tiles) {
 void Letter::LetterClick() {
   KeyboardHooks::Play("button_click");
   if (!WordKeyboard::InQuiz() && !WordKeyboard::HasLives()) {
-    KeyboardHooks::Call(KeyboardHooks::Get().ShowNoMoreLives);
+    MessageManager::ShowNoMoreLives();
     return;
   }
   WordKeyboard* kb = WordKeyboard::wk;
@@ -674,7 +675,7 @@ void WordKeyboard::CheckWord() {
   LevelHooks& level = LevelHooks::Get();
   KeyboardHooks::Play("button_click");
   if (!HasLives()) {
-    KeyboardHooks::Call(hooks.ShowNoMoreLives);
+    MessageManager::ShowNoMoreLives();
     return;
   }
   std::map<int, char16_t> placed = PlacedLetters();

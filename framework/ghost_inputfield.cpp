@@ -731,14 +731,16 @@ std::vector<float> GhostInputfield::CharEdges() {
   const TextMetrics metrics = TextMetrics::Current();
   const int visible = VisibleLength();
   if (layout) {
+    // The left edge of every code point, run by run, then the right end of the last run.
+    float end = 0;
     for (const TextRun& run : layout->runs) {
       if (!run.sprite.empty()) continue;
-      // An edge before every code point of the run, measured on the UTF-8 prefix.
       for (size_t b = 0; b < run.text.size(); ++b)
         if ((static_cast<unsigned char>(run.text[b]) & 0xC0) != 0x80)
           edges.push_back(run.x + metrics.Measure(std::string_view(run.text).substr(0, b), run.font, run.bold, run.size));
-      edges.push_back(run.x + run.width);
+      end = run.x + run.width;
     }
+    edges.push_back(end);
   }
   // One edge per visible character plus the end; fill in when the layout has fewer.
   edges.resize(static_cast<size_t>(visible) + 1, edges.empty() ? 0.0f : edges.back());

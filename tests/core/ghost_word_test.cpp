@@ -233,17 +233,17 @@ TEST_F(GhostWordTest, AnEntryPastTheAnswersEndThatCoversItAllSolvesTheWord) {
 }
 
 TEST_F(GhostWordTest, WithoutLivesThePlayersCheckIsRefusedButTheBoostersIsNot) {
-  int offers = 0;
-  KeyboardHooks::Get().ShowNoMoreLives = [&] { ++offers; };
+  Label* title = MessageTitle();
   SelectPhantom(u"Big Apple");
   ItemManager::SetLives(0, true);
   Type(u"big");
   gw->Check();
-  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(title->text(), "No more Lives");
   EXPECT_EQ(Selected().current, u"___ _____");
   // The reveal booster passes the revealed form; it can only reveal.
+  title->SetText("");
   LevelHooks::Get().GhostCheck(u"B__ _____");
-  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(title->text(), "");
   EXPECT_EQ(Selected().current, u"B__ _____");
   EXPECT_EQ(ItemManager::LivesCount(), 0);
 }

@@ -19,6 +19,7 @@
 #include "economy/prefs.h"
 #include "framework/utf.h"
 #include "meta/level_loader.h"
+#include "meta/message_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -85,6 +86,17 @@ class KeyboardFixture : public ::testing::Test {
     WordObject::activeWord = nullptr;
     WordKeyboard::letterPointer = 0;
     WordKeyboard::emptyWordLetters.clear();
+    MessageManager::mm = nullptr;
+  }
+
+  // A bare message manager whose dialog title tells which dialog was asked for.
+  Label* MessageTitle() {
+    if (!messages) {
+      Node* n = engine->sceneRoot()->CreateChild("Messages");
+      messages = n->AddComponent<MessageManager>();
+      messages->titleTxt = n->CreateChild("Title")->AddComponent<Label>();
+    }
+    return messages->titleTxt;
   }
 
   virtual void BuildScene() {
@@ -168,6 +180,7 @@ class KeyboardFixture : public ::testing::Test {
   ItemManager* inventory = nullptr;
   Node* board = nullptr;
   WordKeyboard* kb = nullptr;
+  MessageManager* messages = nullptr;
   std::vector<std::string> sounds;
 };
 

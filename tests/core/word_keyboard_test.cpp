@@ -89,7 +89,11 @@ TEST(WordKeyboardDecoys, NeverPushALetterPastFourCopies) {
 }
 
 TEST(WordKeyboardDecoys, AHugeKeyboardStopsWhenEveryLetterHasFourCopies) {
+  Log::SetMuted(true);
+  LogCapture logs;
   const std::u16string keys = WordKeyboard::GetRandLetters(u"", 200, 3);
+  Log::SetMuted(false);
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "no decoy letter left"));
   EXPECT_EQ(keys.size(), 26u * 4);
   for (char16_t c = u'A'; c <= u'Z'; ++c) EXPECT_EQ(std::count(keys.begin(), keys.end(), c), 4);
 }
@@ -330,15 +334,17 @@ TEST_F(KeyboardFixture, ThePartialCheckOfTheApplyButtonRevealsWithoutCost) {
 }
 
 TEST_F(KeyboardFixture, WithoutLivesKeysAndChecksAreRefusedWithTheOffer) {
-  int offers = 0;
-  KeyboardHooks::Get().ShowNoMoreLives = [&] { ++offers; };
+  Label* title = MessageTitle();
   Select(Word(17, u"CAT"));
   TypeKeys(u"C");
+  EXPECT_EQ(title->text(), "");
   ItemManager::SetLives(0, true);
   TypeKeys(u"A");
   EXPECT_EQ(WordText(), u"C__");
+  EXPECT_EQ(title->text(), "No more Lives");
+  title->SetText("");
   kb->CheckWord();
-  EXPECT_EQ(offers, 2);
+  EXPECT_EQ(title->text(), "No more Lives");
   EXPECT_EQ(Selected().current, u"___");
 }
 
