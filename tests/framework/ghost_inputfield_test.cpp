@@ -393,6 +393,20 @@ TEST_F(GhostInputfieldTest, APressPlacesTheCaretAndADoubleClickSelectsAWord) {
   EXPECT_EQ(field->SelectedText(), u"TWO");
 }
 
+TEST_F(GhostInputfieldTest, TheCaretFollowsEveryTypedLetterAfterTheGhostPart) {
+  field->SetText(Ghost(u"Big A"));
+  field->MoveTextEnd(false);
+  field->SetCaretVisible(true);
+  float before = Caret()->anchoredPosition.x;
+  Type(u"p");
+  float after = Caret()->anchoredPosition.x;
+  EXPECT_GT(after, before);
+  Type(u"p");
+  EXPECT_GT(Caret()->anchoredPosition.x, after);
+  field->MoveTextStart(false);
+  EXPECT_LT(Caret()->anchoredPosition.x, before);
+}
+
 TEST_F(GhostInputfieldTest, TheLabelShowsTheTextWithAZeroWidthSpaceAndThePlaceholderOnlyWhenEmpty) {
   EXPECT_TRUE(field->m_Placeholder->activeSelf());
   Type(u"A");
