@@ -1,0 +1,314 @@
+#include "core/ui_manager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/booster_panel.h"
+#include "core/game_manager.h"
+#include "core/ghost_word.h"
+#include "core/keyboard_hooks.h"
+#include "core/level.h"
+#include "core/level_hooks.h"
+#include "economy/item_manager.h"
+#include "economy/prefs.h"
+#include "framework/camera_move.h"
+#include "framework/uanim_object.h"
+#include "framework/utf.h"
+#include "meta/menu_operator.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "services/sound_manager.h"
+
+namespace mw {
+
+namespace {
+
+bool IsOpen(WordState s) { return WordObject::IsOpen(s); }
+
+bool ClueShown(WordState s) { return s == WordState::ActiveSH || s == WordState::ActiveRESH; }
+
+void ApplyLook(Image* img, const PanelLook& look) {
+  if (!img) return;
+  img->sprite = look.sprite;
+  img->color = look.color;
+}
+
+}  // namespace
+
+// --- hint text
+
+std::u16string UIManager::ClueOf(const std::u16string& hint) {
+  if (!hint.empty() && hint.back() == u'.') return hint.substr(0, hint.size() - 1);
+  return hint;
+}
+
+std::string UIManager::HintText(const WordData& data) {
+  std::string text = data.GetAssociations();
+  const bool clueHidden = data.type == WordData::Type::CluelessWord && !ClueShown(data.state);
+  if (!clueHidden) text += "\n<color=#374CD8>" + ToU8(ClueOf(data.hint)) + "</color>";
+  if (data.type == WordData::Type::PhantomWord)
+    text += "\n<size=75%><nobr><#4a4a4a>(Phantom Words length is a mystery)</nobr></size>";
+  else if (data.type == WordData::Type::KeyWord)
+    text += "\n<size=75%><nobr><#4a4a4a>(Key Words require an exact match)</nobr></size>";
+  return text;
+}
+
+void UIManager::SetHintText(const WordData& data) {
+  if (!hintText) return;
+  hintText->SetText(HintText(data));
+  if (!hintPanel) return;
+  const float width = hintText->node()->size().x;
+  hintPanel->sizeDelta.y = hintText->preferredHeight(width) + 20;
+  if (onHintResized) onHintResized();
+}
+
+// --- progress
+
+std::string UIManager::ProgressText(float progress) {
+  if (!std::isfinite(progress)) progress = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f%%", static_cast<double>(progress) * 100.0);
+  std::string out;
+  for (char c : std::string(buf))
+    if (c != ' ') out += c;
+  return out;
+}
+
+void UIManager::UpdateProgress() {
+  float p = GameManager::CalculateProgress();
+  if (progressFill) progressFill->fillAmount = std::isfinite(p) ? std::min(std::max(p, 0.f), 1.f) : 0.f;
+  if (progressPercent) progressPercent->SetText(ProgressText(p));
+}
+
+// --- panel looks
+
+void UIManager::PanelLooks(const WordData& data, PanelLook& hint, PanelLook& keyboardLook) const {
+  using T = WordData::Type;
+  switch (data.type) {
+    case T::KeyWord:
+      hint = yellowHP;
+      keyboardLook = yellowHP;
+      break;
+    case T::CluelessWord:
+      hint = ClueShown(data.state) ? blueHP : whiteHP;
+      keyboardLook = whiteHP;
+      break;
+    case T::StartWord:
+    case T::NormalWord:
+    case T::PhantomWord:
+    default:
+      hint = blueHP;
+      keyboardLook = whiteHP;
+      break;
+  }
+}
+
+void UIManager::ApplyLooks(const PanelLook& hint, const PanelLook& keyboardLook) {
+  ApplyLook(hintPanelImg, hint);
+  ApplyLook(keyboardImg, keyboardLook);
+}
+
+// --- selection
+
+void UIManager::Spectate(WordObject* wordObj) {
+  Vec2 target = wordObj->position();
+  // The camera looks past an open word so that it stays clear of the word panel.
+  if (IsOpen(wordObj->data.state)) target += Vec2{0, 1} * (CameraMove::orthSize * wordSpectateOffset);
+  CameraMove::SpectateTarget(target, false);
+}
+
+void UIManager::SelectWord(WordObject* wordObj) {
+  Log::Info("Select Word");
+  if (!wordObj) {
+    Log::Error("wordObj Cannot Be Null");
+    return;
+  }
+  PanelLook hint, keys;
+  PanelLooks(wordObj->data, hint, keys);
+
+  WordObject* selected = WordObject::activeWord;
+  if (!selected) {
+    WordObject::SetActiveWord(wordObj);
+    SetHintText(wordObj->data);
+    ApplyLooks(hint, keys);
+    if (IsOpen(wordObj->data.state)) {
+      SetupWord(wordObj->data, true);
+      ControlKeyboard(true, {}, 0.3f);
+    }
+  } else {
+    const bool reclick = selected == wordObj;
+    const float length = reclick ? 0.2f : 0.3f;
+    NodeRef target = wordObj->node()->ref();
+    auto goOn = [this, target, length] {
+      Node* n = target.get();
+      WordObject* wo = n ? n->GetComponent<WordObject>() : nullptr;
+      if (!wo) return;  // the box went while the panel closed
+      WordObject::SetActiveWord(wo);
+      if (!IsOpen(wo->data.state)) return;
+      PanelLook h, k;
+      PanelLooks(wo->data, h, k);
+      SetHintText(wo->data);
+      ApplyLooks(h, k);
+      SetupWord(wo->data, true);
+      ControlKeyboard(true, {}, length);
+    };
+    if (IsOpen(selected->data.state)) {
+      ControlKeyboard(false, goOn, length);
+      if (wordObj->data.state == WordState::Solved && boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+    } else {
+      goOn();
+    }
+  }
+  Spectate(wordObj);
+}
+
+void UIManager::UnselectActiveWord(bool forceUnselect) {
+  if (!WordObject::activeWord && !forceUnselect) return;
+  if (!keyboardOpen || keyboardTransition.IsRunning()) return;
+  ControlKeyboard(false, {}, 0.3f);
+  WordObject::SetActiveWord(nullptr);
+  if (boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+}
+
+void UIManager::ControlKeyboard(bool show, std::function<void()> callback, float duration) {
+  keyboardOpen = show;
+  if (!wordPanel) {
+    if (callback) callback();
+    return;
+  }
+  keyboardTransition = wordPanel->ChangeState(show ? "open" : "closed", duration, [this, callback] {
+    keyboardTransition.Reset();
+    if (callback) callback();
+  });
+}
+
+void UIManager::SetPanelHeight(float height) {
+  if (!wordPanel) return;
+  Node* panel = wordPanel->node();
+  panel->sizeDelta.y = height;
+  if (onPanelResized) onPanelResized(height);
+}
+
+void UIManager::RefreshPanelHeight() {
+  const float hintHeight = hintPanel ? hintPanel->sizeDelta.y : 0;
+  Node* entry = ghostPanel && ghostPanel->activeSelf() ? ghostPanel : keyboardPanel;
+  SetPanelHeight(hintHeight + (entry ? entry->sizeDelta.y : 0) + 15);
+}
+
+void UIManager::SetupWord(const WordData& wd, bool rebuild) {
+  if (checkBtn) checkBtn->SetActive(false);
+  const float hintHeight = hintPanel ? hintPanel->sizeDelta.y : 0;
+  if (wd.type == WordData::Type::PhantomWord) {
+    if (ghostPanel) ghostPanel->SetActive(true);
+    if (keyboardPanel) keyboardPanel->SetActive(false);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (ghostWord) ghostWord->SetupWord(wd);
+    SetPanelHeight(hintHeight + (ghostPanel ? ghostPanel->sizeDelta.y : 0) + 15);
+  } else {
+    if (ghostPanel) ghostPanel->SetActive(false);
+    if (keyboardPanel) keyboardPanel->SetActive(true);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (keyboard) keyboard->SetupWord(wd, rebuild, true);
+    SetPanelHeight(hintHeight + (keyboardPanel ? keyboardPanel->sizeDelta.y : 0) + 15);
+  }
+}
+
+// --- leaving and losing
+
+void UIManager::SetupMenu() {
+  if (LevelData::current)
+    if (auto& send = LevelHooks::Get().SendLevelStats) send(*LevelData::current);
+  SoundManager::PlayOneShot("button_click", 1);
+  Prefs::SetString("active_level", std::nullopt);
+  Engine* e = Engine::Get();
+  if (e && e->activeScene() == "GameWorld")
+    MenuOperator::gameState = LevelData::current && LevelData::current->levelType == LevelType::Premium
+                                  ? GameState::ReturnPremium
+                                  : GameState::ReturnFree;
+  else
+    MenuOperator::gameState = GameState::None;
+}
+
+void UIManager::StartHearthBreakAnimation() {
+  if (!hearthbreakAnim || !livesTR) return;
+  std::unique_ptr<Node> made = hearthbreakAnim();
+  if (!made) return;
+  made->anchoredPosition = {85, 85};
+  Node* copy = livesTR->AddChild(std::move(made));
+  if (Engine* e = Engine::Get()) e->Destroy(copy, 1);
+}
+
+// --- lifecycle
+
+void UIManager::Awake() {
+  ui = this;
+  if (lvlName && LevelData::current) lvlName->SetText(LevelData::current->name);
+  InstallHooks();
+}
+
+void UIManager::OnEnable() {
+  if (livesCount) ItemManager::AddLabel(livesCount, livesPulse ? livesPulse : livesCount->node(), ItemType::Life, true);
+  if (gemsCount)
+    ItemManager::AddLabel(gemsCount, gemsTransform ? gemsTransform : gemsCount->node(), ItemType::Gems, true);
+  if (keysCount)
+    ItemManager::AddLabel(keysCount, keysTransform ? keysTransform : keysCount->node(), ItemType::Keys, true);
+}
+
+void UIManager::OnDisable() {
+  if (livesCount) ItemManager::RemoveLabel(livesCount, ItemType::Life);
+  if (gemsCount) ItemManager::RemoveLabel(gemsCount, ItemType::Gems);
+  if (keysCount) ItemManager::RemoveLabel(keysCount, ItemType::Keys);
+}
+
+void UIManager::OnDestroy() {
+  keyboardTransition.Stop();
+  RemoveHooks();
+  if (ui == this) ui = nullptr;
+}
+
+void UIManager::InstallHooks() {
+  LevelHooks& h = LevelHooks::Get();
+  h.SelectWord = [](WordObject* wo) {
+    if (ui) ui->SelectWord(wo);
+  };
+  h.UnselectActiveWord = [](bool force) {
+    if (ui) ui->UnselectActiveWord(force);
+  };
+  h.ControlKeyboard = [](bool show, std::function<void()> cb, float d) {
+    if (ui) ui->ControlKeyboard(show, std::move(cb), d);
+  };
+  h.KeyboardOpen = [] { return ui && ui->keyboardOpen; };
+  h.UpdateProgress = [] {
+    if (ui) ui->UpdateProgress();
+  };
+  h.SetHintText = [](const WordData& d) {
+    if (ui) ui->SetHintText(d);
+  };
+  h.WordSpectateOffset = [] { return ui ? ui->wordSpectateOffset : 0.f; };
+  h.KeysTarget = [] { return ui ? ui->keysTransform : nullptr; };
+  h.GemsTarget = [] { return ui ? ui->gemsTransform : nullptr; };
+
+  KeyboardHooks& k = KeyboardHooks::Get();
+  k.StartHearthBreakAnimation = [] {
+    if (ui) ui->StartHearthBreakAnimation();
+  };
+}
+
+void UIManager::RemoveHooks() {
+  if (ui != this) return;
+  LevelHooks& h = LevelHooks::Get();
+  h.SelectWord = nullptr;
+  h.UnselectActiveWord = nullptr;
+  h.ControlKeyboard = nullptr;
+  h.KeyboardOpen = nullptr;
+  h.UpdateProgress = nullptr;
+  h.SetHintText = nullptr;
+  h.WordSpectateOffset = nullptr;
+  h.KeysTarget = nullptr;
+  h.GemsTarget = nullptr;
+  KeyboardHooks& k = KeyboardHooks::Get();
+  k.StartHearthBreakAnimation = nullptr;
+}
+
+}  // namespace mw
