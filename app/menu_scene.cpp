@@ -1,150 +1,367 @@
-// The menu scene as it stands while the level list is built: the title, a card that shows
-// off rich text, a small word graph, an animated mascot and the play button.
+// The "Menu" scene: the title with its mascot and the menu buttons joined like words on a
+// board, the level list in two tabs, the level details, the settings and the dialogs.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/menu_views.h"
+#include "app/message_layer.h"
 #include "app/scenes.h"
+#include "app/services_setup.h"
 #include "app/ui_kit.h"
+#include "economy/item_manager.h"
 #include "framework/uanim_object.h"
-#include "platform/clock.h"
+#include "meta/level_button.h"
+#include "meta/level_list.h"
+#include "meta/level_loader.h"
+#include "meta/level_summary.h"
+#include "meta/menu_operator.h"
+#include "meta/message_manager.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "services/behaviours.h"
+#include "services/scene_transition.h"
+#include "services/screen_manager.h"
+#include "services/settings.h"
+#include "services/sound_manager.h"
 
 namespace mw {
 namespace {
 
-// Sends an animated element back and forth between two of its states.
-class StateShuttle : public Component {
+constexpr float kTopBarHeight = 170;
+constexpr float kHeaderHeight = 300;
+
+// The two tabs of the level list: the open one is solid, the other glass.
+class TabLook : public Component {
  public:
-  std::string a = "left", b = "right";
-  float length = 0.9f, rest = 0.7f;
-  void Start() override { Go(); }
-  void Update() override {
-    if (waiting_ && Clock::Get().time() >= next_) {
-      waiting_ = false;
-      toB_ = !toB_;
-      Go();
+  Image* freeFace = nullptr;
+  Image* premiumFace = nullptr;
+  Label* freeText = nullptr;
+  Label* premiumText = nullptr;
+  void LateUpdate() override {
+    const bool free = LevelLoader::openLevels == UnlockType::Keys;
+    if (freeFace) freeFace->color = free ? kit::colors::kCard : kit::colors::kGlass;
+    if (premiumFace) premiumFace->color = free ? kit::colors::kGlass : kit::colors::kCard;
+    if (freeText) freeText->color = free ? kit::colors::kInk : Color(1, 1, 1);
+    if (premiumText) premiumText->color = free ? Color(1, 1, 1) : kit::colors::kInk;
+  }
+};
+
+// Places the title, mascot, list header and list for portrait or landscape whenever the
+// safe area changes shape.
+class MenuLayout : public Component {
+ public:
+  Node* safe = nullptr;
+  Node* title = nullptr;
+  Node* mascot = nullptr;
+  Node* buttons = nullptr;
+  Node* header = nullptr;
+  Node* viewport = nullptr;
+  Node* tabs = nullptr;
+  void LateUpdate() override {
+    if (!safe) return;
+    const Vec2 size = safe->size();
+    if (size == last_) return;
+    last_ = size;
+    const bool portrait = size.x < size.y;
+    if (portrait) {
+      title->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 140};
+      mascot->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 560};
+      mascot->scale = 1;
+      buttons->anchoredPosition = {0, 0};
+    } else {
+      title->anchoredPosition = {-size.x / 4 - 20, 250};
+      mascot->anchoredPosition = {-size.x / 4 - 20, -150};
+      mascot->scale = 0.85f;
+      buttons->anchoredPosition = {size.x / 4, -40};
     }
+    // The list: header under the top bar, then the scrolled area down to the bottom edge.
+    header->anchorMin = {0, 1};
+    header->anchorMax = {1, 1};
+    header->pivot = {0.5f, 1};
+    header->sizeDelta = {0, kHeaderHeight + kTopBarHeight};
+    header->anchoredPosition = {0, 0};
+    const float width = std::min(size.x, 1700.f);
+    viewport->anchorMin = {0.5f, 0};
+    viewport->anchorMax = {0.5f, 1};
+    viewport->pivot = {0.5f, 1};
+    viewport->sizeDelta = {width, -(kHeaderHeight + kTopBarHeight)};
+    viewport->anchoredPosition = {0, -(kHeaderHeight + kTopBarHeight)};
+    tabs->sizeDelta = {std::min(width - 80, 900.f), 120};
+    if (LevelList::ll) LevelList::ll->OpenLevels(-1);
   }
 
  private:
-  void Go() {
-    auto* anim = node()->GetComponent<UAnimObject>();
-    if (!anim) return;
-    anim->ChangeState(toB_ ? b : a, length, [this] {
-      waiting_ = true;
-      next_ = Clock::Get().time() + rest;
-    });
-  }
-  bool toB_ = true, waiting_ = false;
-  double next_ = 0;
+  Vec2 last_{-1, -1};
 };
 
-Node* Chip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, const std::string& sprite, const std::string& value) {
-  Node* chip = kit::Place(parent, name, anchor, offset, {330, 96});
-  kit::AddImage(chip, kit::colors::kGlass, 48);
-  Node* icon = kit::Place(chip, "Icon", {0, 0.5f}, {56, 2}, {92, 92});
-  kit::AddSprite(icon, sprite);
-  Node* text = kit::Place(chip, "Value", {0, 0.5f}, {180, 0}, {150, 80});
-  Label* l = kit::AddLabel(text, value, 48, Color(1, 1, 1), kit::kDisplayFont);
+// The backdrop: the sky and a few soft glows.
+void Backdrop(Node& root) {
+  Node* sky = kit::Fill(&root, "Sky");
+  sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
+  kit::AddImage(kit::Place(&root, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
+  kit::AddImage(kit::Place(&root, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
+}
+
+// A menu button that looks like a word box of the board.
+Button* WordButton(Node* parent, const std::string& name, const std::string& text, Vec2 size, Color face, Color ink,
+                   float fontSize) {
+  Node* holder = kit::Place(parent, name, {0.5f, 0.5f}, {0, 0}, size);
+  Node* shadow = kit::Fill(holder, "Shadow");
+  shadow->anchoredPosition = {0, -12};
+  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), size.y * 0.3f);
+  Image* faceImage = kit::AddImage(kit::Fill(holder, "Face"), face, size.y * 0.3f);
+  Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - 60, size.y * 0.25f});
+  kit::AddImage(shine, Color(1, 1, 1, 0.15f), size.y * 0.12f);
+  Label* l = kit::AddLabel(kit::Fill(holder, "Label", 12), text, fontSize, ink, kit::kDisplayFont);
   l->autoSize = true;
   l->wrap = false;
   l->fontSizeMin = 24;
-  Node* plus = kit::Place(chip, "Plus", {1, 0.5f}, {-42, 0}, {64, 64});
-  kit::AddImage(plus, kit::colors::kAccent, 32);
-  kit::AddLabel(kit::Fill(plus, "Text"), "+", 52, Color(1, 1, 1), kit::kDisplayFont);
-  return chip;
+  kit::AddImage(holder, Color(0, 0, 0, 0))->raycastTarget = true;
+  Button* b = holder->AddComponent<Button>();
+  b->targetGraphic = faceImage;
+  return b;
 }
 
-// Three words on a little board: solved, open and locked, joined by lines.
-void WordGraph(Node* parent, Vec2 offset) {
-  Node* graph = kit::Place(parent, "Graph", {0.5f, 1}, offset, {760, 180});
-  auto* lines = graph->AddComponent<MeshView>();
-  struct Word {
-    const char* text;
-    Vec2 at;
-    Color fill, ink;
-  } words[] = {
-      {"OCEAN", {-250, 10}, Color::RGB(0x4C, 0xC9, 0x8F), Color(1, 1, 1)},
-      {"WAVE", {40, 50}, Color(1, 1, 1), kit::colors::kInk},
-      {"S _ _ F", {270, -30}, Color::RGB(0xEE, 0xEA, 0xFF), kit::colors::kMuted},
-  };
-  lines->AddLine(words[0].at, words[1].at, 10, Color::RGB(0x4C, 0xC9, 0x8F));
-  lines->AddLine(words[1].at, words[2].at, 10, Color::RGB(0xD6, 0xCF, 0xF5));
-  for (const auto& w : words) {
-    Node* box = kit::Card(graph, std::string("Word ") + w.text, {0.5f, 0.5f}, w.at, {210, 84}, w.fill, 24, 6);
-    if (w.fill == Color(1, 1, 1)) {
-      Node* ring = kit::Fill(box, "Outline");
-      Image* o = kit::AddImage(ring, kit::colors::kViolet, 24);
-      o->outline = 5;
-    }
-    Node* t = kit::Fill(box, "Text");
-    kit::AddLabel(t, w.text, 40, w.ink, kit::kDisplayFont);
-  }
+Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** label) {
+  Node* badge = kit::Place(tab, name, {1, 1}, {-30, -4}, {150, 56});
+  badge->rotation = -6;
+  kit::AddImage(badge, kit::colors::kAccentDeep, 28);
+  *label = kit::AddLabel(kit::Fill(badge, "Text", 4), "0 new", 30, Color(1, 1, 1), kit::kDisplayFont);
+  (*label)->autoSize = true;
+  (*label)->fontSizeMin = 16;
+  *anim = badge->AddComponent<UAnimObject>();
+  (*anim)->AddState(UAnimState::Make("enabled").Enabled(true).IdleScale(
+      [] {
+        AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.08f, 0, 0}, {1, 1, 0, 0}});
+        c.postWrapMode = WrapMode::Loop;
+        return c;
+      }()));
+  (*anim)->AddState(UAnimState::Make("disabled").Enabled(false));
+  return badge;
 }
 
 }  // namespace
 
 void BuildMenuScene(Node& root) {
   Engine* engine = Engine::Get();
-  bool portrait = !engine || engine->portrait();
-  root.AddComponent<OrientationWatch>();
+  if (engine) EnsureServices(*engine);
+  auto* transition = root.AddComponent<SceneTransitionManager>();
+  (void)transition;
+  auto* screen = root.AddComponent<ScreenManager>();
 
-  Node* sky = kit::Fill(&root, "Sky");
-  sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(&root, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
-  kit::AddImage(kit::Place(&root, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
+  Backdrop(root);
+  Node* safe = root.CreateChild("SafeArea");
+  safe->anchorMin = safe->anchorMax = safe->pivot = {0, 0};
+  safe->sizeDelta = engine ? engine->canvasSize() : Vec2{1080, 1920};
+  screen->safeAreaRects.push_back(safe->ref());
 
-  Chip(&root, "Gems", {0, 1}, {215, -90}, "gems", "1,250");
-  Chip(&root, "Lives", {1, 1}, {-215, -90}, "hearth", "5");
+  // --- main menu
+  Node* menuPanel = kit::Fill(safe, "MenuPanel");
+  auto* menuGroup = menuPanel->AddComponent<CanvasGroup>();
+  Node* centre = kit::Place(menuPanel, "Centre", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, {0, 600}, {940, 260});
+  kit::AddLabel(kit::Place(title, "Name", {0.5f, 0.5f}, {0, 30}, {940, 170}),
+                "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
+  kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
+                Color(0.86f, 0.83f, 1));
 
-  // Portrait stacks everything in one column; landscape puts the title beside the card.
-  Vec2 logoAt = portrait ? Vec2{0, 720} : Vec2{-500, 230};
-  Vec2 titleAt = portrait ? Vec2{0, 545} : Vec2{-500, 40};
-  Vec2 cardAt = portrait ? Vec2{0, -60} : Vec2{380, -80};
-  Vec2 cardSize{920, 700};
-  Vec2 playAt = portrait ? Vec2{0, -590} : Vec2{-500, -250};
-  float hop = portrait ? 300 : 240;  // how far the mascot travels along the card
+  Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
+  Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
+  for (int i = 0; i < 8; ++i) {
+    Node* ray = kit::Place(halo, "Ray", {0.5f, 0.5f}, {0, 0}, {60, 60});
+    kit::AddImage(ray, Color(1, 0.9f, 0.6f, 0.10f), 30);
+  }
+  auto* circle = halo->AddComponent<SetChildsToCircle>();
+  circle->range = 230;
+  halo->AddComponent<Rotator>()->rotSpeed = 12;
+  kit::AddImage(kit::Place(mascotHolder, "Glow", {0.5f, 0.5f}, {0, -10}, {400, 400}), Color(1, 1, 1, 0.08f), 200);
+  Node* mascot = kit::Place(mascotHolder, "Mascot", {0.5f, 0.5f}, {0, 0}, {400, 400});
+  Image* mascotImage = kit::AddSprite(mascot, "mascot");
+  auto* bob = mascot->AddComponent<UAnimObject>();
+  {
+    AnimationCurve y({{0, 0, 0, 0}, {0.5f, 18, 0, 0}, {1, 0, 0, 0}});
+    y.postWrapMode = WrapMode::Loop;
+    AnimationCurve x = AnimationCurve::Constant(0);
+    bob->AddState(UAnimState::Make("idle").IdleClock(0.45f).IdlePos(x, y));
+    bob->SetState("idle");
+  }
 
-  Node* centre = kit::Place(&root, "Centre", {0.5f, 0.5f}, {0, 0}, {10, 10});
-  kit::AddSprite(kit::Place(centre, "Logo", {0.5f, 0.5f}, logoAt, {210, 210}), "logo");
-  kit::AddLabel(kit::Place(centre, "Title", {0.5f, 0.5f}, titleAt, {900, 160}),
-                "<material=\"CC H2\">Mindweave</material>", 130, Color(1, 1, 1), kit::kDisplayFont);
+  Node* buttons = kit::Place(centre, "MenuButtons", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  auto* lines = buttons->AddComponent<MeshView>();
+  Button* play = WordButton(buttons, menu::kPlayButton, "<material=\"CC H3\">PLAY</material>", {600, 170},
+                            kit::colors::kAccent, Color(1, 1, 1), 84);
+  play->node()->Find("Label")->AddComponent<kit::Pulse>()->amplitude = 0.04f;
+  Button* shop = WordButton(buttons, menu::kShopButton, "<sprite name=gems> Shop", {420, 130}, kit::colors::kCard,
+                            kit::colors::kInk, 54);
+  Button* howTo = WordButton(buttons, menu::kHowToPlayButton, "How to Play", {460, 130}, kit::colors::kCard,
+                             kit::colors::kInk, 50);
 
-  Node* card = kit::Card(centre, "Card", {0.5f, 0.5f}, cardAt, cardSize, kit::colors::kCard, 56, 18);
-  WordGraph(card, {0, -130});
-  Node* heading = kit::Place(card, "Heading", {0.5f, 1}, {0, -285}, {840, 80});
-  kit::AddLabel(heading, "Welcome to <color=#6C4CF0>Mind</color><color=#FF7A3D>weave</color>!", 62, kit::colors::kInk,
-                kit::kDisplayFont);
-  Node* body = kit::Place(card, "Body", {0.5f, 1}, {0, -440}, {820, 210});
-  Label* bodyText = kit::AddLabel(body,
-                                  "Guess a word and its neighbours <b>open up</b>. Solve <#E9AA21>key words</color> "
-                                  "for <sprite name=keys1> and collect <sprite name=gems> <b>gems</b>.",
-                                  44, kit::colors::kInk);
-  bodyText->lineSpacing = 1.05f;
-  Node* boosters = kit::Place(card, "Boosters", {0.5f, 0}, {0, 80}, {820, 90});
-  kit::AddLabel(boosters,
-                "<size=80%><#747096>Boosters</color></size>  <sprite name=r1> <sprite name=r50> <sprite name=re> "
-                "<sprite name=hourglass>",
-                60, kit::colors::kInk);
+  Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", {0, 0}, {130, 50}, {220, 50}), "v", 30,
+                                 Color(1, 1, 1, 0.5f), kit::kBodyFont);
 
-  // The mascot hops along the top of the card between two animated states.
-  Node* mascot = kit::Place(card, "Mascot", {0.5f, 1}, {-hop, 60}, {170, 170});
-  kit::AddSprite(mascot, "mascot");
-  auto* anim = mascot->AddComponent<UAnimObject>();
-  AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
-  anim->AddState(UAnimState::Make("left").Pos({-hop, 66}).Angle(6).Scale(1).Curve(ease));
-  anim->AddState(UAnimState::Make("right").Pos({hop, 66}).Angle(-6).Scale(1.08f).Curve(ease));
-  anim->SetState("left");
-  mascot->AddComponent<StateShuttle>();
+  // --- level list
+  Node* levelPanel = kit::Fill(safe, "LevelPanel");
+  auto* levelGroup = levelPanel->AddComponent<CanvasGroup>();
+  levelGroup->alpha = 0;
+  levelGroup->interactable = levelGroup->blocksRaycasts = false;
+  levelPanel->scale = 0;
 
-  Node* play = kit::Card(centre, "Play", {0.5f, 0.5f}, playAt, {560, 150}, kit::colors::kAccent, 75, 14);
-  Node* playTop = kit::Place(play, "Shine", {0.5f, 1}, {0, -34}, {500, 50});
-  kit::AddImage(playTop, Color(1, 1, 1, 0.18f), 25);
-  play->AddComponent<Button>();
-  Node* playText = kit::Fill(play, "Label");
-  kit::AddLabel(playText, "<material=\"CC H3\">PLAY</material>", 76, Color(1, 1, 1), kit::kDisplayFont);
-  playText->AddComponent<kit::Pulse>();
-  Node* hint = kit::Place(centre, "Hint", {0.5f, 0.5f}, playAt + Vec2{0, -125}, {800, 60});
-  kit::AddLabel(hint, "Level 1 <#FFC93C>\xE2\x80\xA2</color> 12 words to open", 40, Color(0.86f, 0.83f, 1));
+  Node* viewport = levelPanel->CreateChild("LevelViewport");
+  kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
+  auto* scroll = viewport->AddComponent<ScrollRect>();
+  scroll->SetEnabled(false);
+  Node* content = viewport->CreateChild("Content");
+  content->anchorMin = {0, 1};
+  content->anchorMax = {1, 1};
+  content->pivot = {0.5f, 1};
+  content->sizeDelta = {0, 100};
+  scroll->content = content;
+  auto container = [&](const std::string& name) {
+    Node* c = content->CreateChild(name);
+    c->anchorMin = {0, 1};
+    c->anchorMax = {1, 1};
+    c->pivot = {0.5f, 1};
+    c->sizeDelta = {0, 100};
+    return c;
+  };
+  Node* freeRT = container("FreeLevels");
+  auto* freeCG = freeRT->AddComponent<CanvasGroup>();
+  Node* premiumRT = container("PremiumLevels");
+  auto* premCG = premiumRT->AddComponent<CanvasGroup>();
+
+  Node* header = levelPanel->CreateChild("LevelHeader");
+  header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, 0.3f));
+  Node* headerEdge = header->CreateChild("Edge");
+  headerEdge->anchorMin = {0, 0};
+  headerEdge->anchorMax = {1, 0};
+  headerEdge->pivot = {0.5f, 1};
+  headerEdge->sizeDelta = {0, 18};
+  headerEdge->AddComponent<kit::VerticalGradient>(Color(0.05f, 0.02f, 0.2f, 0.35f), Color(0.05f, 0.02f, 0.2f, 0));
+  Node* headerRow = kit::Place(header, "Row", {0.5f, 1}, {0, -kTopBarHeight - 70}, {10, 120});
+  headerRow->anchorMin = {0, 1};
+  headerRow->anchorMax = {1, 1};
+  headerRow->sizeDelta = {0, 120};
+  Button* back = MakeIconButton(headerRow, menu::kBackButton, {0, 0.5f}, {90, 0}, 110, kit::colors::kGlass, "back");
+  kit::AddLabel(kit::Place(headerRow, "Title", {0.5f, 0.5f}, {0, 0}, {600, 110}), "<material=\"CC H3\">Levels</material>",
+                80, Color(1, 1, 1), kit::kDisplayFont);
+  Node* tabs = kit::Place(header, "Tabs", {0.5f, 1}, {0, -kTopBarHeight - 220}, {900, 120});
+  Label *freeText = nullptr, *premiumText = nullptr;
+  Button* tabFree = MakeTextButton(tabs, menu::kTabFree, {0.25f, 0.5f}, {-10, 0}, {420, 110}, kit::colors::kCard, "Free",
+                                   50, &freeText);
+  Button* tabPremium = MakeTextButton(tabs, menu::kTabPremium, {0.75f, 0.5f}, {10, 0}, {420, 110}, kit::colors::kGlass,
+                                      "Premium", 50, &premiumText);
+  auto* tabLook = tabs->AddComponent<TabLook>();
+  tabLook->freeFace = tabFree->node()->Find("Face")->GetComponent<Image>();
+  tabLook->premiumFace = tabPremium->node()->Find("Face")->GetComponent<Image>();
+  tabLook->freeText = freeText;
+  tabLook->premiumText = premiumText;
+  UAnimObject *freeNew = nullptr, *premNew = nullptr;
+  Label *freeNewText = nullptr, *premNewText = nullptr;
+  Badge(tabFree->node(), "FreeNew", &freeNew, &freeNewText);
+  Badge(tabPremium->node(), "PremiumNew", &premNew, &premNewText);
+
+  // --- the top bar: counters and settings, over both panels
+  Node* topBar = safe->CreateChild("TopBar");
+  topBar->anchorMin = {0, 1};
+  topBar->anchorMax = {1, 1};
+  topBar->pivot = {0.5f, 1};
+  topBar->sizeDelta = {0, kTopBarHeight};
+  Node* gemsChip = nullptr;
+  Node* keysChip = nullptr;
+  Label* gems = MakeCounterChip(topBar, "Gems", {0, 0.5f}, {180, 0}, "gems", &gemsChip);
+  Label* keys = MakeCounterChip(topBar, "Keys", {0, 0.5f}, {490, 0}, "keys1", &keysChip);
+  gems->node()->name = "GemsCount";
+  keys->node()->name = "KeysCount";
+  Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {-90, 0}, 112,
+                                          kit::colors::kGlass, "gear");
+
+  // --- overlays
+  LevelSummary* summary = BuildLevelSummary(root);
+  Settings* settings = BuildSettingsPanel(root);
+  (void)settings;
+  Node* settingsPanel = root.Find(menu::kSettingsPanel);
+  BuildMessageLayer(root);
+
+  // --- controllers: the catalogue's list first, then the menu, which reads it
+  Node* controllers = root.CreateChild("MenuControllers");
+  auto* list = controllers->AddComponent<LevelList>();
+  list->levelButton = [](const LevelData& level) { return MakeLevelButton(level); };
+  list->scrollRect = scroll;
+  list->panel = content;
+  list->freeRT = freeRT;
+  list->premiumRT = premiumRT;
+  list->lvlBtnSize = {300, 340};
+  list->spacing = {34, 34};
+  list->padding = Bounds2D(44, 44, 40, 36);
+  list->freeNew = freeNew;
+  list->premNew = premNew;
+  list->freeNew_text = freeNewText;
+  list->premNew_text = premNewText;
+  list->freeCG = freeCG;
+  list->premCG = premCG;
+  list->canvasWidth = [viewport] { return viewport->size().x; };
+  // Locks of the list follow the switch between menu and list.
+  auto tintLocks = [](Color c) {
+    for (auto& [key, button] : LevelButton::levelButtons)
+      if (button && button->icon && button->icon->image) button->icon->image->color = Color(1, 1, 1, std::max(c.a, 0.f));
+  };
+
+  auto* op = controllers->AddComponent<MenuOperator>();
+  op->levelSummary = summary;
+  op->levelLoader = list;
+  op->menuPanel = menuPanel;
+  op->levelPanel = levelPanel;
+  op->menuGroup = menuGroup;
+  op->levelGroup = levelGroup;
+  op->levelScrollRect = scroll;
+  op->openCurve = AnimationCurve({{0, 0.85f, 0, 0}, {0.75f, 1.02f, 0, 0}, {1, 1, 0, 0}});
+  op->closeCurve = AnimationCurve({{0, 0.9f, 0, 0}, {1, 1, 0, 0}});
+  op->owlMat = mascotImage;
+  op->lockMat = tintLocks;
+  op->menuLinesMat = lines;
+  op->linesColor = Color(1, 1, 1, 0.5f);
+  op->menuBtns = {play->node(), shop->node(), howTo->node()};
+  op->menuBtnPositions_port = {{0, -160}, {-220, -440}, {200, -680}};
+  op->menuBtnPositions_hort = {{0, 220}, {-190, -40}, {170, -290}};
+  op->menuBtnConnections = lines;
+  op->connectionWidth = 12;
+  op->version = version;
+  op->gems = gems;
+  op->keys = keys;
+  op->gemsTR = gemsChip;
+  op->keysTR = keysChip;
+
+  auto* layout = controllers->AddComponent<MenuLayout>();
+  layout->safe = safe;
+  layout->title = title;
+  layout->mascot = mascotHolder;
+  layout->buttons = buttons;
+  layout->header = header;
+  layout->viewport = viewport;
+  layout->tabs = tabs;
+
+  play->onClick = [op] { op->Open(); };
+  back->onClick = [op] { op->Close(); };
+  tabFree->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Keys)); };
+  tabPremium->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Gems)); };
+  shop->onClick = [] {
+    SoundManager::PlayOneShot("button_click", 1);
+    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+  };
+  howTo->onClick = [] {
+    SoundManager::PlayOneShot("button_click", 1);
+    if (MessageManager::mm) MessageManager::mm->ShowText("How to Play", kHowToPlayText, "Okay!");
+  };
+  settingsButton->onClick = [settingsPanel] {
+    SoundManager::PlayOneShot("button_click", 1);
+    if (settingsPanel) {
+      settingsPanel->SetActive(true);
+      settingsPanel->SetAsLastSibling();
+      // Dialogs opened from the settings stay above them.
+      if (Node* layer = settingsPanel->parent()->Find("MessageLayer")) layer->SetAsLastSibling();
+    }
+  };
 }
 
 }  // namespace mw

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/gameworld_scene.h"
+#include "app/tutorial_scene.h"
 #include "app/ui_kit.h"
 
 namespace mw {
@@ -10,6 +12,8 @@ namespace mw {
 void RegisterScenes(Engine& engine) {
   engine.RegisterScene(kLoadingScene, BuildLoadingScene);
   engine.RegisterScene(kMenuScene, BuildMenuScene);
+  engine.RegisterScene(kGameWorldScene, BuildGameWorldScene);
+  engine.RegisterScene(kTutorialScene, BuildTutorialScene);
 }
 
 // --- loading screen

@@ -98,8 +98,10 @@ void LevelSummary::ShowLevel(std::shared_ptr<LevelData> lvl, LevelButton* lb, bo
   const std::string state = portrait_ ? "vert" : "hort";
   SetTexts(*lvl);
   SetLevelState(false);
-  if (summary) summary->node()->sizeDelta.y = summary->preferredHeight(summary->node()->size().x);
-  if (arrange) arrange(portrait_, summary ? summary->node()->sizeDelta.y : 0);
+  // The panel's height follows the summary: lay out once for the widths, measure, lay out.
+  if (arrange) arrange(portrait_, 0);
+  const float summaryHeight = summary ? summary->preferredHeight(summary->node()->size().x) : 0;
+  if (arrange) arrange(portrait_, summaryHeight);
   if (panel) panel->ModifyState(state, animate, {}, kPanelTime);
   if (keysAO) keysAO->ModifyState(state, animate, {}, kPanelTime);
   if (gemsAO) gemsAO->ModifyState(state, animate, {}, kPanelTime);
@@ -147,6 +149,12 @@ void LevelSummary::SetLevelState(bool animate) {
   auto showAdvert = [this](bool show) {
     if (replaceButtonEvents && advertButton) advertButton->node()->SetActive(show);
   };
+  // The main button's name tells what it does now, for players' scripts and the driver.
+  if (button) {
+    button->node()->name = state == LevelState::Locked      ? "UnlockButton"
+                           : state == LevelState::Unlocking ? "OpenNowButton"
+                                                            : "StartLevelButton";
+  }
   switch (state) {
     case LevelState::Unlocking: {
       SetText(progressTitle, "Unlocking");

@@ -158,10 +158,13 @@ void MessageManager::RecalculateHeight() {
   const float title = titleTxt ? titleTxt->preferredHeight(width) : 0;
   panel->sizeDelta = {-50, content + title + 200};
   // The labels take the heights they asked for, title on top and content below it.
-  if (titleTxt) titleTxt->node()->sizeDelta.y = title;
+  if (titleTxt) {
+    titleTxt->node()->sizeDelta.y = title;
+    titleTxt->node()->anchoredPosition.y = -titleTop;
+  }
   if (contentTxt) {
     contentTxt->node()->sizeDelta.y = content;
-    contentTxt->node()->anchoredPosition.y = -(40 + title + 10);
+    contentTxt->node()->anchoredPosition.y = -(titleTop + title + titleGap);
   }
 }
 

@@ -47,6 +47,9 @@ class MessageManager : public Component {
   float notificationTime = 3.5f;
   // Fits the content text width when the height is recalculated (panel width minus margins).
   float contentMargin = 120;
+  // Where the title starts below the top of the title's parent, and the gap to the content.
+  float titleTop = 40;
+  float titleGap = 10;
 
   // --- dialogs
   void ShowText(const std::string& title, const std::string& content, const std::string& continueText);

@@ -1,0 +1,303 @@
+// The unlock flow of the level list and the level details, played on the real menu scene.
+#include <gtest/gtest.h>
+
+#include "framework/uanim_object.h"
+#include "meta/menu_fixture.h"
+
+namespace mw {
+namespace {
+
+class LevelUnlockTest : public MenuFixture {
+ protected:
+  // Into the menu as if back from a level, so the free list shows at once.
+  void OpenList(UnlockType tab = UnlockType::Keys) {
+    TutorialDone();
+    MenuOperator::gameState = tab == UnlockType::Keys ? GameState::ReturnFree : GameState::ReturnPremium;
+    OpenMenu();
+  }
+  LevelButton* ButtonOf(const std::string& key) {
+    auto it = LevelButton::levelButtons.find(key);
+    return it == LevelButton::levelButtons.end() ? nullptr : it->second;
+  }
+  // The details of a level, as its button's tap opens them.
+  void Show(const std::string& key) {
+    LevelButton* lb = ButtonOf(key);
+    ASSERT_NE(lb, nullptr) << key;
+    lb->OpenLevelSummary();
+    Run(0.7);
+  }
+  LevelSummary& Summary() { return *LevelSummary::ls; }
+  std::string DialogTitle() { return MessageManager::mm->titleTxt->text(); }
+  std::string DialogText() { return MessageManager::mm->contentTxt->text(); }
+  bool DialogUp() { return MessageManager::mm->dialogShown(); }
+  static bool Unlocking(const std::string& key) { return TimeManager::ContainsEvent("unlock@" + key); }
+};
+
+TEST_F(LevelUnlockTest, StartingAnUnlockByTapPaysTheKeysAndStartsTheCountDown) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  ASSERT_TRUE(Tap("Level: Kitchen Table"));
+  Run(0.7);
+  EXPECT_EQ(TextOf(Find("UnlockButton")), "Start Unlocking <sprite name=keys1>2");
+  ASSERT_TRUE(Tap("UnlockButton"));
+  EXPECT_TRUE(Unlocking("kitchen_table"));
+  EXPECT_EQ(ItemManager::KeysCount(), 3);
+  EXPECT_EQ(Level("kitchen_table")->GetLevelState(), LevelState::Unlocking);
+  // The same button now opens the level for gems.
+  ASSERT_NE(Find("OpenNowButton"), nullptr);
+  EXPECT_EQ(Summary().progressTitle->text(), "Unlocking");
+  EXPECT_NE(store->files.find("timestamps.txt"), store->files.end());
+  EXPECT_NE(store->files["timestamps.txt"].find("unlock@kitchen_table:"), std::string::npos);
+}
+
+TEST_F(LevelUnlockTest, OnlyOneFreeLevelUnlocksAtATimeButPremiumLevelsMayStart) {
+  OpenList();
+  ItemManager::SetKeys(40, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  ASSERT_TRUE(Unlocking("kitchen_table"));
+  Run(0.7);
+
+  Show("garden_party");
+  Summary().LockedClick();
+  EXPECT_FALSE(Unlocking("garden_party"));
+  EXPECT_EQ(ItemManager::KeysCount(), 38);
+  EXPECT_TRUE(DialogUp());
+  EXPECT_EQ(DialogTitle(), "Cannot Start Unlock");
+  EXPECT_EQ(DialogText(),
+            "You can only have one unlocking event active at the time.\n\nCurrently unlocking Kitchen Table.");
+  MessageManager::mm->ControlMessagePanel(false);
+  Run(0.7);
+
+  Show("garden_path");  // premium, 15 keys
+  Summary().LockedClick();
+  EXPECT_TRUE(Unlocking("garden_path"));
+  EXPECT_EQ(ItemManager::KeysCount(), 23);
+}
+
+TEST_F(LevelUnlockTest, AnOwnedLevelCannotBeStartedAgain) {
+  OpenList();
+  ItemManager::SetKeys(10, true);
+  Show("kitchen_table");
+  // Its file appeared after the list was read (another copy of the game opened it).
+  store->files["progress/kitchen_table_progress.txt"] = "";
+  EXPECT_FALSE(LevelSummary::StartUnlockIsAvailable());
+  Summary().LockedClick();
+  EXPECT_FALSE(Unlocking("kitchen_table"));
+  EXPECT_EQ(ItemManager::KeysCount(), 10);
+  EXPECT_EQ(DialogTitle(), "Opening Failed");
+  EXPECT_EQ(DialogText(), "Reason: AlreadyOwned");
+}
+
+TEST_F(LevelUnlockTest, RefusalsShowTheirDialogsAndPayNothing) {
+  struct Case {
+    std::string level;
+    int keys, gems;
+    std::string title, text;
+  };
+  const std::vector<Case> cases = {
+      {"kitchen_table", 1, 0, "Not enough Keys", "More Keys can be found from free and premium levels."},
+      {"camping_trip", 0, 39, "Not Enough Gems", "Buy more gems in store."},
+      {"city_lights", 0, 0, "Not enough solved levels",
+       "You have to complete 4 levels to unlock this level.\nYou have 1 completed levels.\nComplete more levels and "
+       "come back!"},
+  };
+  OpenList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    ItemManager::SetKeys(c.keys, true);
+    ItemManager::SetGems(c.gems, true);
+    Show(c.level);
+    Summary().LockedClick();
+    EXPECT_FALSE(Unlocking(c.level));
+    EXPECT_EQ(ItemManager::KeysCount(), c.keys);
+    EXPECT_EQ(ItemManager::GemCount(), c.gems);
+    EXPECT_EQ(DialogTitle(), c.title);
+    EXPECT_EQ(DialogText(), c.text);
+    MessageManager::mm->ControlMessagePanel(false);
+    Run(0.7);
+  }
+}
+
+TEST_F(LevelUnlockTest, TheFastForwardLabelTurnsToOpenNowBelowFourHours) {
+  OpenList();
+  ItemManager::SetKeys(15, true);
+  Show("time_machine");  // 15 keys, a count-down of exactly 4 hours
+  Summary().LockedClick();
+  ASSERT_TRUE(Unlocking("time_machine"));
+  EXPECT_EQ(Summary().fastForwardTxt->text(), "Fast Forward 4h <sprite name=filmroll>");
+  EXPECT_EQ(Summary().progress->text(), "4h");
+  Run(1.05);
+  EXPECT_EQ(Summary().fastForwardTxt->text(), "Open Now! <sprite name=filmroll>");
+  EXPECT_EQ(Summary().progress->text(), "3h 59m 59s");
+  EXPECT_EQ(Summary().buttonTxt->text(), "Open Now! <sprite name=gems>" + std::to_string(LevelData::TimeToPrice(14399)));
+}
+
+TEST_F(LevelUnlockTest, AFastForwardCutsFourHoursAndOpensAShorterCountDown) {
+  LevelSummary::showAd = [](const std::string& placement, std::function<void(LevelSummary::AdResult)> done) {
+    EXPECT_EQ(placement, "fastForwardUnlock");
+    done(LevelSummary::AdResult::Finished);
+  };
+  OpenList(UnlockType::Gems);
+  ItemManager::SetGems(500, true);
+  Show("greatest_show");  // premium, 250 gems, 12 hours
+  Summary().LockedClick();
+  ASSERT_TRUE(Unlocking("greatest_show"));
+  Summary().TryFastForward();
+  EXPECT_TRUE(Unlocking("greatest_show"));
+  EXPECT_EQ(TimeManager::timedEvents.Find("unlock@greatest_show")->SecondsLeft(), 43200 - 14400);
+  Summary().TryFastForward();
+  Summary().TryFastForward();
+  EXPECT_FALSE(Unlocking("greatest_show"));
+  EXPECT_EQ(Level("greatest_show")->GetLevelState(), LevelState::New);
+  EXPECT_EQ(store->files.count("progress/greatest_show_progress.txt"), 1u);
+}
+
+TEST_F(LevelUnlockTest, WithoutAnAdvertTheFastForwardSaysSoAndChangesNothing) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  const int left = TimeManager::timedEvents.Find("unlock@kitchen_table")->SecondsLeft();
+  Frame();
+  ASSERT_TRUE(Tap("FastForwardButton"));
+  EXPECT_EQ(DialogTitle(), "Video Unavailable");
+  EXPECT_EQ(TimeManager::timedEvents.Find("unlock@kitchen_table")->SecondsLeft(), left);
+}
+
+TEST_F(LevelUnlockTest, TheAdvertButtonHidesAfterFourFastForwardsToday) {
+  int watched = 0;
+  LevelSummary::adsTodayByID = [&watched](const std::string&) { return watched; };
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  for (int n : {3, 4}) {
+    watched = n;
+    Summary().SetLevelState(false);
+    EXPECT_EQ(Summary().advertButton->node()->activeSelf(), n < 4) << n;
+  }
+}
+
+TEST_F(LevelUnlockTest, TheLockedPriceTurnsRedWhenShortAndTheLockOpensAtThePrice) {
+  struct Case {
+    std::string level;
+    int keys, gems;
+    bool red;
+    std::string icon;
+  };
+  const std::vector<Case> cases = {
+      {"garden_party", 2, 0, true, "lock"},    {"garden_party", 3, 0, false, "unlock"},
+      {"camping_trip", 0, 39, true, "lock"},   {"camping_trip", 0, 40, false, "unlock"},
+  };
+  OpenList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level + " keys " + std::to_string(c.keys) + " gems " + std::to_string(c.gems));
+    // The counts change under the open list: the buttons follow the change events.
+    ItemManager::SetKeys(c.keys, true);
+    ItemManager::SetGems(c.gems, true);
+    LevelButton* lb = ButtonOf(c.level);
+    ASSERT_NE(lb, nullptr);
+    EXPECT_EQ(lb->percent->text().find("<color=#F00>") != std::string::npos, c.red) << lb->percent->text();
+    EXPECT_EQ(lb->icon->current.sprite, c.icon);
+    EXPECT_EQ(lb->unlockable->node()->activeSelf(), !c.red);
+  }
+  ItemManager::SetKeys(3, true);
+  EXPECT_EQ(ButtonOf("garden_party")->percent->text(),
+            "Unlock: <sprite name=keys1>3</color> <sprite name=hourglass>5m");
+}
+
+TEST_F(LevelUnlockTest, TheEndOfTheCountDownOpensTheLevelAndSaysSo) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  Summary().Close();
+  Run(30.5);
+  LevelButton* lb = ButtonOf("kitchen_table");
+  EXPECT_EQ(lb->percent->text(), "30s");
+  EXPECT_NE(lb->title->text().find("Open now"), std::string::npos);
+  Run(30.5);
+  EXPECT_FALSE(Unlocking("kitchen_table"));
+  EXPECT_EQ(Level("kitchen_table")->GetLevelState(), LevelState::New);
+  EXPECT_EQ(store->files.at("progress/kitchen_table_progress.txt"), "");
+  EXPECT_EQ(LevelLoader::levelProgress.at("kitchen_table_progress"), -1.f);
+  EXPECT_TRUE(logs.Contains("SHOW NOTIFICATION: New Level Opened!\nKitchen Table"));
+  EXPECT_TRUE(lb->newLevel->activeSelf());
+  EXPECT_EQ(lb->title->text(), "Kitchen Table");
+  EXPECT_EQ(LevelList::ll->freeNew_text->text(), "1 new");
+}
+
+TEST_F(LevelUnlockTest, ACountDownKeepsRunningWhileTheGameIsClosed) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  Show("winter_cabin");  // 4 keys, 10 minutes
+  Summary().LockedClick();
+  Run(1);
+  // Closed for five minutes: a new process reads everything back.
+  engine->UnloadAll();
+  ResetStatics();
+  Prefs::Unload();
+  Pass(300);
+  MenuOperator::gameState = GameState::ReturnFree;
+  OpenMenu();
+  ASSERT_TRUE(Unlocking("winter_cabin"));
+  EXPECT_EQ(Level("winter_cabin")->GetLevelState(), LevelState::Unlocking);
+  int tics = 0;
+  std::shared_ptr<TimedEvent> te;
+  ASSERT_TRUE(Level("winter_cabin")->IsUnlocking(tics, te));
+  EXPECT_NEAR(tics, 600 - 301 - 1, 1);
+  // Closed again past the end: the level is open on the next start.
+  engine->UnloadAll();
+  ResetStatics();
+  Prefs::Unload();
+  Pass(400);
+  MenuOperator::gameState = GameState::ReturnFree;
+  OpenMenu();
+  EXPECT_FALSE(Unlocking("winter_cabin"));
+  EXPECT_EQ(Level("winter_cabin")->GetLevelState(), LevelState::New);
+  EXPECT_EQ(ItemManager::KeysCount(), 1);
+}
+
+TEST_F(LevelUnlockTest, OpenNowPaysTheTimePriceOrSendsToTheShop) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  ItemManager::SetGems(2, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  const int price = LevelData::TimeToPrice(60);
+  ASSERT_GT(price, 2);
+  LevelSummary::UnlockingClick(Level("kitchen_table"));
+  EXPECT_EQ(DialogTitle(), "Not Enough Gems");
+  EXPECT_EQ(DialogText(), "Buy more at the shop.");
+  EXPECT_NE(Find("DialogButton: Go to store!"), nullptr);
+  EXPECT_TRUE(Unlocking("kitchen_table"));
+  MessageManager::mm->ControlMessagePanel(false);
+  Run(0.7);
+
+  ItemManager::SetGems(100, true);
+  ASSERT_TRUE(Tap("OpenNowButton"));
+  EXPECT_FALSE(Unlocking("kitchen_table"));
+  EXPECT_EQ(ItemManager::GemCount(), 100 - price);
+  EXPECT_EQ(Level("kitchen_table")->GetLevelState(), LevelState::New);
+  EXPECT_EQ(TextOf(Find("StartLevelButton")), "Play!");
+}
+
+TEST_F(LevelUnlockTest, ASolvedLevelShowsTheRibbonAndOffersItsInspection) {
+  WriteProgress("ocean_breeze", "1#0#0#500\n");
+  WriteProgress("kitchen_table", "0.455#0#0#500\n");
+  OpenList();
+  EXPECT_EQ(ButtonOf("ocean_breeze")->icon->current.sprite, "ribbon");
+  EXPECT_EQ(ButtonOf("ocean_breeze")->percent->text(), "100%");
+  EXPECT_EQ(ButtonOf("kitchen_table")->percent->text(), "45.5%");
+  EXPECT_FALSE(ButtonOf("kitchen_table")->icon->node()->activeSelf());
+  Show("ocean_breeze");
+  EXPECT_EQ(Summary().buttonTxt->text(), "Inspect completed level");
+  EXPECT_TRUE(Summary().notAvailable->node()->activeSelf());
+  Show("kitchen_table");
+  EXPECT_EQ(Summary().buttonTxt->text(), "Play!");
+  EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
+}
+
+}  // namespace
+}  // namespace mw
