@@ -6,6 +6,7 @@
 
 #include "app/scenes.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -63,6 +64,25 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v.empty()) return *e = "--screenshot needs a file name", false;
          o.screenshot = v;
+         return true;
+       }},
+      {"--script", "FILE", "play a driver script (see README, Headless driver); exit 1 when a step fails",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--script needs a file name", false;
+         o.script = v;
+         return true;
+       }},
+      {"--now", "TIME", "start the wall clock at local \"YYYY-MM-DD HH:MM:SS\" and run it with the frames",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         DateTime t;
+         if (!WallClock::ParseLocal(v, &t)) return *e = "--now wants \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'", false;
+         o.now = v;
+         return true;
+       }},
+      {"--level", "NAME", "open this level (display or normalized name) in the level scene",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--level needs a level name", false;
+         o.level = v;
          return true;
        }},
   };

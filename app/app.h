@@ -17,6 +17,9 @@ struct RunOptions {
   bool headless = false;          // offscreen, no display needed
   int frames = -1;                // < 0: until the window closes (one frame when headless)
   std::string screenshot;         // PNG written after the frames
+  std::string script;             // headless driver script (app/driver.h)
+  std::string now;                // wall-clock start "YYYY-MM-DD HH:MM:SS" (local), hand-driven
+  std::string level;              // open this level in "GameWorld" after start-up
   bool help = false, version = false;
 };
 

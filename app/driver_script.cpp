@@ -20,6 +20,7 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
       {"expect-no-node", 1, 1, "expect-no-node NAME"},
       {"expect-file", 2, 2, "expect-file PATH TEXT"},
       {"resize", 2, 2, "resize W H"},
+      {"write-file", 2, 2, "write-file PATH TEXT"},
   };
   return specs;
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/driver.h"
 
 int main(int argc, char** argv) {
   mw::ParsedOptions parsed = mw::ParseRunOptions(argc, argv);
@@ -23,5 +24,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mindweave: %s\n", error.c_str());
     return code;
   }
-  return app.Run();
+  return mw::RunWithDriver(app);
 }

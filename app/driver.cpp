@@ -1,0 +1,674 @@
+#include "app/driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "app/gameworld_scene.h"
+#include "app/scenes.h"
+#include "core/ghost_word.h"
+#include "core/level.h"
+#include "core/ui_manager.h"
+#include "core/word_keyboard.h"
+#include "core/word_object.h"
+#include "economy/prefs.h"
+#include "framework/camera_move.h"
+#include "framework/ghost_inputfield.h"
+#include "framework/uanim_object.h"
+#include "framework/utf.h"
+#include "meta/level_loader.h"
+#include "meta/menu_operator.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/richtext.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "time/time_manager.h"
+
+namespace mw {
+
+namespace {
+
+// Conditions a command waits for settle within this much simulated time.
+constexpr double kSettleSeconds = 5;
+
+bool ParseNumber(const std::string& s, double* out) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+// "\n" in a script argument stands for a line break.
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string StripTags(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<') {
+      size_t close = s.find('>', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+bool HiddenByGroup(const Node* n) {
+  for (; n; n = n->parent())
+    if (auto* g = n->GetComponent<CanvasGroup>()) {
+      if (g->alpha <= 0.001f) return true;
+      if (g->ignoreParentGroups) break;
+    }
+  return false;
+}
+
+// Active, under no fully transparent group and not shrunk to nothing (a line or a container
+// may have an empty rectangle and still show).
+bool Visible(Engine& engine, const Node* n) {
+  if (!n->activeInHierarchy() || n->destroyed() || HiddenByGroup(n)) return false;
+  return engine.NodeToCanvas(n).ScaleFactor() > 1e-3f;
+}
+
+// A name with "/" in it names the end of a path ("Panel/Title").
+bool NameMatches(const Node* n, const std::string& name) {
+  if (name.find('/') == std::string::npos) return n->name == name;
+  const std::string path = n->Path();
+  return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+         (path.size() == name.size() || path[path.size() - name.size() - 1] == '/');
+}
+
+Node* FindIn(Engine& engine, Node* n, const std::string& name) {
+  if (!n || !n->activeSelf() || n->destroyed()) return nullptr;
+  if (NameMatches(n, name) && Visible(engine, n)) return n;
+  for (const auto& c : n->children())
+    if (Node* hit = FindIn(engine, c.get(), name)) return hit;
+  return nullptr;
+}
+
+void CollectNames(const Node* n, std::vector<std::string>& out) {
+  if (!n || !n->activeSelf()) return;
+  out.push_back(n->name);
+  for (const auto& c : n->children()) CollectNames(c.get(), out);
+}
+
+// Active names that share a word with the one looked for, to point at a typo.
+std::string Suggest(Engine& engine, const std::string& name) {
+  std::vector<std::string> names;
+  CollectNames(engine.sceneRoot(), names);
+  CollectNames(engine.persistentRoot(), names);
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  std::vector<std::string> close;
+  for (const auto& n : names) {
+    std::string l = n;
+    std::transform(l.begin(), l.end(), l.begin(), ::tolower);
+    if (l.find(lower) != std::string::npos || lower.find(l) != std::string::npos)
+      if (std::find(close.begin(), close.end(), n) == close.end()) close.push_back(n);
+    if (close.size() >= 6) break;
+  }
+  if (close.empty()) return "";
+  std::string out = " (similar: ";
+  for (size_t i = 0; i < close.size(); ++i) out += (i ? ", \"" : "\"") + close[i] + "\"";
+  return out + ")";
+}
+
+struct KeyName {
+  const char* name;
+  Key key;
+  char32_t ch;
+};
+constexpr KeyName kKeys[] = {
+    {"space", Key::Space, U' '},       {"backspace", Key::Backspace, 0}, {"return", Key::Return, 0},
+    {"enter", Key::Return, 0},         {"escape", Key::Escape, 0},       {"delete", Key::Delete, 0},
+    {"left", Key::Left, 0},            {"right", Key::Right, 0},         {"home", Key::Home, 0},
+    {"end", Key::End, 0},              {"tab", Key::Tab, 0},
+};
+
+std::u16string Upper(std::u16string s) { return ToUpper(s); }
+
+}  // namespace
+
+// --- level launch
+
+bool LevelLaunch::Open(Engine& engine, const std::string& name, std::string* error) {
+  if (LevelLoader::levels.empty()) LevelLoader::LoadShippedLevels();
+  const std::string key = LevelData::NormalizeName(name);
+  auto it = LevelLoader::levels.find(key);
+  if (it == LevelLoader::levels.end() || !it->second) {
+    std::string known;
+    for (const auto& [k, lvl] : LevelLoader::levels) known += (known.empty() ? "" : ", ") + (lvl ? lvl->name : k);
+    *error = "no level named '" + name + "' (levels: " + known + ")";
+    return false;
+  }
+  if (!engine.HasScene(kGameWorldScene)) {
+    *error = "the scene \"GameWorld\" is not registered";
+    return false;
+  }
+  LevelData::current = it->second;
+  Prefs::SetString("active_level", key);
+  engine.LoadScene(kGameWorldScene);
+  Log::Info("<color=green>Level launch: </color>" + it->second->name);
+  return true;
+}
+
+bool LevelLaunch::Poll(Engine& engine) {
+  if (done_) return true;
+  // The start-up scene creates the lasting services; the level opens once it has handed over.
+  const std::string& scene = engine.activeScene();
+  if (scene.empty() || scene == kLoadingScene) return false;
+  done_ = true;
+  if (!Open(engine, level_, &error_)) Log::Error("<color=red>Level launch: </color>" + error_);
+  return true;
+}
+
+// --- the driver
+
+Driver::Driver(App& app, std::vector<ScriptCommand> commands) : app_(app), commands_(std::move(commands)) {
+  const RunOptions& o = app_.options();
+  DateTime start;
+  if (!o.now.empty() && WallClock::ParseLocal(o.now, &start))
+    wallStart_ = WallClock::FromLocal(start);
+  else
+    wallStart_ = WallClock::Get().Now();
+  SyncWallClock();
+  if (!o.level.empty()) launch_.emplace(o.level);
+}
+
+int Driver::FramesFor(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::lround(seconds * 60.0)); }
+
+void Driver::SyncWallClock() {
+  const double seconds = static_cast<double>(frames_) / 60.0 + advanced_;
+  auto d = std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
+  WallClock::Get().SetManual(wallStart_ + d);
+}
+
+void Driver::Step() {
+  Engine& e = app_.engine();
+  if (launch_ && !launch_->done()) launch_->Poll(e);
+  app_.backend().PollEvents(e);
+  ++frames_;
+  SyncWallClock();
+  e.Frame(App::kFixedStep);
+}
+
+void Driver::Frames(int n) {
+  for (int i = 0; i < n; ++i) Step();
+}
+
+bool Driver::WaitFor(const std::function<bool()>& ready, double seconds) {
+  const int n = FramesFor(seconds);
+  for (int i = 0; i < n; ++i) {
+    if (ready()) return true;
+    Step();
+  }
+  return ready();
+}
+
+Vec2 Driver::ToEngine(Vec2 topLeft) const {
+  return {topLeft.x, app_.engine().canvasSize().y - topLeft.y};
+}
+
+void Driver::Tap(Vec2 topLeft) {
+  Engine& e = app_.engine();
+  const Vec2 p = ToEngine(topLeft);
+  e.QueueInput(InputEvent(InputEvent::PointerMove, p));
+  e.QueueInput(InputEvent(InputEvent::PointerDown, p));
+  Step();
+  e.QueueInput(InputEvent(InputEvent::PointerUp, p));
+  Step();
+}
+
+Node* Driver::FindVisible(Engine& engine, const std::string& name) {
+  if (Node* n = FindIn(engine, engine.sceneRoot(), name)) return n;
+  return FindIn(engine, engine.persistentRoot(), name);
+}
+
+Rect Driver::TopLeftRect(Engine& engine, const Node* node) {
+  Rect r = engine.CanvasRect(node);
+  return {r.x, engine.canvasSize().y - r.yMax(), r.w, r.h};
+}
+
+std::optional<std::string> Driver::TextOf(const Node* node) {
+  if (!node) return std::nullopt;
+  if (auto* l = node->GetComponent<Label>()) return l->text();
+  if (auto* l = node->GetComponentInChildren<Label>()) return l->text();
+  return std::nullopt;
+}
+
+bool Driver::Interactable(const Node* node) {
+  if (!node || !node->activeInHierarchy()) return false;
+  if (auto* b = node->GetComponent<Button>()) return b->IsInteractable();
+  if (auto* t = node->GetComponent<Toggle>()) {
+    if (!t->interactable) return false;
+  } else if (auto* f = node->GetComponent<GhostInputfield>()) {
+    if (!f->interactable) return false;
+  } else {
+    return false;
+  }
+  for (const Node* n = node; n; n = n->parent())
+    if (auto* g = n->GetComponent<CanvasGroup>()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  return true;
+}
+
+namespace {
+
+nlohmann::json NodeJson(Engine& engine, const Node* n) {
+  nlohmann::json j;
+  j["name"] = n->name;
+  j["path"] = n->Path();
+  j["active"] = n->activeInHierarchy();
+  Rect r = Driver::TopLeftRect(engine, n);
+  j["rect"] = {std::round(r.x * 10) / 10, std::round(r.y * 10) / 10, std::round(r.w * 10) / 10,
+               std::round(r.h * 10) / 10};
+  if (auto* l = n->GetComponent<Label>()) j["text"] = l->text();
+  if (auto* a = n->GetComponent<UAnimObject>()) {
+    // The element reports its current state as "current : name".
+    std::string state = a->current.name;
+    if (size_t at = state.rfind(" : "); at != std::string::npos) state = state.substr(at + 3);
+    j["state"] = state;
+  }
+  if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>())
+    j["interactable"] = Driver::Interactable(n);
+  if (auto* f = n->GetComponent<GhostInputfield>()) j["text"] = ToU8(f->text());
+  nlohmann::json kids = nlohmann::json::array();
+  for (const auto& c : n->children()) kids.push_back(NodeJson(engine, c.get()));
+  if (!kids.empty()) j["children"] = std::move(kids);
+  return j;
+}
+
+}  // namespace
+
+nlohmann::json Driver::Dump(Engine& engine) {
+  nlohmann::json j;
+  j["scene"] = engine.activeScene();
+  j["canvas"] = {engine.canvasSize().x, engine.canvasSize().y};
+  j["frame"] = engine.frame();
+  j["roots"] = {NodeJson(engine, engine.sceneRoot()), NodeJson(engine, engine.persistentRoot())};
+  return j;
+}
+
+bool Driver::Fail(const ScriptCommand& c, const std::string& why) {
+  failure_ = "line " + std::to_string(c.line) + ": " + c.name + ": " + why;
+  return false;
+}
+
+bool Driver::TapNode(const ScriptCommand& c, const std::string& name) {
+  Engine& e = app_.engine();
+  Node* n = nullptr;
+  auto ready = [&] {
+    n = FindVisible(e, name);
+    return n && (Interactable(n) || !(n->GetComponent<Button>() || n->GetComponent<Toggle>()));
+  };
+  if (!WaitFor(ready, kSettleSeconds)) {
+    if (!n) return Fail(c, "no visible node \"" + name + "\"" + Suggest(e, name));
+    Log::Warning("tap-node: \"" + name + "\" is not interactable; tapping it anyway");
+  }
+  Rect r = TopLeftRect(e, n);
+  Tap(r.center());
+  return true;
+}
+
+bool Driver::Key(const ScriptCommand& c, const std::string& name) {
+  KeyEvent k;
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    k.key = std::isalpha(static_cast<unsigned char>(name[0])) ? Key::Letter : Key::Other;
+    k.ch = static_cast<char32_t>(std::toupper(static_cast<unsigned char>(name[0])));
+  } else {
+    auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyName& kn) { return lower == kn.name; });
+    if (it == std::end(kKeys))
+      return Fail(c, "unknown key '" + name + "' (a letter, Space, Backspace, Return, Escape, Delete, Left, Right)");
+    k.key = it->key;
+    k.ch = it->ch;
+  }
+  Engine& e = app_.engine();
+  InputEvent down(InputEvent::KeyDown);
+  down.key = k;
+  e.QueueInput(down);
+  if (k.key == Key::Letter || k.key == Key::Space) {
+    InputEvent text(InputEvent::Text);
+    text.text = std::u32string(1, k.key == Key::Letter ? static_cast<char32_t>(std::tolower(static_cast<int>(k.ch)))
+                                                       : k.ch);
+    e.QueueInput(text);
+  }
+  Step();
+  InputEvent up(InputEvent::KeyUp);
+  up.key = k;
+  up.key.down = false;
+  e.QueueInput(up);
+  Step();
+  return true;
+}
+
+bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const std::string& text) {
+  Engine& e = app_.engine();
+  double idNum = 0;
+  if (!ParseNumber(idText, &idNum)) return Fail(c, "the word id must be a number, not '" + idText + "'");
+  const int32_t id = static_cast<int32_t>(idNum);
+  const std::string boxName = "word: [" + std::to_string(id) + "]";
+
+  // The box must be on screen and not under a panel; a player would pan to it first.
+  Node* box = nullptr;
+  auto reachable = [&] {
+    box = FindVisible(e, boxName);
+    if (!box) return false;
+    Rect r = e.CanvasRect(box);
+    Node* hit = e.HitTest(r.center());
+    return hit && (hit == box || hit->IsDescendantOf(box));
+  };
+  if (!WaitFor(reachable, 1.0)) {
+    if (!box) return Fail(c, "no open word box \"" + boxName + "\"" + Suggest(e, boxName));
+    auto* wo = box->GetComponent<WordObject>();
+    float offset = UIManager::ui ? UIManager::ui->wordSpectateOffset : 0;
+    if (wo) CameraMove::SpectateTarget(wo->position() + Vec2{0, 1} * (CameraMove::orthSize * offset), true);
+    Frames(3);
+    if (!reachable()) return Fail(c, "the word box \"" + boxName + "\" cannot be tapped (covered by interface)");
+  }
+  Tap(TopLeftRect(e, box).center());
+
+  auto panelReady = [&] {
+    WordObject* wo = WordObject::activeWord;
+    return UIManager::ui && UIManager::ui->panelReady() && wo && wo->data.id == id;
+  };
+  if (!WaitFor(panelReady, kSettleSeconds)) {
+    WordObject* wo = WordObject::activeWord;
+    if (wo && wo->data.id == id && wo->data.state == WordState::Solved)
+      return Fail(c, "word " + idText + " is already solved");
+    return Fail(c, "the word panel did not open for word " + idText);
+  }
+  WordObject* wo = WordObject::activeWord;
+  const std::u16string wanted = Upper(ToU16(text));
+
+  if (wo->data.type == WordData::Type::PhantomWord) {
+    GhostWord* gw = GhostWord::gw;
+    if (!gw || !gw->inputfield) return Fail(c, "no phantom-word entry in this scene");
+    // What is already in the field (the revealed prefix) is not typed again.
+    std::u16string shown = Upper(GhostInputfield::StripTags(gw->inputfield->text()));
+    std::u16string rest = wanted.rfind(shown, 0) == 0 ? wanted.substr(shown.size()) : wanted;
+    for (char16_t ch : rest) {
+      const std::string keyName = ch == u' ' ? "KL = SPACE" : "KL = " + ToU8(std::u16string(1, ch));
+      Node* key = FindIn(e, gw->node(), keyName);
+      if (!key) return Fail(c, "no key \"" + keyName + "\" on the phantom keyboard of word " + idText);
+      Tap(TopLeftRect(e, key).center());
+    }
+    Node* check = FindIn(e, gw->node(), "GhostCheck");
+    if (!check) return Fail(c, "no \"GhostCheck\" control on the phantom entry");
+    Tap(TopLeftRect(e, check).center());
+    return true;
+  }
+
+  WordKeyboard* kb = WordKeyboard::wk;
+  if (!kb) return Fail(c, "no letter keyboard in this scene");
+  std::u16string letters;
+  for (char16_t ch : wanted)
+    if (ch != u' ') letters += ch;
+  // A whole answer skips the characters that are already fixed in the word row.
+  std::vector<Letter*> row;
+  for (Letter* t : kb->word)
+    if (t && t->type != LetterScaleType::Space) row.push_back(t);
+  std::u16string toType;
+  if (letters.size() == row.size()) {
+    for (size_t i = 0; i < row.size(); ++i)
+      if (!row[i]->isSolved) toType += letters[i];
+  } else {
+    toType = letters;
+  }
+  for (char16_t ch : toType) {
+    Letter* key = nullptr;
+    for (Letter* k : kb->keyboardLtrs) {
+      if (!k || k->partner() || !k->node()->activeInHierarchy() || k->node()->name == "SPLIT") continue;
+      if (Upper(k->letter()) != std::u16string(1, ch)) continue;
+      if (k->button && !k->button->IsInteractable()) continue;
+      key = k;
+      break;
+    }
+    if (!key) {
+      std::string keys;
+      for (Letter* k : kb->keyboardLtrs)
+        if (k && !k->partner() && k->node()->name != "SPLIT") keys += ToU8(k->letter());
+      return Fail(c, "no free key \"KL = " + ToU8(std::u16string(1, ch)) + "\" for word " + idText +
+                         " (free keys: " + keys + ")");
+    }
+    Tap(TopLeftRect(e, key->node()).center());
+  }
+  return true;
+}
+
+void Driver::Restart() {
+  Engine& e = app_.engine();
+  e.UnloadAll();
+  // A new process starts with nothing in memory but the files of the data folder.
+  LevelData::current.reset();
+  LevelLoader::levels.clear();
+  LevelLoader::levelProgress.clear();
+  Prefs::Unload();
+  TimeManager::timedEvents.Clear();
+  MenuOperator::gameState = GameState::None;
+  e.LoadScene(kLoadingScene);
+  if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
+}
+
+bool Driver::Screenshot(const ScriptCommand& c, const std::string& file) {
+  app_.backend().Present(app_.engine());
+  if (!app_.backend().Screenshot(file)) return Fail(c, "cannot write the screenshot " + file);
+  return true;
+}
+
+bool Driver::Exec(const ScriptCommand& c) {
+  Engine& e = app_.engine();
+  const auto& a = c.args;
+  auto number = [&](size_t i, double* out) {
+    if (ParseNumber(a[i], out)) return true;
+    Fail(c, "'" + a[i] + "' is not a number");
+    return false;
+  };
+  if (c.name == "wait") {
+    double s = 0;
+    if (!number(0, &s)) return false;
+    Frames(FramesFor(s));
+    return true;
+  }
+  if (c.name == "tap") {
+    double x = 0, y = 0;
+    if (!number(0, &x) || !number(1, &y)) return false;
+    Tap({static_cast<float>(x), static_cast<float>(y)});
+    return true;
+  }
+  if (c.name == "tap-node") return TapNode(c, a[0]);
+  if (c.name == "drag") {
+    double x1, y1, x2, y2, s;
+    if (!number(0, &x1) || !number(1, &y1) || !number(2, &x2) || !number(3, &y2) || !number(4, &s)) return false;
+    const Vec2 p1 = ToEngine({static_cast<float>(x1), static_cast<float>(y1)});
+    const Vec2 p2 = ToEngine({static_cast<float>(x2), static_cast<float>(y2)});
+    e.QueueInput(InputEvent(InputEvent::PointerMove, p1));
+    e.QueueInput(InputEvent(InputEvent::PointerDown, p1));
+    Step();
+    const int n = std::max(1, FramesFor(s));
+    for (int i = 1; i <= n; ++i) {
+      e.QueueInput(InputEvent(InputEvent::PointerMove, Vec2::Lerp(p1, p2, static_cast<float>(i) / n)));
+      Step();
+    }
+    e.QueueInput(InputEvent(InputEvent::PointerUp, p2));
+    Step();
+    return true;
+  }
+  if (c.name == "key") return Key(c, a[0]);
+  if (c.name == "enter-word") return EnterWord(c, a[0], a[1]);
+  if (c.name == "advance-clock") {
+    double s = 0;
+    if (!number(0, &s)) return false;
+    if (s < 0) return Fail(c, "the clock only moves forward");
+    advanced_ += s;
+    SyncWallClock();
+    return true;
+  }
+  if (c.name == "focus") {
+    if (a[0] != "lost" && a[0] != "gained") return Fail(c, "focus wants lost or gained, not '" + a[0] + "'");
+    e.QueueInput(InputEvent(a[0] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained));
+    Step();
+    return true;
+  }
+  if (c.name == "restart") {
+    Restart();
+    return true;
+  }
+  if (c.name == "screenshot") return Screenshot(c, a[0]);
+  if (c.name == "dump") {
+    std::ofstream out(a[0]);
+    if (!out) return Fail(c, "cannot write " + a[0]);
+    out << Dump(e).dump(1) << "\n";
+    return true;
+  }
+  if (c.name == "expect-node") {
+    if (WaitFor([&] { return FindVisible(e, a[0]) != nullptr; }, kSettleSeconds)) return true;
+    return Fail(c, "no visible node \"" + a[0] + "\" in scene \"" + e.activeScene() + "\"" + Suggest(e, a[0]));
+  }
+  if (c.name == "expect-no-node") {
+    if (WaitFor([&] { return FindVisible(e, a[0]) == nullptr; }, kSettleSeconds)) return true;
+    return Fail(c, "the node \"" + a[0] + "\" is still visible");
+  }
+  if (c.name == "expect-text") {
+    const std::string want = Unescape(a[1]);
+    std::optional<std::string> seen;
+    auto ok = [&] {
+      Node* n = FindVisible(e, a[0]);
+      seen = TextOf(n);
+      return seen && (seen->find(want) != std::string::npos || StripTags(*seen).find(want) != std::string::npos);
+    };
+    if (WaitFor(ok, kSettleSeconds)) return true;
+    if (!FindVisible(e, a[0])) return Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+    if (!seen) return Fail(c, "the node \"" + a[0] + "\" shows no text");
+    return Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
+  }
+  if (c.name == "expect-file") {
+    const std::string want = Unescape(a[1]);
+    std::optional<std::string> content;
+    auto ok = [&] {
+      content = Storage::Get().Read(a[0]);
+      return content && content->find(want) != std::string::npos;
+    };
+    if (WaitFor(ok, kSettleSeconds)) return true;
+    if (!content) return Fail(c, "no file " + Storage::Get().Describe(a[0]));
+    std::string shown = content->size() > 600 ? content->substr(0, 600) + "..." : *content;
+    return Fail(c, Storage::Get().Describe(a[0]) + " does not contain \"" + want + "\"; it holds:\n" + shown);
+  }
+  if (c.name == "write-file") {
+    // Seeds the data folder (an inventory, a progress file) before the game reads it.
+    if (!Storage::Get().Write(a[0], Unescape(a[1]))) return Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
+    return true;
+  }
+  if (c.name == "resize") {
+    double w = 0, h = 0;
+    if (!number(0, &w) || !number(1, &h)) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return Fail(c, "a size is 64 to 8192 pixels each way");
+    app_.backend().Resize(e, static_cast<int>(w), static_cast<int>(h));
+    Step();
+    return true;
+  }
+  return Fail(c, "not a driver command");
+}
+
+int Driver::Run() {
+  for (const ScriptCommand& c : commands_) {
+    if (!Exec(c)) return 1;
+    if (launch_ && launch_->done() && !launch_->error().empty()) {
+      failure_ = "--level: " + launch_->error();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// --- the program's entry
+
+namespace {
+
+// Keeps the hand-driven wall clock in step with real frames in a window.
+struct WindowClock {
+  TimePoint start;
+  double begun = -1;
+};
+
+}  // namespace
+
+int RunWithDriver(App& app) {
+  const RunOptions& o = app.options();
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::fprintf(stderr, "mindweave: cannot read the script %s\n", o.script.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse parsed = ParseScript(text.str());
+    if (!parsed.errors.empty()) {
+      for (const auto& err : parsed.errors) std::fprintf(stderr, "mindweave: %s: %s\n", o.script.c_str(), err.c_str());
+      return 2;
+    }
+    Driver driver(app, std::move(parsed.commands));
+    int code = driver.Run();
+    if (code != 0) std::fprintf(stderr, "mindweave: %s: %s\n", o.script.c_str(), driver.failure().c_str());
+    return code;
+  }
+
+  std::shared_ptr<LevelLaunch> launch;
+  if (!o.level.empty()) launch = std::make_shared<LevelLaunch>(o.level);
+  std::shared_ptr<WindowClock> clock;
+  if (!o.now.empty()) {
+    DateTime start;
+    WallClock::ParseLocal(o.now, &start);
+    clock = std::make_shared<WindowClock>();
+    clock->start = WallClock::FromLocal(start);
+    WallClock::Get().SetManual(clock->start);
+  }
+  const bool fixedSteps = o.headless || o.frames >= 0;
+  app.beforeFrame = [launch, clock, fixedSteps](App& a) {
+    if (launch && !launch->done()) launch->Poll(a.engine());
+    if (clock) {
+      // Fixed steps advance the clock by 1/60 s a frame; a window by the real time that passed.
+      double seconds = fixedSteps ? a.frame() * App::kFixedStep : 0;
+      if (!fixedSteps) {
+        if (clock->begun < 0) clock->begun = a.backend().Now();
+        seconds = a.backend().Now() - clock->begun;
+      }
+      WallClock::Get().SetManual(
+          clock->start + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds)));
+    }
+  };
+  int code = app.Run();
+  if (launch && !launch->error().empty()) {
+    std::fprintf(stderr, "mindweave: --level: %s\n", launch->error().c_str());
+    if (code == 0) code = 2;
+  }
+  return code;
+}
+
+}  // namespace mw

@@ -1,0 +1,91 @@
+#pragma once
+// The headless driver: plays a script of taps, keys, waits and clock jumps against the real
+// scenes, in simulated time (each frame 1/60 s of game time and of wall-clock time), and
+// checks what a player would see. Also the start-up options that the window shares with it:
+// a fixed wall-clock start (--now) and opening one level directly (--level).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/driver_script.h"
+#include "platform/clock.h"
+#include "platform/math.h"
+
+namespace mw {
+
+class App;
+class Engine;
+class Node;
+
+// Opens a level in "GameWorld" once the start-up scene has handed over (so the services the
+// start-up flow creates exist): as the level details panel would, with "active_level" stored.
+class LevelLaunch {
+ public:
+  explicit LevelLaunch(std::string level) : level_(std::move(level)) {}
+  // Called before every frame; true once the level was opened (or could not be).
+  bool Poll(Engine& engine);
+  bool done() const { return done_; }
+  const std::string& error() const { return error_; }
+  // The level of that normalized or display name, from the catalogue (loaded when empty).
+  static bool Open(Engine& engine, const std::string& name, std::string* error);
+
+ private:
+  std::string level_;
+  bool done_ = false;
+  std::string error_;
+};
+
+class Driver {
+ public:
+  Driver(App& app, std::vector<ScriptCommand> commands);
+  // Runs every command; 0 when the script ran to its end, 1 when a command failed.
+  int Run();
+  const std::string& failure() const { return failure_; }
+
+  // --- what the commands look at, public for tests
+  // The first node of that exact name that is active in the hierarchy, under no fully
+  // transparent group and not scaled to nothing (scene first, then persistent nodes).
+  static Node* FindVisible(Engine& engine, const std::string& name);
+  // Canvas rectangle with the origin at the top left, as scripts give positions.
+  static Rect TopLeftRect(Engine& engine, const Node* node);
+  // The node tree as JSON: name, path, active, rect, text, state, interactable, children.
+  static nlohmann::json Dump(Engine& engine);
+  // The rich text a node shows: its own label, else the first label below it.
+  static std::optional<std::string> TextOf(const Node* node);
+  // Whether a tap on the node would reach a pressable control that takes it.
+  static bool Interactable(const Node* node);
+  // Seconds → frames of 1/60 s, at least 0.
+  static int FramesFor(double seconds);
+
+ private:
+  bool Exec(const ScriptCommand& c);
+  bool Fail(const ScriptCommand& c, const std::string& why);
+  void Frames(int n);
+  void Step();
+  void Tap(Vec2 topLeft);
+  bool TapNode(const ScriptCommand& c, const std::string& name);
+  bool Key(const ScriptCommand& c, const std::string& name);
+  bool EnterWord(const ScriptCommand& c, const std::string& id, const std::string& text);
+  bool WaitFor(const std::function<bool()>& ready, double seconds);
+  void Restart();
+  bool Screenshot(const ScriptCommand& c, const std::string& file);
+  Vec2 ToEngine(Vec2 topLeft) const;
+
+  App& app_;
+  std::vector<ScriptCommand> commands_;
+  std::string failure_;
+  std::optional<LevelLaunch> launch_;
+  TimePoint wallStart_{};
+  int64_t frames_ = 0;
+  double advanced_ = 0;  // seconds added by advance-clock
+  void SyncWallClock();
+};
+
+// The options the driver reads from the command line, applied to a freshly initialised App:
+// the wall clock, the level to open and the script. Returns the process exit code.
+int RunWithDriver(App& app);
+
+}  // namespace mw

@@ -1,0 +1,110 @@
+#pragma once
+// The level scene "GameWorld": the board under its camera, the top bar (back, level name,
+// progress, lives, gems and keys), the word panel (hint, letter keyboard or phantom entry,
+// boosters), the heart-break effect and the level-cleared panel. Portrait and landscape
+// share one tree that is laid out again whenever the canvas changes shape.
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/ui.h"
+
+namespace mw {
+
+class UIManager;
+class CameraMove;
+class LevelCleared;
+
+inline constexpr const char* kGameWorldScene = "GameWorld";
+
+void BuildGameWorldScene(Node& root);
+
+// Names of the pressable controls of the level scene (the word boxes are "word: [id]", the
+// keys "KL = " + letter).
+namespace gameworld {
+inline constexpr const char* kBackButton = "BackButton";
+inline constexpr const char* kTopBar = "TopBar";
+inline constexpr const char* kWordPanel = "WordPanel";
+inline constexpr const char* kHintPanel = "HintPanel";
+inline constexpr const char* kHintText = "HintText";
+inline constexpr const char* kLevelName = "LevelName";
+inline constexpr const char* kProgressPercent = "ProgressPercent";
+inline constexpr const char* kLivesCount = "LivesCount";
+inline constexpr const char* kGemsCount = "GemsCount";
+inline constexpr const char* kKeysCount = "KeysCount";
+inline constexpr const char* kContinueButton = "ContinueButton";
+}  // namespace gameworld
+
+// The back control: prepares the menu's return and goes to "Menu" when it is registered.
+void LeaveLevel();
+
+// Lays the interface out for the canvas it finds: on start, and again whenever the canvas
+// changes size or turns. In landscape the word panel stands at the right and the board's
+// view centre moves left while it is open.
+class GameWorldLayout : public Component {
+ public:
+  Node* safeArea = nullptr;
+  Node* topBar = nullptr;
+  Node* topShade = nullptr;
+  Node* backButton = nullptr;
+  Node* levelCard = nullptr;
+  Node* levelName = nullptr;
+  Node* progressTrack = nullptr;
+  Node* progressPercent = nullptr;
+  Node* lives = nullptr;
+  Node* gems = nullptr;
+  Node* keys = nullptr;
+  Node* wordPanel = nullptr;
+  Node* boosterRow = nullptr;
+  Node* applyButton = nullptr;
+  Node* clearedGems = nullptr;  // the level-cleared panel's live counters
+  Node* clearedKeys = nullptr;
+  UIManager* ui = nullptr;
+  Camera* camera = nullptr;
+
+  static constexpr float kMargin = 24;
+  static constexpr float kLandscapePanelWidth = 1000;
+  static constexpr float kBoosterRowHeight = 130;
+
+  bool portrait() const { return portrait_; }
+  // The word panel's "open" and "closed" positions and the camera's look-ahead for the
+  // panel's height.
+  void PanelResized(float height);
+  void Layout();
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  void LayoutTopBar(float width);
+  float topBarHeight_ = 0;
+  bool portrait_ = true;
+  bool laidOut_ = false;
+  bool labelsNamed_ = false;
+  Vec2 canvas_;
+  float viewportWidth_ = 1;  // eased part of the canvas the board view centres in
+};
+
+// Desktop keys: letters tap the first free key showing them, Backspace takes the last
+// letter back, Return checks, Escape closes the word panel or leaves the level.
+class LevelKeys : public Component {
+ public:
+  void Update() override;
+};
+
+// Two halves of a heart that crack apart, tumble and fade over one second.
+class HeartBreak : public Component {
+ public:
+  Node* left = nullptr;
+  Node* right = nullptr;
+  float length = 1;
+  void Update() override;
+
+ private:
+  float age_ = 0;
+};
+
+std::unique_ptr<Node> MakeHeartBreak();
+
+}  // namespace mw
