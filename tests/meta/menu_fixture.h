@@ -52,6 +52,7 @@ class MenuFixture : public ::testing::Test {
     SyncWallClock();
     engine = std::make_unique<Engine>();
     engine->audio = &audio;
+    gameWorldLoads = tutorialLoads = 0;
     engine->RegisterScene("Menu", BuildMenuScene);
     engine->RegisterScene("GameWorld", [this](Node& root) {
       ++gameWorldLoads;
