@@ -1,3 +1,4 @@
+#include "core/ui_manager.h"
 #include "core/booster_panel.h"
 
 #include <vector>
@@ -202,7 +203,7 @@ void BoosterPanel::RevealOne(bool keyWord) {
             Log::Error("RevealOne: no phantom-word entry to check " + ToU8(text));
           GameManager::SerializeProgress();
         }
-        if (h.UpdateProgress) h.UpdateProgress();
+        if (UIManager::ui) UIManager::ui->UpdateProgress();
         ShowRightBoosters();
       },
       false);
@@ -224,7 +225,7 @@ void BoosterPanel::Reveal50() {
         if (h.ResetLetterPointer) h.ResetLetterPointer();
         GameManager::SerializeProgress();
         if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
-        if (h.UpdateProgress) h.UpdateProgress();
+        if (UIManager::ui) UIManager::ui->UpdateProgress();
         ShowRightBoosters();
       },
       false);
@@ -300,18 +301,18 @@ void BoosterPanel::RevealClue() {
 void BoosterPanel::RevealClueNow(int32_t id) {
   WordObject* w = GameManager::Word(id);
   if (!w) return;
-  LevelHooks& h = LevelHooks::Get();
   LevelHooks::PlaySound("booster_click");
   if (w->data.state == WordState::ActiveRE)
     w->data.state = WordState::ActiveRESH;
   else if (w->data.state == WordState::Active)
     w->data.state = WordState::ActiveSH;
   w->UpdateWord(true);
-  if (h.SelectWord)
-    h.SelectWord(w);
-  else
+  if (UIManager* ui = UIManager::ui) {
+    ui->SelectWord(w);
+    ui->SetHintText(w->data);
+  } else {
     WordObject::SetActiveWord(w);
-  if (h.SetHintText) h.SetHintText(w->data);
+  }
   ShowRightBoosters();
   GameManager::SerializeProgress();
 }

@@ -1,3 +1,4 @@
+#include "core/ui_manager.h"
 #include "core/game_manager.h"
 
 #include <algorithm>
@@ -65,8 +66,7 @@ bool GameManager::SerializeProgress() {
   Vec2 viewPoint;
   float size = CameraMove::orthSize;
   if (CameraMove* cam = CameraMove::cm) viewPoint = cam->camTargetPos;
-  LevelHooks& h = LevelHooks::Get();
-  const float offset = h.WordSpectateOffset ? h.WordSpectateOffset() : 0;
+  const float offset = UIManager::ui ? UIManager::ui->wordSpectateOffset : 0;
   viewPoint += Vec2{0, size * offset};
   std::vector<const WordData*> words;
   words.reserve(levelData.size());
@@ -90,9 +90,8 @@ void GameManager::Awake() {
     return letters - correct;
   };
   CameraMove::hooks.UnselectActiveWord = [](bool force) {
-    LevelHooks& h = LevelHooks::Get();
-    if (h.UnselectActiveWord)
-      h.UnselectActiveWord(force);
+    if (UIManager::ui)
+      UIManager::ui->UnselectActiveWord(force);
     else
       WordObject::SetActiveWord(nullptr);
   };
@@ -211,8 +210,7 @@ void GameManager::LoadActiveLevel() {
     if (wo->data.state == WordState::Solved) solved.push_back(id);
   for (int32_t id : solved) SetSolved(id, false);
 
-  LevelHooks& h = LevelHooks::Get();
-  if (h.UpdateProgress) h.UpdateProgress();
+  if (UIManager::ui) UIManager::ui->UpdateProgress();
   loaded_ = true;
 }
 
@@ -225,8 +223,7 @@ void GameManager::SetSolved(int32_t solvedWord, bool animate) {
   wo->SetState(WordState::Solved, animate, true);
   wo->data.current = ToUpper(wo->data.answer);
 
-  LevelHooks& h = LevelHooks::Get();
-  if (h.UpdateProgress) h.UpdateProgress();
+  if (UIManager::ui) UIManager::ui->UpdateProgress();
 
   for (int32_t nid : wo->data.neighbours) {
     WordObject* other = Word(nid);

@@ -1,3 +1,4 @@
+#include "core/ui_manager.h"
 #include "core/ghost_word.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
     return;
   }
   if (WordObject* wo = WordObject::activeWord) wo->SetState(wo->data.state, true, true);
-  KeyboardHooks::Call(LevelHooks::Get().UpdateProgress);
+  if (UIManager::ui) UIManager::ui->UpdateProgress();
   Initialize(*sel);
   GameManager::SerializeProgress();
 }
@@ -200,8 +201,7 @@ void GhostWord::CorrectAnswer(WordData* wo) {
   KeyboardHooks::Play("word_solve");
   GameManager::SerializeProgress();
   if (!ItemManager::im) return;
-  LevelHooks& h = LevelHooks::Get();
-  Node* target = h.GemsTarget ? h.GemsTarget() : nullptr;
+  Node* target = UIManager::ui ? UIManager::ui->gemsTransform : nullptr;
   Node* start = inputfield ? inputfield->m_TextViewport : nullptr;
   if (target && start)
     ItemManager::im->ValueExplosion(start, target, ItemType::Gems, solveGems, true, std::nullopt, true);
@@ -215,7 +215,7 @@ void GhostWord::WrongAnswer() {
     ItemManager::StartLifeRegain();
   }
   KeyboardHooks::Play("lose_life");
-  KeyboardHooks::Call(KeyboardHooks::Get().StartHearthBreakAnimation);
+  if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
   if (!inputfield) return;
   inputfield->SelectAll();
   inputfield->UpdateLabel();

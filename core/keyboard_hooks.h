@@ -17,8 +17,6 @@ namespace mw {
 class WordData;
 
 struct KeyboardHooks {
-  // UIManager.StartHearthBreakAnimation().
-  std::function<void()> StartHearthBreakAnimation;
   // The daily quiz: QuizManager.QuizWordSolved(), LiftUp(), CorrectLetterAnim() and its
   // keyboardSize.
   std::function<void()> QuizWordSolved;

@@ -1,8 +1,8 @@
 #pragma once
 // How the board (running level, word boxes, boosters, level-cleared panel) reaches the
-// parts of the level scene that sit above or beside it: the in-level interface, the letter
-// keyboard, the phantom-word entry, the level details panel, the shop, adverts and
-// analytics. Each owner fills its entries when it is created and clears them when it
+// parts of the level scene that sit beside it: the letter keyboard, the phantom-word entry,
+// the level details panel, the shop, adverts and analytics (the in-level interface is
+// called directly, through UIManager::ui). Each owner fills its entries when it is created and clears them when it
 // goes; an unset entry means that part is absent, and the board does without it.
 #include <functional>
 #include <memory>
@@ -16,19 +16,6 @@ class WordData;
 class WordObject;
 
 struct LevelHooks {
-  // --- in-level interface
-  std::function<void(WordObject* wordObj)> SelectWord;
-  std::function<void(bool forceUnselect)> UnselectActiveWord;
-  std::function<void(bool show, std::function<void()> callback, float duration)> ControlKeyboard;
-  std::function<bool()> KeyboardOpen;
-  std::function<void()> UpdateProgress;
-  std::function<void(const WordData& data)> SetHintText;
-  // How far above a selected open word the camera looks, in camera sizes.
-  std::function<float()> WordSpectateOffset;
-  // The key and gem counters of the level view: targets of reward flights.
-  std::function<Node*()> KeysTarget;
-  std::function<Node*()> GemsTarget;
-
   // --- letter keyboard
   // The word position the pointer shows (GetEmptyLetterIndexAt(letterPointer)); -1 for none.
   std::function<int()> PointedEmptyPosition;

@@ -244,7 +244,6 @@ void UIManager::StartHearthBreakAnimation() {
 void UIManager::Awake() {
   ui = this;
   if (lvlName && LevelData::current) lvlName->SetText(LevelData::current->name);
-  InstallHooks();
 }
 
 void UIManager::OnEnable() {
@@ -263,52 +262,7 @@ void UIManager::OnDisable() {
 
 void UIManager::OnDestroy() {
   keyboardTransition.Stop();
-  RemoveHooks();
   if (ui == this) ui = nullptr;
-}
-
-void UIManager::InstallHooks() {
-  LevelHooks& h = LevelHooks::Get();
-  h.SelectWord = [](WordObject* wo) {
-    if (ui) ui->SelectWord(wo);
-  };
-  h.UnselectActiveWord = [](bool force) {
-    if (ui) ui->UnselectActiveWord(force);
-  };
-  h.ControlKeyboard = [](bool show, std::function<void()> cb, float d) {
-    if (ui) ui->ControlKeyboard(show, std::move(cb), d);
-  };
-  h.KeyboardOpen = [] { return ui && ui->keyboardOpen; };
-  h.UpdateProgress = [] {
-    if (ui) ui->UpdateProgress();
-  };
-  h.SetHintText = [](const WordData& d) {
-    if (ui) ui->SetHintText(d);
-  };
-  h.WordSpectateOffset = [] { return ui ? ui->wordSpectateOffset : 0.f; };
-  h.KeysTarget = [] { return ui ? ui->keysTransform : nullptr; };
-  h.GemsTarget = [] { return ui ? ui->gemsTransform : nullptr; };
-
-  KeyboardHooks& k = KeyboardHooks::Get();
-  k.StartHearthBreakAnimation = [] {
-    if (ui) ui->StartHearthBreakAnimation();
-  };
-}
-
-void UIManager::RemoveHooks() {
-  if (ui != this) return;
-  LevelHooks& h = LevelHooks::Get();
-  h.SelectWord = nullptr;
-  h.UnselectActiveWord = nullptr;
-  h.ControlKeyboard = nullptr;
-  h.KeyboardOpen = nullptr;
-  h.UpdateProgress = nullptr;
-  h.SetHintText = nullptr;
-  h.WordSpectateOffset = nullptr;
-  h.KeysTarget = nullptr;
-  h.GemsTarget = nullptr;
-  KeyboardHooks& k = KeyboardHooks::Get();
-  k.StartHearthBreakAnimation = nullptr;
 }
 
 }  // namespace mw

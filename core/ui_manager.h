@@ -100,8 +100,6 @@ class UIManager : public Component {
   void ApplyLooks(const PanelLook& hint, const PanelLook& keyboardLook);
   void Spectate(WordObject* wordObj);
   void SetPanelHeight(float height);
-  void InstallHooks();
-  void RemoveHooks();
 };
 
 }  // namespace mw

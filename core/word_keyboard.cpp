@@ -1,3 +1,4 @@
+#include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 
 #include <algorithm>
@@ -581,10 +582,9 @@ void WordKeyboard::ApplyButtonRule(bool requireOpenState) {
 Letter* WordKeyboard::AddLetter(Letter* key) {
   WordKeyboard* kb = wk;
   if (!kb || !key) return nullptr;
-  LevelHooks& hooks = LevelHooks::Get();
   WordData* sel = KeyboardHooks::Selected();
   if (!InQuiz() && !sel) {
-    if (hooks.UnselectActiveWord) hooks.UnselectActiveWord(false);
+    if (UIManager::ui) UIManager::ui->UnselectActiveWord(false);
     return nullptr;
   }
   if (emptyWordLetters.empty()) {
@@ -598,7 +598,7 @@ Letter* WordKeyboard::AddLetter(Letter* key) {
     pos = GetEmptyLetterIndexAt(letterPointer);
     if (pos == -1) {
       Log::Error("Double -1");
-      if (hooks.UnselectActiveWord) hooks.UnselectActiveWord(false);
+      if (UIManager::ui) UIManager::ui->UnselectActiveWord(false);
       return nullptr;
     }
     Log::Warning("Fixed -1");
@@ -671,8 +671,6 @@ void WordKeyboard::LoseLife() {
 }
 
 void WordKeyboard::CheckWord() {
-  auto& hooks = KeyboardHooks::Get();
-  LevelHooks& level = LevelHooks::Get();
   KeyboardHooks::Play("button_click");
   if (!HasLives()) {
     MessageManager::ShowNoMoreLives();
@@ -694,13 +692,13 @@ void WordKeyboard::CheckWord() {
     const bool revealed = after < before;
     if (!revealed) {
       LoseLife();
-      KeyboardHooks::Call(hooks.StartHearthBreakAnimation);
+      if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
       KeyboardHooks::Play("lose_life");
     } else {
       KeyboardHooks::Play("word_partial_solve");
     }
     if (WordObject* wo = WordObject::activeWord) wo->SetState(wo->data.state, revealed, true);
-    KeyboardHooks::Call(level.UpdateProgress);
+    if (UIManager::ui) UIManager::ui->UpdateProgress();
     SetupWord(*sel, false, true);
   }
   BoosterPanel::ShowRightBoosters();
@@ -787,13 +785,13 @@ void WordKeyboard::OrientationChange() {
   SetupWord(*sel, true, true);
   SetLetters(remembered);
   UpdatePointer();
-  if (auto& f = LevelHooks::Get().SetHintText) f(*sel);
+  if (UIManager::ui) UIManager::ui->SetHintText(*sel);
 }
 
 void WordKeyboard::Refresh() {
   WordData* sel = KeyboardHooks::Selected();
   if (!sel || !sel->isActive() || sel->type == WordData::Type::PhantomWord) {
-    if (auto& f = LevelHooks::Get().UnselectActiveWord) f(true);
+    if (UIManager::ui) UIManager::ui->UnselectActiveWord(true);
     return;
   }
   std::map<int, char16_t> remembered = PlacedLetters();

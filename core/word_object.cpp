@@ -1,3 +1,4 @@
+#include "core/ui_manager.h"
 #include "core/word_object.h"
 
 #include <cmath>
@@ -83,9 +84,8 @@ void WordObject::Select() {
   if (CameraMove::btnLock) return;
   LevelHooks::PlaySound("word_click");
   if (activeWord && activeWord != this) activeWord->ControlGlow(false);
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SelectWord)
-    h.SelectWord(this);
+  if (UIManager::ui)
+    UIManager::ui->SelectWord(this);
   else
     SetActiveWord(this);
   ControlGlow(true);
@@ -175,8 +175,7 @@ void WordObject::PayKeys() {
     Log::Warning("<color=yellow>Key word solved with no inventory: </color>" + std::to_string(value) + " keys not paid");
     return;
   }
-  LevelHooks& h = LevelHooks::Get();
-  Node* target = h.KeysTarget ? h.KeysTarget() : nullptr;
+  Node* target = UIManager::ui ? UIManager::ui->keysTransform : nullptr;
   ItemManager::im->ValueExplosion(Box(), target, ItemType::Keys, value, true, std::nullopt, true);
 }
 
@@ -210,8 +209,7 @@ void WordObject::SetState(WordState s, bool animate, bool initialize) {
       focus_ = UAnim::TimedCallback(
           box,
           [this] {
-            LevelHooks& h = LevelHooks::Get();
-            const bool keyboardOpen = h.KeyboardOpen && h.KeyboardOpen();
+            const bool keyboardOpen = UIManager::ui && UIManager::ui->keyboardOpen;
             if (activeWord == this || (!activeWord && keyboardOpen)) FocusToNearestNeighbour();
           },
           1);
@@ -300,21 +298,18 @@ void WordObject::FocusToNearestNeighbour() {
     if (!found) return;
     WordObject* wo = GameManager::Word(target);  // it may have gone meanwhile
     if (!wo) return;
-    LevelHooks& h = LevelHooks::Get();
-    if (h.SelectWord)
-      h.SelectWord(wo);
+    if (UIManager::ui)
+      UIManager::ui->SelectWord(wo);
     else
       SetActiveWord(wo);
   };
-  LevelHooks& h = LevelHooks::Get();
-  if (h.UnselectActiveWord)
-    h.UnselectActiveWord(false);
-  else
+  if (UIManager* ui = UIManager::ui) {
+    ui->UnselectActiveWord(false);
+    ui->ControlKeyboard(false, selectFound, 0.3f);
+  } else {
     SetActiveWord(nullptr);
-  if (h.ControlKeyboard)
-    h.ControlKeyboard(false, selectFound, 0.3f);
-  else
     selectFound();
+  }
 }
 
 // --- letters

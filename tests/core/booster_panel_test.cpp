@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "core/level_ui.h"
 
 #include <gmock/gmock.h>
 
@@ -86,7 +87,6 @@ class BoosterPanelTest : public BoardFixture {
     h.RemoveExtraLetters = [this] { calls.push_back("remove keys"); };
     h.GhostRemoveExtraLetters = [this] { calls.push_back("remove ghost keys"); };
     h.GhostCheck = [this](const std::u16string& entry) { calls.push_back("check " + ToU8(entry)); };
-    h.SetHintText = [this](const WordData& d) { calls.push_back("hint " + std::to_string(d.id)); };
     ItemManager::hooks.OpenStore = [this](ItemType type, bool) { calls.push_back("store " + ItemTypeName(type)); };
     ItemManager::hooks.LogSoftBuy = [this](const std::string& type, const std::string& id, int price) {
       calls.push_back("soft " + type + " " + id + " " + std::to_string(price));
@@ -230,16 +230,20 @@ TEST_F(BoosterPanelTest, RemovedExtrasSurviveARestart) {
 }
 
 TEST_F(BoosterPanelTest, ClueBoughtWithGemsShowsTheClueAndLeavesTheRow) {
+  UIManager* ui = MakeLevelUI(engine->sceneRoot());
   ItemManager::SetGems(12, true);
   Select(5);
   boosters->RevealClue();
   EXPECT_EQ(inventory->gems, 7);
   EXPECT_EQ(Word(5)->data.state, WordState::ActiveSH);
   EXPECT_EQ(Word(5)->frame(), Word(5)->wordbox);
-  EXPECT_THAT(calls, ::testing::Contains("hint 5"));
+  // The clue line is in the hint now, and the word is selected again.
+  EXPECT_NE(ui->hintText->text().find("Hot and black"), std::string::npos);
+  EXPECT_EQ(WordObject::activeWord, Word(5));
   EXPECT_THAT(calls, ::testing::Contains("soft reveal_clue gems 5"));
   EXPECT_EQ(StoredLine(5), "5#4#______");
-  Run(0.35);
+  // The reselection closes and reopens the panel (0.2 s), then the row drops the clue (0.3 s).
+  Run(0.6);
   EXPECT_FALSE(boosters->rcAO->node()->activeSelf());
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard_fixture.h"
+#include "core/level_ui.h"
 #include "framework/ghost_inputfield.h"
 #include "framework/letter_layout.h"
 
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, RightAnswerTest,
 
 TEST_F(GhostWordTest, TheGemsFlyToTheCounterAndAreCreditedAtOnce) {
   Node* counter = engine->sceneRoot()->CreateChild("GemsCounter");
-  LevelHooks::Get().GemsTarget = [counter] { return counter; };
+  MakeLevelUI(engine->sceneRoot())->gemsTransform = counter;
   SelectPhantom(u"Sun");
   Type(u"sun");
   gw->Check();

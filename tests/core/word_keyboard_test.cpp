@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard_fixture.h"
+#include "core/level_ui.h"
 #include "framework/uanim_object.h"
 
 namespace mw {
@@ -394,8 +395,7 @@ TEST_F(KeyboardFixture, ALostPointerIsRepairedByOneRebuild) {
 }
 
 TEST_F(KeyboardFixture, AnOrientationChangeKeepsThePlacedLetters) {
-  int hints = 0;
-  LevelHooks::Get().SetHintText = [&](const WordData&) { ++hints; };
+  UIManager* ui = MakeLevelUI(engine->sceneRoot());
   Select(Word(21, u"APPLE"));
   TypeKeys(u"AP");
   Letter* oldTile = kb->word[0];
@@ -404,21 +404,24 @@ TEST_F(KeyboardFixture, AnOrientationChangeKeepsThePlacedLetters) {
   EXPECT_EQ(WordText(), u"AP___");
   EXPECT_EQ(kb->BoundedLetterCount(), 2);
   EXPECT_EQ(WordKeyboard::emptyWordLetters, (std::vector<int>{2, 3, 4}));
-  EXPECT_EQ(hints, 1);
+  // The hint is written again for the new layout.
+  EXPECT_EQ(ui->hintText->text(), UIManager::HintText(Selected()));
   TypeKeys(u"PLE");
   EXPECT_EQ(Selected().state, WordState::Solved);
 }
 
 TEST_F(KeyboardFixture, RefreshWithoutASelectionClosesItForcibly) {
-  std::vector<bool> closed;
-  LevelHooks::Get().UnselectActiveWord = [&](bool force) { closed.push_back(force); };
+  UIManager* ui = MakeLevelUI(engine->sceneRoot());
+  ui->keyboardOpen = true;  // the panel was open, and nothing is selected any more
   kb->Refresh();
-  EXPECT_EQ(closed, std::vector<bool>{true});
+  EXPECT_FALSE(ui->keyboardOpen);
+  Frames(30);
   Select(Word(22, u"CAT"));
+  ui->keyboardOpen = true;
   TypeKeys(u"C");
   engine->SetFocus(true);  // the game comes back: the keyboard is rebuilt with its letters
   EXPECT_EQ(WordText(), u"C__");
-  EXPECT_EQ(closed.size(), 1u);
+  EXPECT_TRUE(ui->keyboardOpen);
 }
 
 TEST_F(KeyboardFixture, TheBoardReachesTheKeyboardThroughTheLevelHooks) {

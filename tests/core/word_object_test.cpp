@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "core/level_ui.h"
 
 #include <gmock/gmock.h>
 
@@ -246,14 +247,13 @@ TEST_F(WordObjectTest, SelectionMovesTheGlow) {
 
 TEST_F(WordObjectTest, TapsAreIgnoredWhileADragHoldsTheButtonLock) {
   Play(SkyLevel());
-  WordObject* selected = nullptr;
-  LevelHooks::Get().SelectWord = [&](WordObject* wo) { selected = wo; };
+  MakeLevelUI(engine->sceneRoot());
   CameraMove::btnLock = true;
   Word(2)->button->Click();
-  EXPECT_EQ(selected, nullptr);
+  EXPECT_EQ(WordObject::activeWord, nullptr);
   CameraMove::btnLock = false;
   Word(2)->button->Click();
-  EXPECT_EQ(selected, Word(2));
+  EXPECT_EQ(WordObject::activeWord, Word(2));
 }
 
 TEST_F(WordObjectTest, AfterASolveTheNearestOpenNeighbourIsSelected) {
@@ -262,36 +262,32 @@ TEST_F(WordObjectTest, AfterASolveTheNearestOpenNeighbourIsSelected) {
                           {2, T::NormalWord, {-3, 0}, {1, 4}, u"West"},
                           {3, T::NormalWord, {3, 0}, {1}, u"East"},
                           {4, T::NormalWord, {-3, 2}, {2}, u"North"}}));
-  bool closed = false;
-  LevelHooks::Get().ControlKeyboard = [&](bool show, std::function<void()> cb, float duration) {
-    closed = !show && duration == 0.3f;
-    if (cb) cb();
-  };
+  UIManager* ui = MakeLevelUI(engine->sceneRoot());
   Word(1)->FocusToNearestNeighbour();
-  EXPECT_TRUE(closed);
+  // The panel closes over 0.3 seconds first; then the nearest neighbour is selected.
+  EXPECT_FALSE(ui->keyboardOpen);
+  Run(0.25);
+  EXPECT_EQ(WordObject::activeWord, nullptr);
+  Run(0.15);
   EXPECT_EQ(WordObject::activeWord, Word(2));
-  // After solving West, its hidden neighbour North is nearer than anything else.
+  EXPECT_TRUE(ui->keyboardOpen);
+  // After solving West, its hidden neighbour North is nearer than anything else; the panel
+  // closes again first.
   GameManager::SetSolved(2, true);
   Run(1.05);
+  EXPECT_EQ(WordObject::activeWord, nullptr);
+  Run(0.35);
   EXPECT_EQ(WordObject::activeWord, Word(4));
 }
 
 TEST_F(WordObjectTest, SolveWithNothingLeftToOpenClosesTheKeyboardAndSelectsNothing) {
   Play(MakeLevel("End", {{1, T::StartWord, {0, 0}, {2}, u"Cat"}, {2, T::NormalWord, {0, 3}, {1}, u"Dog"}}));
-  int unselects = 0, closes = 0;
-  LevelHooks::Get().UnselectActiveWord = [&](bool force) {
-    ++unselects;
-    WordObject::SetActiveWord(nullptr);
-  };
-  LevelHooks::Get().ControlKeyboard = [&](bool show, std::function<void()> cb, float) {
-    if (!show) ++closes;
-    if (cb) cb();
-  };
+  UIManager* ui = MakeLevelUI(engine->sceneRoot());
   WordObject::SetActiveWord(Word(2));
+  ui->keyboardOpen = true;
   GameManager::SetSolved(2, true);
-  Run(1.05);
-  EXPECT_EQ(unselects, 1);
-  EXPECT_EQ(closes, 1);
+  Run(1.4);
+  EXPECT_FALSE(ui->keyboardOpen);
   EXPECT_EQ(WordObject::activeWord, nullptr);
 }
 
