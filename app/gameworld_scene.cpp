@@ -118,6 +118,9 @@ AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2.2f, 0}})
 }  // namespace
 
 void LeaveLevel() {
+  // A press while a scene change runs would be lost by the transition: ignore it whole, so the
+  // level is not forgotten while it stays on screen.
+  if (SceneTransitionManager::st && SceneTransitionManager::st->running()) return;
   if (UIManager::ui) UIManager::ui->SetupMenu();
   Engine* e = Engine::Get();
   if (e && e->HasScene("Menu")) SceneTransitionManager::Change("Menu");

@@ -1,0 +1,393 @@
+// The level scene as built for play: the in-level interface's texts, the word panel's
+// transitions, the panel looks by word type, the way back to the menu, the heart break and
+// the portrait/landscape layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "app/gameworld_scene.h"
+#include "core/game_manager.h"
+#include "core/ghost_word.h"
+#include "core/level.h"
+#include "core/ui_manager.h"
+#include "core/word_keyboard.h"
+#include "core/word_object.h"
+#include "economy/item_manager.h"
+#include "economy/prefs.h"
+#include "framework/camera_move.h"
+#include "framework/uanim_object.h"
+#include "framework/utf.h"
+#include "meta/level_loader.h"
+#include "meta/menu_operator.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "time/time_manager.h"
+
+namespace mw {
+namespace {
+
+using T = WordData::Type;
+
+// --- texts
+
+struct HintCase {
+  const char* name;
+  T type;
+  WordState state;
+  std::u16string hint;
+  std::string want;
+};
+
+class HintTextTest : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(HintTextTest, Writes) {
+  const HintCase& c = GetParam();
+  WordData w(7, {0, 0}, {}, u"Ice", c.hint, c.type);
+  w.state = c.state;
+  // No running level: the association sentence reports the missing neighbours.
+  const std::string assoc = "<color=red>ERROR: </color>NO NEIGHBOURS";
+  EXPECT_EQ(UIManager::HintText(w), assoc + c.want);
+}
+
+const std::string kPhantomNote = "\n<size=75%><nobr><#4a4a4a>(Phantom Words length is a mystery)</nobr></size>";
+const std::string kKeyNote = "\n<size=75%><nobr><#4a4a4a>(Key Words require an exact match)</nobr></size>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, HintTextTest,
+    ::testing::Values(
+        HintCase{"FinalStopDropped", T::NormalWord, WordState::Active, u"Cold and sweet.",
+                 "\n<color=#374CD8>Cold and sweet</color>"},
+        HintCase{"TwoStopsKeepOne", T::NormalWord, WordState::Active, u"Wait..", "\n<color=#374CD8>Wait.</color>"},
+        HintCase{"NoStopKept", T::StartWord, WordState::Solved, u"Plain", "\n<color=#374CD8>Plain</color>"},
+        HintCase{"CluelessHidesItsClue", T::CluelessWord, WordState::Active, u"Secret.", ""},
+        HintCase{"CluelessWithExtrasRemovedStillHides", T::CluelessWord, WordState::ActiveRE, u"Secret.", ""},
+        HintCase{"CluelessShownClue", T::CluelessWord, WordState::ActiveSH, u"Secret.",
+                 "\n<color=#374CD8>Secret</color>"},
+        HintCase{"PhantomNote", T::PhantomWord, WordState::Active, u"Big.",
+                 "\n<color=#374CD8>Big</color>" + kPhantomNote},
+        HintCase{"KeyNote", T::KeyWord, WordState::ActiveRE, u"Gold.", "\n<color=#374CD8>Gold</color>" + kKeyNote}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ProgressCase {
+  float progress;
+  const char* want;
+};
+
+class ProgressTextTest : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressTextTest, OneDecimalNoSpaces) {
+  EXPECT_EQ(UIManager::ProgressText(GetParam().progress), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressTextTest,
+                         ::testing::Values(ProgressCase{1.f / 3, "33.3%"}, ProgressCase{0.455f, "45.5%"},
+                                           ProgressCase{0, "0.0%"}, ProgressCase{1, "100.0%"},
+                                           ProgressCase{std::numeric_limits<float>::quiet_NaN(), "0.0%"}));
+
+// --- the scene
+
+class GameWorldTest : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 1.0 / 64;
+
+  void SetUp() override {
+    Log::SetMuted(true);
+    Storage::Set(std::make_unique<MemoryStorage>());
+    Prefs::Unload();
+    Clock::Get().Reset();
+    ResetStatics();
+    engine = std::make_unique<Engine>();
+    engine->SetScreenSize(540, 960);
+    engine->RegisterScene(kGameWorldScene, BuildGameWorldScene);
+    engine->RegisterScene("Menu", [](Node&) {});
+  }
+
+  void TearDown() override {
+    engine.reset();
+    ResetStatics();
+    Storage::Set(std::make_unique<MemoryStorage>());
+    Prefs::Unload();
+    Log::SetMuted(false);
+  }
+
+  static void ResetStatics() {
+    ItemManager::ClearLabels();
+    TimeManager::timedEvents.Clear();
+    CameraMove::orthSize = 500;
+    CameraMove::movLock = CameraMove::btnLock = false;
+    WordObject::activeWord = nullptr;
+    LevelLoader::levels.clear();
+    LevelLoader::levelProgress.clear();
+    LevelData::current.reset();
+    MenuOperator::gameState = GameState::None;
+  }
+
+  // Sun (start) opens Moon, Star (key) and Planet (clueless); Moon leads to Comet (phantom).
+  static std::shared_ptr<LevelData> SkyLevel(LevelType type = LevelType::MainQuest) {
+    auto level = std::make_shared<LevelData>();
+    level->name = "Sky Test";
+    level->levelType = type;
+    struct Spec {
+      int32_t id;
+      T type;
+      Vec2 pos;
+      std::vector<int32_t> neighbours;
+      std::u16string answer, hint;
+    } specs[] = {{1, T::StartWord, {0, 0}, {2, 3, 4}, u"Sun", u""},
+                 {2, T::NormalWord, {-3, 1}, {1, 5}, u"Moon", u"It shines at night."},
+                 {3, T::KeyWord, {3, 1}, {1}, u"Star", u"It twinkles."},
+                 {4, T::CluelessWord, {0, -3}, {1}, u"Planet", u"It circles a star."},
+                 {5, T::PhantomWord, {-3, 4}, {2}, u"Big Comet", u"A tail of ice."}};
+    for (const Spec& s : specs) {
+      WordData w(s.id, s.pos, s.neighbours, s.answer, s.hint, s.type);
+      w.seed = s.id;
+      level->levelData.insert(s.id, w);
+    }
+    level->CalculateCounts();
+    return level;
+  }
+
+  void Play(std::shared_ptr<LevelData> level) {
+    LevelData::current = std::move(level);
+    engine->LoadScene(kGameWorldScene);
+    Frames(3);
+    ui = UIManager::ui;
+    ASSERT_NE(ui, nullptr);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(kDt);
+  }
+  void Run(double seconds) { Frames(static_cast<int>(std::lround(seconds / kDt))); }
+  static WordObject* Word(int32_t id) { return GameManager::Word(id); }
+  UAnimObject* panel() const { return ui->wordPanel; }
+
+  std::unique_ptr<Engine> engine;
+  UIManager* ui = nullptr;
+};
+
+TEST_F(GameWorldTest, TheTopBarShowsTheLevelAndItsProgress) {
+  Play(SkyLevel());
+  EXPECT_EQ(ui->lvlName->text(), "Sky Test");
+  EXPECT_EQ(ui->progressPercent->text(), "0.0%");
+  GameManager::SetSolved(2, true);
+  EXPECT_EQ(ui->progressPercent->text(), UIManager::ProgressText(GameManager::CalculateProgress()));
+  EXPECT_FLOAT_EQ(ui->progressFill->fillAmount, GameManager::CalculateProgress());
+}
+
+TEST_F(GameWorldTest, SelectingAnOpenWordOpensItsPanelWithTheRightEntry) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(2));
+  EXPECT_TRUE(ui->keyboardOpen);
+  EXPECT_TRUE(ui->keyboard->node()->activeSelf());
+  EXPECT_FALSE(ui->ghostPanel->activeSelf());
+  Run(0.35);
+  EXPECT_TRUE(ui->panelReady());
+  // The panel is as high as its hint and keyboard, with 15 units between.
+  EXPECT_FLOAT_EQ(panel()->node()->sizeDelta.y, ui->hintPanel->sizeDelta.y + ui->keyboardPanel->sizeDelta.y + 15);
+  Word(5)->SetState(WordState::Active, false, true);
+  ui->SelectWord(Word(5));
+  Run(0.7);
+  EXPECT_EQ(WordObject::activeWord, Word(5));
+  EXPECT_TRUE(ui->ghostPanel->activeSelf());
+  EXPECT_FALSE(ui->keyboard->node()->activeSelf());
+  EXPECT_FLOAT_EQ(panel()->node()->sizeDelta.y, ui->hintPanel->sizeDelta.y + ui->ghostPanel->sizeDelta.y + 15);
+}
+
+TEST_F(GameWorldTest, ASolvedWordIsSelectedButOpensNoPanel) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(1));
+  Run(0.4);
+  EXPECT_EQ(WordObject::activeWord, Word(1));
+  EXPECT_FALSE(ui->keyboardOpen);
+  EXPECT_EQ(panel()->current.pos, panel()->GetState("closed")->pos);
+}
+
+TEST_F(GameWorldTest, ReclickingTheOpenWordClosesAndReopensFasterThanAnotherWord) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(2));
+  Run(0.4);
+  ui->SelectWord(Word(2));  // a reclick: 0.2 s each way
+  EXPECT_FALSE(ui->keyboardOpen);
+  Run(0.25);
+  EXPECT_TRUE(ui->keyboardOpen);
+  Run(0.25);
+  EXPECT_TRUE(ui->panelReady());
+  ui->SelectWord(Word(3));  // another word: 0.3 s to close
+  Run(0.25);
+  EXPECT_FALSE(ui->keyboardOpen);
+  EXPECT_EQ(WordObject::activeWord, Word(2));
+  Run(0.1);
+  EXPECT_EQ(WordObject::activeWord, Word(3));
+  EXPECT_TRUE(ui->keyboardOpen);
+}
+
+TEST_F(GameWorldTest, UnselectWaitsForARunningTransition) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(2));
+  ui->UnselectActiveWord(false);  // still opening: ignored
+  EXPECT_TRUE(ui->keyboardOpen);
+  EXPECT_EQ(WordObject::activeWord, Word(2));
+  Run(0.4);
+  ui->UnselectActiveWord(false);
+  EXPECT_FALSE(ui->keyboardOpen);
+  EXPECT_EQ(WordObject::activeWord, nullptr);
+  Run(0.4);
+  ui->UnselectActiveWord(true);  // the panel is closed already: nothing to do
+  EXPECT_FALSE(ui->keyboardOpen);
+}
+
+struct LookCase {
+  const char* name;
+  int32_t id;
+  WordState state;
+  const char* hint;
+  const char* keyboard;
+};
+
+class PanelLookTest : public GameWorldTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(PanelLookTest, TintsByWordType) {
+  Play(SkyLevel());
+  const LookCase& c = GetParam();
+  Word(c.id)->data.state = c.state;
+  auto look = [this](const std::string& n) {
+    return n == "blue" ? ui->blueHP : n == "yellow" ? ui->yellowHP : ui->whiteHP;
+  };
+  ui->SelectWord(Word(c.id));
+  Run(0.4);
+  EXPECT_EQ(ui->hintPanelImg->color, look(c.hint).color);
+  EXPECT_EQ(ui->keyboardImg->color, look(c.keyboard).color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PanelLookTest,
+                         ::testing::Values(LookCase{"Normal", 2, WordState::Active, "blue", "white"},
+                                           LookCase{"Key", 3, WordState::Active, "yellow", "yellow"},
+                                           LookCase{"CluelessHidden", 4, WordState::ActiveRE, "white", "white"},
+                                           LookCase{"CluelessShown", 4, WordState::ActiveRESH, "blue", "white"},
+                                           LookCase{"Phantom", 5, WordState::Active, "blue", "white"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWorldTest, TheLookColoursDifferSoTheTintShows) {
+  Play(SkyLevel());
+  EXPECT_NE(ui->blueHP.color, ui->whiteHP.color);
+  EXPECT_NE(ui->yellowHP.color, ui->whiteHP.color);
+}
+
+struct MenuCase {
+  const char* name;
+  LevelType type;
+  bool inLevelScene;
+  GameState want;
+};
+
+class SetupMenuTest : public GameWorldTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(SetupMenuTest, SetsTheReturnAndForgetsTheLevel) {
+  const MenuCase& c = GetParam();
+  Play(SkyLevel(c.type));
+  Prefs::SetString("active_level", "sky_test");
+  if (!c.inLevelScene) {
+    // The same interface in a scene of another name.
+    engine->RegisterScene("Other", BuildGameWorldScene);
+    engine->LoadScene("Other");
+    Frames(2);
+    ui = UIManager::ui;
+  }
+  ui->SetupMenu();
+  EXPECT_EQ(MenuOperator::gameState, c.want);
+  EXPECT_EQ(Prefs::GetString("active_level", "unset"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SetupMenuTest,
+                         ::testing::Values(MenuCase{"Free", LevelType::MainQuest, true, GameState::ReturnFree},
+                                           MenuCase{"Premium", LevelType::Premium, true, GameState::ReturnPremium},
+                                           MenuCase{"OtherScene", LevelType::Premium, false, GameState::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWorldTest, TheBackButtonLeavesForTheMenu) {
+  Play(SkyLevel());
+  Prefs::SetString("active_level", "sky_test");
+  Node* back = engine->sceneRoot()->FindDeep(gameworld::kBackButton);
+  ASSERT_NE(back, nullptr);
+  // While the scene's reveal runs the press is ignored whole: the level stays remembered.
+  back->GetComponent<Button>()->Click();
+  EXPECT_EQ(MenuOperator::gameState, GameState::None);
+  EXPECT_EQ(Prefs::GetString("active_level"), "sky_test");
+  Run(0.6);
+  back->GetComponent<Button>()->Click();
+  EXPECT_EQ(MenuOperator::gameState, GameState::ReturnFree);
+  Run(1.0);  // through the scene transition
+  EXPECT_EQ(engine->activeScene(), "Menu");
+}
+
+TEST_F(GameWorldTest, TheHeartBreaksAtTheLivesCounterForOneSecond) {
+  Play(SkyLevel());
+  ui->StartHearthBreakAnimation();
+  ASSERT_EQ(ui->livesTR->childCount(), 1u);
+  Node* copy = ui->livesTR->child(0);
+  EXPECT_EQ(copy->anchoredPosition, Vec2(85, 85));
+  Run(0.5);
+  EXPECT_EQ(ui->livesTR->childCount(), 1u);
+  Run(0.6);
+  EXPECT_EQ(ui->livesTR->childCount(), 0u);
+}
+
+TEST_F(GameWorldTest, ALostLifeOnAKeyWordBreaksAHeart) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(3));
+  Run(0.4);
+  // A full wrong entry: the keys of STAR in another order.
+  for (char16_t c : std::u16string(u"RATS"))
+    for (Letter* k : ui->keyboard->keyboardLtrs)
+      if (k && !k->partner() && k->firstChar() == c) {
+        k->LetterClick();
+        break;
+      }
+  EXPECT_EQ(ItemManager::LivesCount(), ItemManager::kStartLives - 1);
+  EXPECT_EQ(ui->livesTR->childCount(), 1u);
+}
+
+TEST_F(GameWorldTest, TurningTheScreenKeepsTheWordAndItsPlacedLetters) {
+  Play(SkyLevel());
+  ui->SelectWord(Word(2));
+  Run(0.4);
+  for (Letter* k : ui->keyboard->keyboardLtrs)
+    if (k && k->firstChar() == u'M') {
+      k->LetterClick();
+      break;
+    }
+  engine->SetScreenSize(960, 540);
+  Frames(2);
+  Node* wp = panel()->node();
+  // Landscape: the panel stands at the right edge.
+  EXPECT_EQ(wp->anchorMin, Vec2(1, 0));
+  EXPECT_EQ(ui->keyboard->word[0]->letter(), u"M");
+  EXPECT_TRUE(ui->keyboardOpen);
+  Run(0.5);
+  // The board's view centre moves into the part left of the panel.
+  EXPECT_LT(Camera::main->viewport.w, 0.99f);
+  engine->SetScreenSize(540, 960);
+  Frames(2);
+  EXPECT_EQ(wp->anchorMin, Vec2(0.5f, 0));
+  EXPECT_EQ(ui->keyboard->word[0]->letter(), u"M");
+}
+
+TEST_F(GameWorldTest, TheCountersAreRegisteredWhileTheInterfaceIsEnabled) {
+  Play(SkyLevel());
+  EXPECT_EQ(ItemManager::GemLabels.size(), 1u);
+  EXPECT_EQ(ItemManager::KeyLabels.size(), 1u);
+  EXPECT_EQ(ItemManager::LifeLabels.size(), 1u);
+  ui->node()->SetActive(false);
+  EXPECT_TRUE(ItemManager::GemLabels.empty());
+  EXPECT_TRUE(ItemManager::LifeLabels.empty());
+}
+
+}  // namespace
+}  // namespace mw
