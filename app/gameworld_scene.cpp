@@ -112,6 +112,33 @@ void StyleTiles(GhostWord& gw) {
   gw.spaceLetterRef.idle = {"", Color::RGB(0xD9, 0xDE, 0xF0)};
 }
 
+// A vertical gradient drawn as solid bands: a few flat fills cost far less than one
+// smoothly shaded mesh on the software renderer, and bands a colour step apart do not show.
+class BandedGradient : public Graphic {
+ public:
+  BandedGradient(Color top_, Color bottom_, int bands_ = 24) : top(top_), bottom(bottom_), bands(bands_) {}
+  Color top, bottom;
+  int bands;
+  void Draw(const DrawContext& ctx) override {
+    if (!ctx.backend || bands <= 0) return;
+    const Rect r = node()->localRect();
+    const float h = r.h / static_cast<float>(bands);
+    for (int i = 0; i < bands; ++i) {
+      // Band 0 is the top one; each takes the colour at its middle.
+      const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
+      Color c = Color::Lerp(top, bottom, t);
+      c.a *= color.a * ctx.alpha;
+      if (c.a <= 0.002f) continue;
+      QuadCmd q;
+      q.toPixels = ctx.toPixels;
+      // A hair of overlap keeps the seams closed after rounding to pixels.
+      q.rect = {r.x, r.yMax() - h * static_cast<float>(i + 1) - 0.5f, r.w, h + 1};
+      q.color = c;
+      ctx.backend->Quad(q);
+    }
+  }
+};
+
 AnimationCurve EaseOut() { return AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}}); }
 AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2.2f, 0}}); }
 
@@ -368,11 +395,7 @@ void BuildGameWorldScene(Node& root) {
   if (Engine* e = Engine::Get()) EnsureServices(*e);
 
   Node* sky = kit::Fill(&root, "Sky");
-  sky->AddComponent<kit::VerticalGradient>(kSkyTop, kSkyBottom);
-  Node* glowA = kit::Place(&root, "GlowA", {0, 1}, {160, -420}, {1000, 1000});
-  kit::AddImage(glowA, Color(1, 1, 1, 0.035f), 500);
-  Node* glowB = kit::Place(&root, "GlowB", {1, 0}, {-100, 520}, {1200, 1200});
-  kit::AddImage(glowB, Color(0.75f, 0.7f, 1, 0.045f), 600);
+  sky->AddComponent<BandedGradient>(kSkyTop, kSkyBottom);
 
   // --- the board
   BoardFactory::Board board = BoardFactory::Build(&root);
@@ -390,13 +413,13 @@ void BuildGameWorldScene(Node& root) {
   topShade->anchorMax = {1, 1};
   topShade->pivot = {0.5f, 1};
   topShade->sizeDelta = {0, kTopBarPortrait + 60};
-  topShade->AddComponent<kit::VerticalGradient>(kSkyTop, kSkyTop.WithAlpha(0));
+  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 10);
   Node* topSolid = topShade->CreateChild("Solid");
   topSolid->anchorMin = {0, 1};
   topSolid->anchorMax = {1, 1};
   topSolid->pivot = {0.5f, 1};
   topSolid->sizeDelta = {0, kTopBarPortrait - 40};
-  topSolid->AddComponent<kit::VerticalGradient>(kSkyTop, kSkyTop.WithAlpha(0.85f));
+  topSolid->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0.85f), 6);
   topShade->SetSiblingIndex(safe->GetSiblingIndex());
 
   Node* top = safe->CreateChild(gameworld::kTopBar);
