@@ -1,7 +1,8 @@
 // mindweave-levels: the level authors' tool.
 //   check [PATH...]   validate level files (default: the assets' levels folder)
-//   dump [PATH...]    one JSON object per level per line
+//   dump [--keyboards] [PATH...]  one JSON object per level per line (with each word's first keyboard)
 //   layout FILE       lay out the word graph and write the positions back into FILE
+//   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/level_check.h"
 #include "core/level_file.h"
 #include "core/level_layout.h"
-#include "framework/text_format.h"
-#include "framework/utf.h"
+#include "draw.h"
+#include "dump.h"
 #include "inputs.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -23,13 +22,12 @@
 namespace mw::levels {
 namespace {
 
-using ojson = nlohmann::ordered_json;
-
 int Usage() {
   std::fprintf(stderr,
                "usage: mindweave-levels check [PATH...]\n"
-               "       mindweave-levels dump [PATH...]\n"
+               "       mindweave-levels dump [--keyboards] [PATH...]\n"
                "       mindweave-levels layout FILE\n"
+               "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
                "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
                "(default: %s/levels).\n",
                Assets::Root().c_str());
@@ -72,48 +70,16 @@ int Check(const std::vector<std::string>& paths) {
   return 0;
 }
 
-// Floats as the game writes them, so 3.08 stays 3.08 in the dump.
-double Number(float v) { return std::strtod(FormatFloat(v).c_str(), nullptr); }
-
-ojson DumpLevel(const LevelData& l) {
-  ojson o;
-  o["name"] = l.name;
-  o["hardness"] = LevelHardnessName(l.hardness);
-  o["unlockType"] = UnlockTypeName(l.unlockType);
-  o["levelType"] = LevelTypeName(l.levelType);
-  o["isUnlocked"] = l.IsUnlocked();
-  o["unlockPrice"] = l.unlockPrice;
-  o["unlockTime"] = l.unlockTime;
-  o["keyWordValue"] = l.keyWordValue;
-  o["compKeys"] = l.compKeys;
-  o["bonusRewards"] = l.bonusRewards.ToData();
-  o["summary"] = l.summary;
-  o["normalizedName"] = l.normalizedName();
-  o["keyWordCount"] = l.keyWordCount;
-  o["normalCount"] = l.normalCount;
-  o["letterCount"] = l.letterCount;
-  o["reward"] = l.reward();
-  ojson words = ojson::array();
-  for (const auto& [id, w] : l.levelData) {
-    ojson word;
-    word["id"] = id;
-    word["type"] = WordData::TypeName(w.type);
-    word["position"] = ojson::array({Number(w.position.x), Number(w.position.y)});
-    word["neighbours"] = w.neighbours;
-    word["answer"] = ToU8(w.answer);
-    word["hint"] = ToU8(w.hint);
-    word["seed"] = w.seed;
-    word["default"] = ToU8(w.GetDefault());
-    word["lengthInfo"] = w.GetAnswerLengthInformation();
-    words.push_back(std::move(word));
+int Dump(std::vector<std::string> paths) {
+  DumpOptions options;
+  const auto flag = std::find(paths.begin(), paths.end(), "--keyboards");
+  if (flag != paths.end()) {
+    options.keyboards = true;
+    paths.erase(flag);
   }
-  o["words"] = std::move(words);
-  return o;
-}
-
-int Dump(const std::vector<std::string>& paths) {
+  if (paths.empty()) paths.push_back(Assets::Root() + "/levels");
   ToolInput input = CollectLevels(paths);
-  for (const ToolLevel& l : input.levels) Print(DumpLevel(*l.level).dump());
+  for (const ToolLevel& l : input.levels) Print(DumpLevel(*l.level, options).dump());
   for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
   return input.errors.empty() ? 0 : 1;
 }
@@ -158,6 +124,36 @@ int Layout(const std::string& file) {
   return 0;
 }
 
+int Draw(const std::vector<std::string>& args) {
+  std::string file, error;
+  DrawOptions options;
+  if (!ParseDrawArgs(args, &file, &options, &error)) {
+    std::fprintf(stderr, "mindweave-levels: %s\n", error.c_str());
+    return Usage();
+  }
+  std::string text;
+  if (!ReadText(file, &text)) {
+    Print(file + ": cannot be read");
+    return 1;
+  }
+  LevelFileResult parsed = LevelFile::Parse(text, file);
+  for (const std::string& e : parsed.errors) Print(e);
+  if (!parsed.level) {
+    Print(file + ": not drawn; fix the problems above first");
+    return 1;
+  }
+  DrawnBoard drawn;
+  if (!DrawBoard(*parsed.level, options, &drawn, &error)) {
+    Print(file + ": " + error);
+    return 1;
+  }
+  auto count = [](size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+  Print(file + ": " + count(drawn.boxes.size(), "word") + " and " + count(drawn.lines, "line") + " drawn to " +
+        options.out + " (" + std::to_string(options.width) + "x" + std::to_string(options.height) + ")");
+  // What loaded is drawn, but a file with problems still fails.
+  return parsed.errors.empty() ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace mw::levels
 
@@ -166,7 +162,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return mw::levels::Usage();
   const std::string command = argv[1];
   if (command == "check") return mw::levels::Check(mw::levels::PathsOrDefault(argc, argv));
-  if (command == "dump") return mw::levels::Dump(mw::levels::PathsOrDefault(argc, argv));
+  if (command == "dump") return mw::levels::Dump(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();
 }
