@@ -29,7 +29,8 @@ namespace mw {
 namespace {
 
 constexpr float kTopBarHeight = 170;
-constexpr float kHeaderHeight = 300;
+constexpr float kHeaderHeight = 300;       // portrait: title row, then the tabs
+constexpr float kHeaderHeightLand = 150;   // landscape: title and tabs share a row
 
 // The two tabs of the level list: the open one is solid, the other glass.
 class TabLook : public Component {
@@ -58,36 +59,48 @@ class MenuLayout : public Component {
   Node* header = nullptr;
   Node* viewport = nullptr;
   Node* tabs = nullptr;
+  Node* headerRow = nullptr;
+  Node* headerTitle = nullptr;
   void LateUpdate() override {
     if (!safe) return;
     const Vec2 size = safe->size();
     if (size == last_) return;
     last_ = size;
     const bool portrait = size.x < size.y;
+    const float width = std::min(size.x, 1700.f);
+    float headerHeight = kTopBarHeight;
     if (portrait) {
       title->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 140};
       mascot->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 560};
       mascot->scale = 1;
       buttons->anchoredPosition = {0, 0};
+      headerHeight += kHeaderHeight;
+      headerRow->anchoredPosition = {0, -kTopBarHeight - 70};
+      headerTitle->anchoredPosition = {0, 0};
+      tabs->anchoredPosition = {0, -kTopBarHeight - 220};
+      tabs->sizeDelta = {std::min(width - 80, 900.f), 120};
     } else {
-      title->anchoredPosition = {-size.x / 4 - 20, 250};
-      mascot->anchoredPosition = {-size.x / 4 - 20, -150};
+      title->anchoredPosition = {-size.x / 4 - 20, 200};
+      mascot->anchoredPosition = {-size.x / 4 - 20, -170};
       mascot->scale = 0.85f;
       buttons->anchoredPosition = {size.x / 4, -40};
+      headerHeight += kHeaderHeightLand;
+      headerRow->anchoredPosition = {0, -kTopBarHeight - 60};
+      headerTitle->anchoredPosition = {-size.x / 2 + 480, 0};
+      tabs->anchoredPosition = {size.x / 2 - 560, -kTopBarHeight - 60};
+      tabs->sizeDelta = {880, 120};
     }
     // The list: header under the top bar, then the scrolled area down to the bottom edge.
     header->anchorMin = {0, 1};
     header->anchorMax = {1, 1};
     header->pivot = {0.5f, 1};
-    header->sizeDelta = {0, kHeaderHeight + kTopBarHeight};
+    header->sizeDelta = {0, headerHeight};
     header->anchoredPosition = {0, 0};
-    const float width = std::min(size.x, 1700.f);
     viewport->anchorMin = {0.5f, 0};
     viewport->anchorMax = {0.5f, 1};
     viewport->pivot = {0.5f, 1};
-    viewport->sizeDelta = {width, -(kHeaderHeight + kTopBarHeight)};
-    viewport->anchoredPosition = {0, -(kHeaderHeight + kTopBarHeight)};
-    tabs->sizeDelta = {std::min(width - 80, 900.f), 120};
+    viewport->sizeDelta = {width, -headerHeight};
+    viewport->anchoredPosition = {0, -headerHeight};
     if (LevelList::ll) LevelList::ll->OpenLevels(-1);
   }
 
@@ -169,8 +182,10 @@ void BuildMenuScene(Node& root) {
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
   for (int i = 0; i < 8; ++i) {
-    Node* ray = kit::Place(halo, "Ray", {0.5f, 0.5f}, {0, 0}, {60, 60});
-    kit::AddImage(ray, Color(1, 0.9f, 0.6f, 0.10f), 30);
+    const float size = i % 2 ? 26.f : 40.f;
+    Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
+    spark->rotation = 45;
+    kit::AddImage(spark, Color(1, 0.96f, 0.8f, i % 2 ? 0.3f : 0.5f), size * 0.22f);
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
   circle->range = 230;
@@ -243,8 +258,8 @@ void BuildMenuScene(Node& root) {
   headerRow->anchorMax = {1, 1};
   headerRow->sizeDelta = {0, 120};
   Button* back = MakeIconButton(headerRow, menu::kBackButton, {0, 0.5f}, {90, 0}, 110, kit::colors::kGlass, "back");
-  kit::AddLabel(kit::Place(headerRow, "Title", {0.5f, 0.5f}, {0, 0}, {600, 110}), "<material=\"CC H3\">Levels</material>",
-                80, Color(1, 1, 1), kit::kDisplayFont);
+  Node* headerTitle = kit::Place(headerRow, "Title", {0.5f, 0.5f}, {0, 0}, {600, 110});
+  kit::AddLabel(headerTitle, "<material=\"CC H3\">Levels</material>", 80, Color(1, 1, 1), kit::kDisplayFont);
   Node* tabs = kit::Place(header, "Tabs", {0.5f, 1}, {0, -kTopBarHeight - 220}, {900, 120});
   Label *freeText = nullptr, *premiumText = nullptr;
   Button* tabFree = MakeTextButton(tabs, menu::kTabFree, {0.25f, 0.5f}, {-10, 0}, {420, 110}, kit::colors::kCard, "Free",
@@ -340,6 +355,8 @@ void BuildMenuScene(Node& root) {
   layout->header = header;
   layout->viewport = viewport;
   layout->tabs = tabs;
+  layout->headerRow = headerRow;
+  layout->headerTitle = headerTitle;
 
   play->onClick = [op] { op->Open(); };
   back->onClick = [op] { op->Close(); };

@@ -167,8 +167,9 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   UAnimObject* holder = States(holderNode, {UAnimState::Make("light").Color(Color(1, 1, 1, 0.22f)),
                                             UAnimState::Make("dark").Color(Color(0, 0, 0, 0.3f)),
                                             UAnimState::Make("price").Color(Color(0, 0, 0, 0.38f))});
-  Node* fillNode = kit::Fill(holderNode, "Fill", 5);
-  Image* fill = kit::AddImage(fillNode, kit::colors::kGold, 26);
+  // The fill is a thin bar along the strip's foot, so the text above it stays readable.
+  Node* fillNode = Stretched(holderNode, "Fill", {0, 0}, {1, 0}, {14, 6}, {-14, 16});
+  Image* fill = kit::AddImage(fillNode, kit::colors::kGold, 5);
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0;
   UAnimObject* fillAnim = States(fillNode, {UAnimState::Make("progress").Color(kit::colors::kGold),
@@ -250,21 +251,21 @@ void ArrangeSummary(const SummaryParts& p, bool portrait, float summaryHeight) {
     TopRow(p.hardnessTitle, 128, 46);
     TopRow(p.hardness, 176, 84);
     TopRow(p.summary, 272, s);
-    TopRow(p.boxes, 288 + s, 150);
-    TopRow(p.progressRow, 458 + s, 120);
-    TopRow(p.buttons, 600 + s, 150);
+    TopRow(p.boxes, 288 + s, 190);
+    TopRow(p.progressRow, 498 + s, 110);
+    TopRow(p.buttons, 626 + s, 150);
   } else {
     // Two columns: what the level is on the left, what it holds and the buttons on the right.
     const float width = std::min(1760.f, canvas.x - 120);
-    const float height = canvas.y - 60;
+    const float height = std::min(canvas.y - 60, 820.f);
     p.card->sizeDelta = {width, height};
     const float half = width / 2;
     TopRow(p.title, 50, 90, 60, half + 20);
     TopRow(p.hardnessTitle, 150, 50, 60, half + 20);
     TopRow(p.hardness, 204, 90, 60, half + 20);
     TopRow(p.summary, 310, height - 360, 60, half + 20);
-    TopRow(p.boxes, 150, 170, half + 20, 60);
-    TopRow(p.progressRow, 350, 130, half + 20, 60);
+    TopRow(p.boxes, 150, 220, half + 20, 60);
+    TopRow(p.progressRow, 410, 110, half + 20, 60);
     TopRow(p.buttons, height - 200, 150, half + 20, 60);
   }
   // The boxes share their row in thirds.
@@ -420,9 +421,18 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   bonus->autoSize = true;
   bonus->fontSizeMin = 14;
   p.boxStats = box("StatsBox");
-  Caption(p.boxStats, "Solved");
+  // The box's caption is the level's solved share.
+  Label* percent = Caption(p.boxStats, "0.00%");
+  percent->color = kit::colors::kAccentDeep;
+  percent->fontSize = 32;
   Label* stats = BoxValue(p.boxStats, "Value", 28);
   stats->lineSpacing = 1.05f;
+  stats->align = TextAlign::Right;
+  Label* legend = BoxValue(p.boxStats, "Legend", 28);
+  legend->SetText("Words\nKey words\nLetters");
+  legend->align = TextAlign::Left;
+  legend->color = kit::colors::kMuted;
+  legend->lineSpacing = 1.05f;
 
   p.progressRow = card->CreateChild("ProgressRow");
   Node* ptitle = p.progressRow->CreateChild("Title");
@@ -439,8 +449,6 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   Image* fill = kit::AddImage(fillNode, kit::colors::kAccent, 17);
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0;
-  Label* percent = kit::AddLabel(kit::Fill(track, "Percent", 4), "", 28, kit::colors::kInk, kit::kBodyFont);
-  percent->bold = true;
 
   p.buttons = card->CreateChild("Buttons");
   Label* buttonTxt = nullptr;
@@ -606,7 +614,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;
 
-  Node* card = kit::Place(root, "Card", {0.5f, 0.5f}, {0, 0}, {860, 900});
+  Node* card = kit::Place(root, "Card", {0.5f, 0.5f}, {0, 0}, {860, 760});
   Node* shadow = kit::Fill(card, "Shadow", -6);
   shadow->anchoredPosition = {0, -18};
   kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 66);
@@ -622,7 +630,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", 320);
   Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", 460);
   Node* debugRow = debug->node()->parent();
-  Button* info = MakeTextButton(card, menu::kInfoButton, {0.5f, 0}, {0, 250}, {560, 120}, kit::colors::kViolet,
+  Button* info = MakeTextButton(card, menu::kInfoButton, {0.5f, 0}, {0, 240}, {560, 120}, kit::colors::kViolet,
                                 "How to Play", 46);
   Button* done = MakeTextButton(card, menu::kSettingsClose, {0.5f, 0}, {0, 100}, {400, 120}, kit::colors::kAccent,
                                 "Done", 48);

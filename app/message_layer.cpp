@@ -69,9 +69,9 @@ MessageManager* BuildMessageLayer(Node& parent) {
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;
 
-  // A frame of at most 1040 units keeps the dialog readable on wide screens; the panel is
+  // A frame of at most 980 units keeps the dialog readable on wide screens; the panel is
   // 50 units narrower than its frame.
-  Node* frame = kit::Place(dialog, "Frame", {0.5f, 0.5f}, {0, 40}, {1040, 10});
+  Node* frame = kit::Place(dialog, "Frame", {0.5f, 0.5f}, {0, 40}, {980, 10});
   Node* panel = frame->CreateChild("Panel");
   panel->anchorMin = {0, 0.5f};
   panel->anchorMax = {1, 0.5f};
