@@ -113,13 +113,13 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   b->sizeDelta = {300, 330};
 
   const int h = std::clamp(static_cast<int>(level.hardness), 0, 4);
-  std::vector<UAnimState> bodyStates;
-  for (int i = 0; i < 5; ++i) {
-    const std::string k = std::to_string(i);
-    bodyStates.push_back(UAnimState::Make("open_" + k).Color(kHardness[i]));
-    bodyStates.push_back(UAnimState::Make("unlocking_" + k).Color(Mix(kHardness[i], kNight, 0.55f)));
-    bodyStates.push_back(UAnimState::Make("close_" + k).Color(Mix(kHardness[i], kNight, 0.8f)));
-  }
+  // The body's looks for this level's difficulty (the only ones it asks for).
+  const std::string k = std::to_string(h);
+  std::vector<UAnimState> bodyStates = {
+      UAnimState::Make("open_" + k).Color(kHardness[h]),
+      UAnimState::Make("unlocking_" + k).Color(Mix(kHardness[h], kNight, 0.55f)),
+      UAnimState::Make("close_" + k).Color(Mix(kHardness[h], kNight, 0.8f)),
+  };
 
   // The highlight of an affordable level: a gold ring that breathes.
   Node* glow = kit::Fill(b, "Unlockable", -10);
