@@ -85,11 +85,17 @@ bool HiddenByGroup(const Node* n) {
   return false;
 }
 
-// Active, under no fully transparent group and not shrunk to nothing (a line or a container
-// may have an empty rectangle and still show).
-bool Visible(Engine& engine, const Node* n) {
+// Active, under no fully transparent group, not shrunk to nothing and, when asked, on the
+// screen (a line or a container may have an empty rectangle and still show).
+bool Visible(Engine& engine, const Node* n, bool onScreen) {
   if (!n->activeInHierarchy() || n->destroyed() || HiddenByGroup(n)) return false;
-  return engine.NodeToCanvas(n).ScaleFactor() > 1e-3f;
+  if (engine.NodeToCanvas(n).ScaleFactor() <= 1e-3f) return false;
+  if (!onScreen) return true;
+  // Something with an area shows only where it overlaps the screen (a closed panel slid away).
+  const Rect r = engine.CanvasRect(n);
+  if (r.w <= 0.5f || r.h <= 0.5f) return true;
+  const Vec2 c = engine.canvasSize();
+  return r.Overlaps({0, 0, c.x, c.y});
 }
 
 // A name with "/" in it names the end of a path ("Panel/Title").
@@ -100,11 +106,11 @@ bool NameMatches(const Node* n, const std::string& name) {
          (path.size() == name.size() || path[path.size() - name.size() - 1] == '/');
 }
 
-Node* FindIn(Engine& engine, Node* n, const std::string& name) {
+Node* FindIn(Engine& engine, Node* n, const std::string& name, bool onScreen) {
   if (!n || !n->activeSelf() || n->destroyed()) return nullptr;
-  if (NameMatches(n, name) && Visible(engine, n)) return n;
+  if (NameMatches(n, name) && Visible(engine, n, onScreen)) return n;
   for (const auto& c : n->children())
-    if (Node* hit = FindIn(engine, c.get(), name)) return hit;
+    if (Node* hit = FindIn(engine, c.get(), name, onScreen)) return hit;
   return nullptr;
 }
 
@@ -133,6 +139,13 @@ std::string Suggest(Engine& engine, const std::string& name) {
   std::string out = " (similar: ";
   for (size_t i = 0; i < close.size(); ++i) out += (i ? ", \"" : "\"") + close[i] + "\"";
   return out + ")";
+}
+
+// The element reports its current state as "current : name".
+std::string StateName(const UAnimObject& anim) {
+  std::string state = anim.current.name;
+  if (size_t at = state.rfind(" : "); at != std::string::npos) state = state.substr(at + 3);
+  return state;
 }
 
 struct KeyName {
@@ -241,9 +254,9 @@ void Driver::Tap(Vec2 topLeft) {
   Step();
 }
 
-Node* Driver::FindVisible(Engine& engine, const std::string& name) {
-  if (Node* n = FindIn(engine, engine.sceneRoot(), name)) return n;
-  return FindIn(engine, engine.persistentRoot(), name);
+Node* Driver::FindVisible(Engine& engine, const std::string& name, bool onScreen) {
+  if (Node* n = FindIn(engine, engine.sceneRoot(), name, onScreen)) return n;
+  return FindIn(engine, engine.persistentRoot(), name, onScreen);
 }
 
 Rect Driver::TopLeftRect(Engine& engine, const Node* node) {
@@ -287,12 +300,7 @@ nlohmann::json NodeJson(Engine& engine, const Node* n) {
   j["rect"] = {std::round(r.x * 10) / 10, std::round(r.y * 10) / 10, std::round(r.w * 10) / 10,
                std::round(r.h * 10) / 10};
   if (auto* l = n->GetComponent<Label>()) j["text"] = l->text();
-  if (auto* a = n->GetComponent<UAnimObject>()) {
-    // The element reports its current state as "current : name".
-    std::string state = a->current.name;
-    if (size_t at = state.rfind(" : "); at != std::string::npos) state = state.substr(at + 3);
-    j["state"] = state;
-  }
+  if (auto* a = n->GetComponent<UAnimObject>()) j["state"] = StateName(*a);
   if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>())
     j["interactable"] = Driver::Interactable(n);
   if (auto* f = n->GetComponent<GhostInputfield>()) j["text"] = ToU8(f->text());
@@ -322,10 +330,11 @@ bool Driver::TapNode(const ScriptCommand& c, const std::string& name) {
   Engine& e = app_.engine();
   Node* n = nullptr;
   auto ready = [&] {
-    n = FindVisible(e, name);
+    n = FindVisible(e, name, true);
     return n && (Interactable(n) || !(n->GetComponent<Button>() || n->GetComponent<Toggle>()));
   };
   if (!WaitFor(ready, kSettleSeconds)) {
+    if (!n && FindVisible(e, name, false)) return Fail(c, "the node \"" + name + "\" is off the screen");
     if (!n) return Fail(c, "no visible node \"" + name + "\"" + Suggest(e, name));
     Log::Warning("tap-node: \"" + name + "\" is not interactable; tapping it anyway");
   }
@@ -377,7 +386,7 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
   // The box must be on screen and not under a panel; a player would pan to it first.
   Node* box = nullptr;
   auto reachable = [&] {
-    box = FindVisible(e, boxName);
+    box = FindVisible(e, boxName, false);
     if (!box) return false;
     Rect r = e.CanvasRect(box);
     Node* hit = e.HitTest(r.center());
@@ -414,11 +423,11 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
     std::u16string rest = wanted.rfind(shown, 0) == 0 ? wanted.substr(shown.size()) : wanted;
     for (char16_t ch : rest) {
       const std::string keyName = ch == u' ' ? "KL = SPACE" : "KL = " + ToU8(std::u16string(1, ch));
-      Node* key = FindIn(e, gw->node(), keyName);
+      Node* key = FindIn(e, gw->node(), keyName, true);
       if (!key) return Fail(c, "no key \"" + keyName + "\" on the phantom keyboard of word " + idText);
       Tap(TopLeftRect(e, key).center());
     }
-    Node* check = FindIn(e, gw->node(), "GhostCheck");
+    Node* check = FindIn(e, gw->node(), "GhostCheck", true);
     if (!check) return Fail(c, "no \"GhostCheck\" control on the phantom entry");
     Tap(TopLeftRect(e, check).center());
     return true;
@@ -566,6 +575,19 @@ bool Driver::Exec(const ScriptCommand& c) {
     if (!FindVisible(e, a[0])) return Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
     if (!seen) return Fail(c, "the node \"" + a[0] + "\" shows no text");
     return Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
+  }
+  if (c.name == "expect-state") {
+    std::string seen;
+    auto ok = [&] {
+      Node* n = FindVisible(e, a[0]);
+      auto* anim = n ? n->GetComponent<UAnimObject>() : nullptr;
+      seen = anim ? StateName(*anim) : "";
+      return anim && seen == a[1] && !anim->transition.IsRunning();
+    };
+    if (WaitFor(ok, kSettleSeconds)) return true;
+    if (!FindVisible(e, a[0])) return Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+    if (seen.empty()) return Fail(c, "the node \"" + a[0] + "\" has no animation states");
+    return Fail(c, "\"" + a[0] + "\" is in state \"" + seen + "\", not \"" + a[1] + "\"");
   }
   if (c.name == "expect-file") {
     const std::string want = Unescape(a[1]);

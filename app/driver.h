@@ -47,8 +47,9 @@ class Driver {
 
   // --- what the commands look at, public for tests
   // The first node of that exact name that is active in the hierarchy, under no fully
-  // transparent group and not scaled to nothing (scene first, then persistent nodes).
-  static Node* FindVisible(Engine& engine, const std::string& name);
+  // transparent group, not scaled to nothing and, when it has an area, overlapping the
+  // screen (scene first, then persistent nodes).
+  static Node* FindVisible(Engine& engine, const std::string& name, bool onScreen = false);
   // Canvas rectangle with the origin at the top left, as scripts give positions.
   static Rect TopLeftRect(Engine& engine, const Node* node);
   // The node tree as JSON: name, path, active, rect, text, state, interactable, children.

@@ -18,6 +18,7 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
       {"expect-node", 1, 1, "expect-node NAME"},
       {"expect-text", 2, 2, "expect-text NAME TEXT"},
       {"expect-no-node", 1, 1, "expect-no-node NAME"},
+      {"expect-state", 2, 2, "expect-state NAME STATE"},
       {"expect-file", 2, 2, "expect-file PATH TEXT"},
       {"resize", 2, 2, "resize W H"},
       {"write-file", 2, 2, "write-file PATH TEXT"},

@@ -505,6 +505,14 @@ void BuildGameWorldScene(Node& root) {
   boosterRow->pivot = {0.5f, 0};
   boosterRow->anchoredPosition = {0, 6};
   if (boosters->title) boosters->title->SetActive(false);
+  // The clue booster shows a question mark: the clue is what it buys.
+  if (boosters->revealClue)
+    if (Node* icon = boosters->revealClue->node()->Find("Icon"))
+      if (auto* l = icon->GetComponent<Label>()) {
+        l->SetText("?");
+        l->font = kit::kDisplayFont;
+        l->fontSize = 96;
+      }
   // The apply button of the letter keyboard stands at the right of the booster row (it stays
   // with the keyboard, so it goes when the phantom entry shows).
   Node* apply = kbNode->FindDeep("CheckButton");
