@@ -228,6 +228,19 @@ TEST_F(LevelUnlockTest, TheEndOfTheCountDownOpensTheLevelAndSaysSo) {
   EXPECT_EQ(LevelList::ll->freeNew_text->text(), "1 new");
 }
 
+TEST_F(LevelUnlockTest, TheOpenDetailsFollowTheEndOfTheCountDown) {
+  OpenList();
+  ItemManager::SetKeys(5, true);
+  Show("kitchen_table");
+  Summary().LockedClick();
+  EXPECT_EQ(Summary().progressTitle->text(), "Unlocking");
+  Run(61);
+  EXPECT_EQ(Summary().progressTitle->text(), "Progress");
+  EXPECT_EQ(Summary().buttonTxt->text(), "Play!");
+  EXPECT_NE(Find("StartLevelButton"), nullptr);
+  EXPECT_FALSE(Summary().advertButton->node()->activeSelf());
+}
+
 TEST_F(LevelUnlockTest, ACountDownKeepsRunningWhileTheGameIsClosed) {
   OpenList();
   ItemManager::SetKeys(5, true);

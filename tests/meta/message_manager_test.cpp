@@ -141,6 +141,27 @@ TEST_F(MessageManagerTest, ATappedNotificationRunsItsActionAndTheNextGetsItsFull
   EXPECT_FALSE(mm->notificationPanel->activeSelf());
 }
 
+TEST_F(MessageManagerTest, ABannerCutShortByASceneChangeFinishesInTheNextScene) {
+  mm->ShowInternalNotification({"first", nullptr}, false);
+  mm->ShowInternalNotification({"second", nullptr}, false);
+  Run(1);
+  engine->LoadScene("Messages");
+  Frame();
+  Frame();
+  MessageManager* next = MessageManager::mm;
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->notificationPanel->activeSelf());
+  EXPECT_EQ(next->notificationContent->text(), "first");
+  Run(next->notificationTime + 0.1);
+  EXPECT_EQ(next->notificationContent->text(), "second");
+  Run(next->notificationTime + 0.1);
+  EXPECT_FALSE(next->notificationPanel->activeSelf());
+  // The queue is free again: a new banner shows at once.
+  next->ShowInternalNotification({"third", nullptr}, false);
+  EXPECT_FALSE(logs.Contains("NOTIFICATION QUEUE: third"));
+  EXPECT_EQ(next->notificationContent->text(), "third");
+}
+
 TEST_F(MessageManagerTest, TheLoadingOverlayEndsByItsPredicateOrItsTime) {
   bool done = false;
   int stopped = 0, timedOut = 0;
