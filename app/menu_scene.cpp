@@ -185,7 +185,7 @@ void BuildMenuScene(Node& root) {
     const float size = i % 2 ? 26.f : 40.f;
     Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
     spark->rotation = 45;
-    kit::AddImage(spark, Color(1, 0.96f, 0.8f, i % 2 ? 0.3f : 0.5f), size * 0.22f);
+    kit::AddImage(spark, Color(1, 0.9f, 0.55f, i % 2 ? 0.45f : 0.7f), size * 0.22f);
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
   circle->range = 230;

@@ -63,13 +63,13 @@ void BuildTutorialScene(Node& root) {
   BuildGameWorldScene(root);
 
   // The hint bubble, above the board and below the dialogs.
-  Node* hint = kit::Place(&root, kTutorialHint, {0.5f, 0.5f}, {0, 0}, {560, 150});
+  Node* hint = kit::Place(&root, kTutorialHint, {0.5f, 0.5f}, {0, 0}, {640, 170});
   auto* point = hint->AddComponent<PointAtEmptyWord>();
   auto* group = hint->AddComponent<CanvasGroup>();
   group->blocksRaycasts = false;
   Node* bubble = kit::Fill(hint, "Bubble");
   kit::AddImage(bubble, kit::colors::kGold, 40);
-  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", 14), "Tap an empty word box\nto guess its word", 38,
+  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", 14), "Tap an empty word box\nto guess its word", 44,
                               kit::colors::kInk, kit::kDisplayFont);
   text->autoSize = true;
   text->fontSizeMin = 20;
