@@ -131,8 +131,7 @@ class BandedGradient : public Graphic {
       if (c.a <= 0.002f) continue;
       QuadCmd q;
       q.toPixels = ctx.toPixels;
-      // A hair of overlap keeps the seams closed after rounding to pixels.
-      q.rect = {r.x, r.yMax() - h * static_cast<float>(i + 1) - 0.5f, r.w, h + 1};
+      q.rect = {r.x, r.yMax() - h * static_cast<float>(i + 1), r.w, h};
       q.color = c;
       ctx.backend->Quad(q);
     }
@@ -325,7 +324,13 @@ void GameWorldLayout::Layout() {
   wordPanel->anchorMin = wordPanel->anchorMax = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
   wordPanel->sizeDelta.x = panelW;
   if (boosterRow) {
-    boosterRow->scale = portrait_ ? 0.72f : 0.62f;
+    // The row's own "enabled" and "disabled" states carry its size for this shape.
+    const float k = portrait_ ? 0.8f : 0.72f;
+    if (auto* anim = boosterRow->GetComponent<UAnimObject>()) {
+      anim->states["enabled"] = UAnimState::Make("enabled").Enabled(true).Scale(k);
+      anim->states["disabled"] = UAnimState::Make("disabled").Enabled(false).Scale(0.9f * k);
+      if (!anim->transition.IsRunning()) boosterRow->scale = boosterRow->activeSelf() ? k : 0.9f * k;
+    }
     // Room on the right for the apply button.
     boosterRow->anchoredPosition.x = -130;
   }
@@ -413,7 +418,7 @@ void BuildGameWorldScene(Node& root) {
   topShade->anchorMax = {1, 1};
   topShade->pivot = {0.5f, 1};
   topShade->sizeDelta = {0, kTopBarPortrait + 60};
-  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 10);
+  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 32);
   Node* topSolid = topShade->CreateChild("Solid");
   topSolid->anchorMin = {0, 1};
   topSolid->anchorMax = {1, 1};
