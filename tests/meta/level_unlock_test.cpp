@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/uanim_object.h"
+#include "platform/services/notifications.h"
 #include "meta/menu_fixture.h"
 
 namespace mw {
@@ -205,6 +206,29 @@ TEST_F(LevelUnlockTest, TheLockedPriceTurnsRedWhenShortAndTheLockOpensAtThePrice
   ItemManager::SetKeys(3, true);
   EXPECT_EQ(ButtonOf("garden_party")->percent->text(),
             "Unlock: <sprite name=keys1>3</color> <sprite name=hourglass>5m");
+}
+
+TEST_F(LevelUnlockTest, LeavingTheGameRemindsOfAnAffordableLevelPremiumFirst) {
+  struct Case {
+    int keys, gems;
+    bool premium, free;
+  };
+  for (const Case& c : std::vector<Case>{{3, 40, true, false}, {3, 0, false, true}, {0, 0, false, false}}) {
+    SCOPED_TRACE("keys " + std::to_string(c.keys) + " gems " + std::to_string(c.gems));
+    TearDown();
+    SetUp();
+    OpenList();
+    ItemManager::SetKeys(c.keys, true);
+    ItemManager::SetGems(c.gems, true);
+    engine->SetFocus(false);
+    bool premium = false, free = false;
+    for (const auto& n : DesktopNotificationPlugin::Pending()) {
+      premium |= n.type == static_cast<int>(DeviceNotification::Type::PremiumLevelAvailableUnlock);
+      free |= n.type == static_cast<int>(DeviceNotification::Type::MainLevelAvailableUnlock);
+    }
+    EXPECT_EQ(premium, c.premium);
+    EXPECT_EQ(free, c.free);
+  }
 }
 
 TEST_F(LevelUnlockTest, TheEndOfTheCountDownOpensTheLevelAndSaysSo) {
