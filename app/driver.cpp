@@ -193,6 +193,10 @@ bool LevelLaunch::Poll(Engine& engine) {
   const std::string& scene = engine.activeScene();
   if (scene.empty() || scene == kLoadingScene) return false;
   done_ = true;
+  // The start-up flow may have resumed this very level already.
+  if (scene == kGameWorldScene && LevelData::current &&
+      LevelData::current->normalizedName() == LevelData::NormalizeName(level_))
+    return true;
   if (!Open(engine, level_, &error_)) Log::Error("<color=red>Level launch: </color>" + error_);
   return true;
 }
