@@ -2,9 +2,6 @@
 // A level scene ("GameWorld") on a real engine with a memory data folder: the board with
 // its camera and running level, the booster row and the level-cleared panel, plus the
 // inventory that survives scene changes. Frames of 1/64 s keep the clock sums exact.
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,23 +9,13 @@
 #include "core/board_factory.h"
 #include "core/booster_panel.h"
 #include "core/connection_object.h"
-#include "core/game_manager.h"
-#include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/word.h"
-#include "core/word_object.h"
-#include "economy/item_manager.h"
-#include "economy/prefs.h"
 #include "framework/camera_move.h"
 #include "framework/utf.h"
+#include "level_scene_fixture.h"
 #include "meta/level_cleared.h"
 #include "meta/level_loader.h"
-#include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/storage.h"
 #include "platform/ui.h"
-#include "time/time_manager.h"
 
 namespace mw {
 
@@ -41,24 +28,12 @@ struct WordSpec {
   std::u16string hint = u"a hint";
 };
 
-class BoardFixture : public ::testing::Test {
+class BoardFixture : public LevelSceneFixture {
  protected:
-  static constexpr double kDt = 1.0 / 64;
   using T = WordData::Type;
 
   void SetUp() override {
-    Log::SetMuted(true);
-    auto mem = std::make_unique<MemoryStorage>();
-    store = mem.get();
-    Storage::Set(std::move(mem));
-    Prefs::Unload();
-    Clock::Get().Reset();
-    Clock::Get().timeScale = 1;
-    ResetStatics();
-    ItemManager::hooks.PlaySound = [this](const std::string& clip) { sounds.push_back(clip); };
-    engine = std::make_unique<Engine>();
-    engine->SetScreenSize(1080, 1920);
-    inventory = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
+    LevelSceneFixture::SetUp();
     inventory->particleSeed = 3;
     Frames(1);
     engine->RegisterScene("GameWorld", [this](Node& root) {
@@ -69,29 +44,13 @@ class BoardFixture : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    engine.reset();
-    ResetStatics();
-    LevelData::current.reset();
-    Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
-    Log::SetMuted(false);
-  }
-
-  static void ResetStatics() {
-    LevelHooks::Get() = LevelHooks{};
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
+  void ResetStatics() override {
+    LevelSceneFixture::ResetStatics();
     CameraMove::hooks = {};
     CameraMove::orthSize = 500;
     CameraMove::movLock = CameraMove::btnLock = false;
-    GameManager::levelData.clear();
-    GameManager::connections.clear();
-    WordObject::activeWord = nullptr;
     LevelLoader::levels.clear();
     LevelLoader::levelProgress.clear();
-    LevelData::current.reset();
   }
 
   static std::shared_ptr<LevelData> MakeLevel(const std::string& name, const std::vector<WordSpec>& specs,
@@ -126,11 +85,6 @@ class BoardFixture : public ::testing::Test {
     Frames(2);
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Frame(kDt);
-  }
-  void Run(double seconds) { Frames(static_cast<int>(std::lround(seconds / kDt))); }
-
   static WordObject* Word(int32_t id) { return GameManager::Word(id); }
   // Everything under a node whose name starts with prefix.
   static int CountNamed(const Node* n, const std::string& prefix) {
@@ -139,8 +93,7 @@ class BoardFixture : public ::testing::Test {
     return c;
   }
   std::string ProgressFile(const std::string& name) const {
-    auto it = store->files.find(CleanPath(LevelLoader::GetProgressPath(name)));
-    return it == store->files.end() ? "<none>" : it->second;
+    return StoredFile(CleanPath(LevelLoader::GetProgressPath(name)));
   }
   void WriteProgress(const std::string& name, const std::string& text) {
     store->MakeDir("progress");
@@ -152,13 +105,9 @@ class BoardFixture : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<Engine> engine;
-  MemoryStorage* store = nullptr;
-  ItemManager* inventory = nullptr;
   BoardFactory::Board board;
   BoosterPanel* boosters = nullptr;
   LevelCleared* cleared = nullptr;
-  std::vector<std::string> sounds;
 };
 
 }  // namespace mw

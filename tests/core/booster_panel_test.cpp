@@ -24,6 +24,7 @@ struct OfferCase {
   bool tutorial;
   Offer want;
 };
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 
 class BoosterOfferTest : public ::testing::TestWithParam<OfferCase> {};
 
@@ -62,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, false, false, true, false}},
         OfferCase{"solved", T::NormalWord, u"Banana", u"BANANA", S::Solved, u"h", false, {}},
         OfferCase{"tutorial", T::NormalWord, u"Banana", u"______", S::Active, u"h", true, {}}),
-    [](const ::testing::TestParamInfo<OfferCase>& info) {
+    [](const ::testing::TestParamInfo<OfferCase>& p) {
       std::string n;
-      for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = p.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return n;
     });
 

@@ -143,6 +143,7 @@ struct PrefixTextCase {
   std::u16string current;
   std::u16string text;  // what the field starts with
 };
+void PrintTo(const PrefixTextCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultTextTest : public ::testing::TestWithParam<PrefixTextCase> {};
 
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultTextTest,
                                            PrefixTextCase{"big_a", u"BIG A____", kOpen + u"Big A" + kClose},
                                            PrefixTextCase{"trailing_space", u"BIG _____", kOpen + u"Big" + kClose},
                                            PrefixTextCase{"all", u"BIG APPLE", kOpen + u"Big Apple" + kClose}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GhostWordTest, AnEntryThatAddsNothingCostsALifeAndKeepsThePrefix) {
   SelectPhantom(u"Big Apple", u"BIG A____");

@@ -1,35 +1,22 @@
 #pragma once
 // A level scene with a real engine, the inventory, a word box as the selected word and the
 // letter keyboard; frames of 1/64 s keep the clock sums exact.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
 #include "core/keyboard_hooks.h"
-#include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/word.h"
 #include "core/word_keyboard.h"
-#include "core/word_object.h"
-#include "economy/item_manager.h"
-#include "economy/prefs.h"
 #include "framework/utf.h"
+#include "level_scene_fixture.h"
 #include "meta/level_loader.h"
 #include "meta/message_manager.h"
-#include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/storage.h"
 #include "platform/ui.h"
-#include "time/time_manager.h"
 
 namespace mw {
 
-class KeyboardFixture : public ::testing::Test {
+class KeyboardFixture : public LevelSceneFixture {
  public:
   // Row lengths of a key text with spaces at the breaks.
   static std::vector<int> Rows(std::u16string_view keys) {
@@ -45,45 +32,17 @@ class KeyboardFixture : public ::testing::Test {
   static int Count(std::u16string_view s, char16_t c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
  protected:
-  static constexpr double kDt = 1.0 / 64;
-
   void SetUp() override {
-    Log::SetMuted(true);
-    auto mem = std::make_unique<MemoryStorage>();
-    store = mem.get();
-    Storage::Set(std::move(mem));
-    Prefs::Unload();
-    Clock::Get().Reset();
-    Clock::Get().timeScale = 1;
-    ResetStatics();
+    LevelSceneFixture::SetUp();
     LevelData::current = std::make_shared<LevelData>();
     LevelData::current->name = "Keyboard Test";
-    ItemManager::hooks.PlaySound = [this](const std::string& clip) { sounds.push_back(clip); };
-    engine = std::make_unique<Engine>();
-    engine->SetScreenSize(1080, 1920);
-    inventory = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
     BuildScene();
     Frames(1);
   }
 
-  void TearDown() override {
-    engine.reset();
-    ResetStatics();
-    LevelData::current.reset();
-    Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
-    Log::SetMuted(false);
-  }
-
-  static void ResetStatics() {
+  void ResetStatics() override {
+    LevelSceneFixture::ResetStatics();
     KeyboardHooks::Reset();
-    LevelHooks::Get() = LevelHooks{};
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
-    GameManager::levelData.clear();
-    GameManager::connections.clear();
-    WordObject::activeWord = nullptr;
     WordKeyboard::letterPointer = 0;
     WordKeyboard::emptyWordLetters.clear();
     MessageManager::mm = nullptr;
@@ -169,19 +128,11 @@ class KeyboardFixture : public ::testing::Test {
     for (Letter* l : kb->word) s += l->letter().empty() ? std::u16string(u"_") : l->letter();
     return s;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Frame(kDt);
-  }
-  void Run(double seconds) { Frames(static_cast<int>(seconds * 64 + 0.5)); }
   bool Played(const std::string& clip) const { return std::find(sounds.begin(), sounds.end(), clip) != sounds.end(); }
 
-  std::unique_ptr<Engine> engine;
-  MemoryStorage* store = nullptr;
-  ItemManager* inventory = nullptr;
   Node* board = nullptr;
   WordKeyboard* kb = nullptr;
   MessageManager* messages = nullptr;
-  std::vector<std::string> sounds;
 };
 
 }  // namespace mw

@@ -45,6 +45,7 @@ struct CheckCase {
   std::vector<W> words;
   std::vector<std::string> problems;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckRules : public testing::TestWithParam<CheckCase> {};
 

@@ -125,6 +125,7 @@ struct BadCase {
   bool loaded;
   std::vector<int32_t> words;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedLevel : public testing::TestWithParam<BadCase> {};
 

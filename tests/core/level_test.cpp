@@ -9,6 +9,7 @@
 #include "meta/level_loader.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "support/engine_fixture.h"
 
 namespace mw {
 namespace {
@@ -35,9 +36,7 @@ LevelData SampleLevel(std::string name = "Ocean Breeze") {
 class LevelTest : public testing::Test {
  protected:
   void SetUp() override {
-    auto storage = std::make_unique<MemoryStorage>();
-    mem = storage.get();
-    Storage::Set(std::move(storage));
+    mem = InstallMemoryStorage();
     LevelLoader::levelProgress.clear();
     LevelData::ContainsTimedEvent = nullptr;
     LevelData::TimedEventSortSeconds = nullptr;
@@ -184,6 +183,7 @@ struct StatsCase {
   int keys, bWords, words, letters;
   std::vector<int32_t> solved;
 };
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
 
 class StatsTest : public LevelTest, public testing::WithParamInterface<StatsCase> {};
 

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"twelve_letters", u"MOUNTAINEERS", u"", 18, {6, 6, 6}},
                       KeysCase{"fourteen_letters", u"CONSTELLATIONS", u"", 20, {7, 7, 6}},
                       KeysCase{"two_words", u"ICE CREAM", u"", 16, {8, 8}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KeyboardFixture, TheLevelsOwnKeyboardSettingsAndAGivenCountWin) {
   WordData w = Word(42, u"APPLE");
@@ -229,6 +229,7 @@ TEST_F(KeyboardFixture, FixedTilesTakeNoLetters) {
 struct ApplyCase {
   T type;
   bool opens;
+  friend void PrintTo(const ApplyCase& c, std::ostream* os) { *os << WordData::TypeName(c.type); }
 };
 
 class ApplyButtonTest : public KeyboardFixture, public ::testing::WithParamInterface<ApplyCase> {};
@@ -319,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LifeCase{"normal_two_new_letters", T::NormalWord, u"", u"C?T", 10, u"C_T", u"C_T"},
                       LifeCase{"normal_nothing_right", T::NormalWord, u"", u"???", 9, u"___", u"___"},
                       LifeCase{"normal_revealed_before", T::NormalWord, u"C__", u"??", 9, u"C__", u"C__"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KeyboardFixture, ThePartialCheckOfTheApplyButtonRevealsWithoutCost) {
   Select(Word(16, u"GARDEN"));

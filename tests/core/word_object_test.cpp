@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "framework/uanim_object.h"
+#include "support/printers.h"
 
 namespace mw {
 namespace {
@@ -27,6 +28,11 @@ struct SolveCase {
   std::u16string returned;
   std::u16string stored;
 };
+void PrintTo(const SolveCase& c, std::ostream* os) {
+  const char* mode = c.mode == SelectMode::Random ? "random" : c.mode == SelectMode::First ? "first" : "selected";
+  *os << c.count << " of " << Quoted(c.current) << ", " << mode << " from " << c.select
+      << (c.replace ? ", stored" : ", returned only");
+}
 
 class SolveLettersTest : public WordObjectTest, public ::testing::WithParamInterface<SolveCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/utf.h"
+#include "support/printers.h"
 
 namespace mw {
 namespace {
@@ -37,6 +38,7 @@ struct AnswerCase {
   std::string lengthHint;
   std::u16string keyboard;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << Quoted(c.answer) << " " << WordData::TypeName(c.type); }
 
 class AnswerForms : public testing::TestWithParam<AnswerCase> {};
 
@@ -116,6 +118,7 @@ struct TestCase {
   WordState stateAfter;
   std::vector<bool> correct;
 };
+void PrintTo(const TestCase& c, std::ostream* os) { *os << c.name; }
 
 class TestAnswerCases : public testing::TestWithParam<TestCase> {};
 

@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "support/engine_fixture.h"
 
 namespace mw {
 namespace {
@@ -14,17 +15,12 @@ namespace {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto mem = std::make_unique<MemoryStorage>();
-    store = mem.get();
-    Storage::Set(std::move(mem));
+    store = InstallMemoryStorage();
     Prefs::Deserialize();
   }
   void TearDown() override { Storage::Set(std::make_unique<MemoryStorage>()); }
 
-  std::string File() const {
-    auto it = store->files.find("prefs.csv");
-    return it == store->files.end() ? "<none>" : it->second;
-  }
+  std::string File() const { return StoredText(*store, "prefs.csv"); }
   // Puts a file in place (as an editor would) and loads it.
   void Load(const std::string& text) {
     store->files["prefs.csv"] = text;

@@ -111,6 +111,10 @@ struct SizeCase {
   float requested;
   float want;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h << " screen, area x " << c.bounds.left << " to " << c.bounds.right << ", y "
+      << c.bounds.bottom << " to " << c.bounds.top << ", asked " << c.requested;
+}
 
 class CameraSizeTest : public CameraMoveTest, public ::testing::WithParamInterface<SizeCase> {};
 

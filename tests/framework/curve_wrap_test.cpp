@@ -12,6 +12,9 @@ struct WrapCase {
   float time;
   float want;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << (c.mode == WrapMode::Clamp ? "Clamp" : c.mode == WrapMode::Loop ? "Loop" : "PingPong") << " at " << c.time;
+}
 
 class CurveWrapTest : public ::testing::TestWithParam<WrapCase> {};
 

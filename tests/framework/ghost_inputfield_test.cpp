@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "support/printers.h"
 
 namespace mw {
 namespace {
@@ -315,6 +316,21 @@ struct ValidationCase {
   std::u16string expected;
   std::u16string regex = u"";
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) {
+  using V = GhostInputfield::CharacterValidation;
+  switch (c.kind) {
+    case V::Digit: *os << "Digit"; break;
+    case V::Integer: *os << "Integer"; break;
+    case V::Decimal: *os << "Decimal"; break;
+    case V::Alphanumeric: *os << "Alphanumeric"; break;
+    case V::Name: *os << "Name"; break;
+    case V::Regex: *os << "Regex"; break;
+    case V::EmailAddress: *os << "EmailAddress"; break;
+    default: *os << "validation " << static_cast<int>(c.kind);
+  }
+  if (!c.regex.empty()) *os << " " << Quoted(c.regex);
+  *os << " typing " << Quoted(c.typed);
+}
 
 class ValidationTest : public GhostInputfieldTest, public ::testing::WithParamInterface<ValidationCase> {};
 

@@ -95,11 +95,15 @@ TEST(LetterLayoutTest, ThreeWordsTooWideBreakAtSpacesAndShareOneWidth) {
   // Each line centred by itself.
   for (auto& l : lines) {
     float lo = *std::min_element(l.begin(), l.end()), hi = *std::max_element(l.begin(), l.end());
-    if (l.size() == 6 || l.size() == 5 || l.size() == 4) EXPECT_NEAR(lo, -hi, 1e-3);
+    if (l.size() == 6 || l.size() == 5 || l.size() == 4) {
+      EXPECT_NEAR(lo, -hi, 1e-3);
+    }
   }
   // One width for all active tiles.
   for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].type == S::Active) EXPECT_FLOAT_EQ(r.sizes[i].x, r.targetWidth);
+    if (items[i].type == S::Active) {
+      EXPECT_FLOAT_EQ(r.sizes[i].x, r.targetWidth);
+    }
 }
 
 struct GreedyCase {
@@ -108,6 +112,7 @@ struct GreedyCase {
   float canvas;
   int lines;
 };
+void PrintTo(const GreedyCase& c, std::ostream* os) { *os << c.name; }
 
 class GreedyBreakTest : public ::testing::TestWithParam<GreedyCase> {};
 
@@ -129,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         GreedyCase{"each_word_alone", {5, 5, 5}, 300, 3},
         // W = 560: 6 (288) + 5 (270) = 558 fits; + 4 (222) breaks.
         GreedyCase{"first_two_share", {6, 5, 4}, 600, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LetterLayoutTest, ForceSplitPutsEveryWordOnItsLineAndASingleWordStaysOne) {
   Settings s = Base();
@@ -197,6 +202,9 @@ struct SplitCase {
   std::vector<int> at;
   std::vector<std::vector<int>> parts;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.items) << " cut at " << ::testing::PrintToString(c.at);
+}
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -15,6 +15,7 @@ struct RawRow {
   int seed;
   std::vector<int> draws;
 };
+void PrintTo(const RawRow& r, std::ostream* os) { *os << "seed " << r.seed; }
 
 class SeededRandomRaw : public ::testing::TestWithParam<RawRow> {};
 
@@ -40,6 +41,7 @@ struct RangeRow {
   int seed, min, max;
   std::vector<int> draws;
 };
+void PrintTo(const RangeRow& r, std::ostream* os) { *os << "seed " << r.seed << " from " << r.min << " to " << r.max; }
 
 class SeededRandomRange : public ::testing::TestWithParam<RangeRow> {};
 

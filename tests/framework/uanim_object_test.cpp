@@ -225,6 +225,7 @@ struct LerpCase {
   Color color;
   Vec2 anchorMin;
 };
+void PrintTo(const LerpCase& c, std::ostream* os) { *os << c.what; }
 
 class LerpTest : public ::testing::TestWithParam<LerpCase> {};
 
@@ -376,6 +377,13 @@ struct ColorTimeCase {
   float gradientTS;
   float expected;  // red of a black-to-white gradient
 };
+void PrintTo(const ColorTimeCase& c, std::ostream* os) {
+  if (c.timeFrame)
+    *os << "at " << *c.timeFrame;
+  else
+    *os << "own clock";
+  *os << ", speed " << c.gradientTS;
+}
 
 class AnimatedColorTest : public ::testing::TestWithParam<ColorTimeCase> {};
 
@@ -499,6 +507,7 @@ struct MalformedCase {
   const char* text;
   const char* field;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << "bad " << c.field; }
 
 class MalformedStateTest : public ::testing::TestWithParam<MalformedCase> {};
 

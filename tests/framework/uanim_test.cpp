@@ -48,6 +48,7 @@ struct WaitCase {
   float timeScale;
   int frame;  // on which the action runs
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << "wait " << c.wait << " s at time scale " << c.timeScale; }
 
 class TimedCallbackTest : public UAnimTest, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -94,6 +95,9 @@ struct TweenCase {
   bool inverse;
   double dt;
 };
+void PrintTo(const TweenCase& c, std::ostream* os) {
+  *os << (c.inverse ? "inverse" : "forward") << ", frames of 1/" << std::lround(1 / c.dt) << " s";
+}
 
 class CustomAnimTest : public UAnimTest, public ::testing::WithParamInterface<TweenCase> {};
 
@@ -173,6 +177,11 @@ TEST_F(UAnimTest, CustomAnimOfNoLengthDeliversTheEndAtOnce) {
 // --- stopping
 
 enum class StopBy { Handle, Deactivate, DeactivateAndReactivate, DestroyHost, DeactivateParent };
+void PrintTo(StopBy by, std::ostream* os) {
+  static const char* const names[] = {"Handle", "Deactivate", "DeactivateAndReactivate", "DestroyHost",
+                                      "DeactivateParent"};
+  *os << names[static_cast<int>(by)];
+}
 
 class StopTest : public UAnimTest, public ::testing::WithParamInterface<StopBy> {};
 

@@ -18,6 +18,18 @@ struct TimeRow {
   TimeFormat format;
   const char* text;
 };
+void PrintTo(const TimeRow& r, std::ostream* os) {
+  *os << r.secs << " s as ";
+  switch (r.format) {
+    case TimeFormat::hhmmss: *os << "hhmmss"; break;
+    case TimeFormat::hhmm: *os << "hhmm"; break;
+    case TimeFormat::mmss: *os << "mmss"; break;
+    case TimeFormat::HHMMSS: *os << "HHMMSS"; break;
+    case TimeFormat::HHMM: *os << "HHMM"; break;
+    case TimeFormat::MMSS: *os << "MMSS"; break;
+    default: *os << "format " << static_cast<int>(r.format);
+  }
+}
 
 class SecsToTimeTable : public ::testing::TestWithParam<TimeRow> {};
 

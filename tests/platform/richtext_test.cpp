@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/text.h"
+#include "support/printers.h"
 
 namespace mw {
 namespace {
@@ -39,6 +40,7 @@ struct ParseCase {
   const char* input;
   const char* want;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << Quoted(c.input); }
 
 class ParseRichTextTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -116,6 +118,7 @@ struct WrapCase {
   float width;
   std::vector<std::string> lines;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << Quoted(c.text) << " in " << c.width; }
 
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -195,6 +198,10 @@ struct AlignCase {
   TextVAlign v;
   float lineX, baseline;
 };
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  *os << (c.h == TextAlign::Left ? "Left" : c.h == TextAlign::Center ? "Center" : "Right") << " "
+      << (c.v == TextVAlign::Top ? "Top" : c.v == TextVAlign::Middle ? "Middle" : "Bottom");
+}
 
 class AlignTest : public ::testing::TestWithParam<AlignCase> {};
 

@@ -26,6 +26,7 @@ struct ClickCase {
   int x, y;
   Vec2 want;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.what; }
 
 class ClickTest : public ::testing::TestWithParam<ClickCase> {};
 
@@ -97,6 +98,24 @@ struct KeyCase {
   Key key;
   char32_t ch;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  if (c.sym > 0x20 && c.sym < 0x7f)
+    *os << "'" << static_cast<char>(c.sym) << "'";
+  else
+    *os << "0x" << std::hex << std::uppercase << c.sym << std::dec << std::nouppercase;
+  *os << " as ";
+  switch (c.key) {
+    case Key::Letter: *os << "Letter"; break;
+    case Key::Space: *os << "Space"; break;
+    case Key::Backspace: *os << "Backspace"; break;
+    case Key::Return: *os << "Return"; break;
+    case Key::Escape: *os << "Escape"; break;
+    case Key::Left: *os << "Left"; break;
+    case Key::Down: *os << "Down"; break;
+    case Key::Other: *os << "Other"; break;
+    default: *os << "key " << static_cast<int>(c.key);
+  }
+}
 
 class KeyTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -39,6 +39,7 @@ struct ScheduleCase {
   std::optional<std::string> args;
   std::optional<std::string> content;  // none: nothing scheduled
 };
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScheduleLocal : public NotificationTest, public ::testing::WithParamInterface<ScheduleCase> {};
 
@@ -149,6 +150,7 @@ struct KeysCase {
   bool opened5;  // the level priced 5 already has progress
   int banners;
 };
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelUnlockPossible : public NotificationTest, public ::testing::WithParamInterface<KeysCase> {};
 

@@ -139,6 +139,9 @@ struct LivesCase {
   bool counting;
   int secondsLeft;  // when counting
 };
+void PrintTo(const LivesCase& c, std::ostream* os) {
+  *os << c.lives << (c.lives == 1 ? " life, " : " lives, ") << c.awayMinutes << " min away";
+}
 
 class LifeRegain : public TimeManagerTest, public ::testing::WithParamInterface<LivesCase> {};
 
@@ -230,6 +233,7 @@ struct LineCase {
   std::string line;
   const char* error;  // expected error fragment, or empty
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class RunTimeLine : public TimeManagerTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -357,6 +361,9 @@ struct LivesFullCase {
   int minutesLeft;
   std::optional<int> minutesAhead;
 };
+void PrintTo(const LivesFullCase& c, std::ostream* os) {
+  *os << c.lives << (c.lives == 1 ? " life, " : " lives, ") << c.minutesLeft << " min to the next";
+}
 
 class LivesFull : public TimeManagerTest, public ::testing::WithParamInterface<LivesFullCase> {};
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/printers.h"
 #include "time_fixture.h"
 
 namespace mw {
@@ -34,6 +35,7 @@ struct ResumeCase {
   bool triggerPassedEvents;
   int actions;
 };
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << (c.triggerPassedEvents ? "triggered" : "silent"); }
 
 class RepeatingResume : public TimedEventTest, public ::testing::WithParamInterface<ResumeCase> {};
 
@@ -187,6 +189,7 @@ struct LeftCase {
   std::optional<int> startedSecondsAgo;  // none: idle
   int expected;
 };
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.name; }
 
 class SecondsLeftTest : public TimedEventTest, public ::testing::WithParamInterface<LeftCase> {};
 
@@ -217,6 +220,7 @@ struct ParseCase {
   const char* text;
   std::optional<int64_t> ticks;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << Quoted(c.text); }
 
 class StartDateParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -285,6 +289,7 @@ struct DstCase {
   int actions;
   int remaining;
 };
+void PrintTo(const DstCase& c, std::ostream* os) { *os << c.name; }
 
 class DaylightSaving : public TimedEventTest, public ::testing::WithParamInterface<DstCase> {};
 
