@@ -93,6 +93,7 @@ void BM_LoadActiveLevel(benchmark::State& state) {
     benchmark::DoNotOptimize(GameManager::connections.size());
     state.PauseTiming();
     holder->DestroyImmediate();
+    scene.engine->Frame(1.0 / 60);  // as in the game, a frame passes and the task runner forgets stopped tasks
     state.ResumeTiming();
   }
   state.counters["words"] = 40;
