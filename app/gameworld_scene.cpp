@@ -342,17 +342,15 @@ void GameWorldLayout::Layout() {
     if (ui->keyboard->wordGroup) ui->keyboard->wordGroup->padding = padding;
     if (ui->keyboard->keyboardGroup) ui->keyboard->keyboardGroup->padding = padding;
   }
-  // The width check of the layout leaves out the gaps between the phantom keys.
-  if (ui && ui->ghostWord && ui->ghostWord->letterLayoutGroup)
-    ui->ghostWord->letterLayoutGroup->padding = padding + 45;
+  if (ui && ui->ghostWord && ui->ghostWord->letterLayoutGroup) ui->ghostWord->letterLayoutGroup->padding = padding;
 
   if (ui) {
     WordObject* wo = WordObject::activeWord;
     const bool open = ui->keyboardOpen && wo;
     if (open && ui->keyboardPanel && ui->keyboardPanel->activeInHierarchy() && ui->keyboard)
       ui->keyboard->OrientationChange();
-    else if (open && ui->ghostWord && ui->ghostWord->letterLayoutGroup)
-      ui->ghostWord->letterLayoutGroup->UpdateTransforms(false);
+    else if (open && ui->ghostWord)
+      ui->ghostWord->Relayout();
     if (wo) ui->SetHintText(wo->data);
     ui->RefreshPanelHeight();
   }

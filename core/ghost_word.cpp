@@ -26,6 +26,9 @@ namespace mw {
 namespace {
 
 constexpr float kShakeSeconds = 0.3f;
+constexpr float kLayoutMoveSeconds = 0.5f;  // the layout's animated re-lay
+// The panel from the top: margin, field, gap, the rows of keys, bottom margin.
+constexpr float kTopMargin = 10, kFieldHeight = 110, kFieldGap = 24, kBottomMargin = 15;
 constexpr std::u16string_view kPrefixOpen = u"<font=\"Curse Casual SDF\" material=\"CC H3\"><#E9AA21>";
 constexpr std::u16string_view kPrefixClose = u"</font></color>";
 
@@ -130,7 +133,23 @@ void GhostWord::BuildKeyboard(const std::u16string& chars) {
   Letter* space = Letter::Instantiate(spaceLetterRef, letterLayoutGroup->node(), "KL = SPACE");
   space->SetLetter(space->letter(), [this](char16_t) { Space(); });
   for (size_t i = half; i < chars.size(); ++i) MakeKey(chars[i]);
-  letterLayoutGroup->UpdateTransforms(false);
+  FitPanel(letterLayoutGroup->UpdateTransforms(false));
+}
+
+void GhostWord::Relayout() {
+  if (letterLayoutGroup) FitPanel(letterLayoutGroup->UpdateTransforms(false));
+}
+
+float GhostWord::PanelHeight(int lines) const {
+  const float rowHeight = letterLayoutGroup ? letterLayoutGroup->childHeight : 0;
+  const float lineSpacing = letterLayoutGroup ? letterLayoutGroup->lineSpacing : 0;
+  lines = std::max(lines, 1);
+  return kTopMargin + kFieldHeight + kFieldGap + lines * rowHeight + (lines - 1) * lineSpacing + kBottomMargin;
+}
+
+void GhostWord::FitPanel(int lines) {
+  keyRows_ = lines;
+  node()->sizeDelta.y = PanelHeight(lines);
 }
 
 void GhostWord::AppendCharacter(char16_t c) {
@@ -247,7 +266,16 @@ void GhostWord::RemoveExtraLetters() {
     n->SetWorldPosition(at);
     key->Explode();
   }
-  letterLayoutGroup->UpdateTransforms(true);
+  if (letterLayoutGroup->UpdateTransforms(true) == keyRows_) return;
+  // Fewer rows: the panel closes up once the keys have settled, with the rows it has then.
+  UAnim::TimedCallback(
+      node(),
+      [this] {
+        if (!letterLayoutGroup) return;
+        FitPanel(letterLayoutGroup->CalculateTransforms().lines);
+        if (UIManager::ui && UIManager::ui->ghostPanel == node()) UIManager::ui->RefreshPanelHeight();
+      },
+      kLayoutMoveSeconds);
 }
 
 void GhostWord::Awake() {
@@ -275,7 +303,7 @@ GhostWord* GhostWord::Create(Node* parent) {
   root->anchorMax = {1, 0};
   root->pivot = {0.5f, 0};
   root->anchoredPosition = {0, 20};
-  root->sizeDelta = {-20, 260};
+  root->sizeDelta = {-20, 0};  // the height follows the rows of keys
   root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
 
   GhostInputfield* field = GhostInputfield::Create(root, "InputField");
@@ -283,15 +311,15 @@ GhostWord* GhostWord::Create(Node* parent) {
   fn->anchorMin = {0, 1};
   fn->anchorMax = {1, 1};
   fn->pivot = {0.5f, 1};
-  fn->anchoredPosition = {-170, -10};
-  fn->sizeDelta = {-360, 110};
+  fn->anchoredPosition = {-170, -kTopMargin};
+  fn->sizeDelta = {-360, kFieldHeight};
   field->m_OnFocusSelectAll = false;  // the player types after the revealed prefix
 
   Node* check = root->CreateChild("GhostCheck");
   check->anchorMin = check->anchorMax = {1, 1};
   check->pivot = {1, 1};
-  check->anchoredPosition = {-10, -10};
-  check->sizeDelta = {170, 110};
+  check->anchoredPosition = {-10, -kTopMargin};
+  check->sizeDelta = {170, kFieldHeight};
   auto* checkImage = check->AddComponent<Image>(Color::RGB(52, 168, 83), 24);
   checkImage->raycastTarget = true;
   Node* checkText = check->CreateChild("Text");
@@ -303,8 +331,8 @@ GhostWord* GhostWord::Create(Node* parent) {
   Node* erase = root->CreateChild("GhostBackspace");
   erase->anchorMin = erase->anchorMax = {1, 1};
   erase->pivot = {1, 1};
-  erase->anchoredPosition = {-190, -10};
-  erase->sizeDelta = {150, 110};
+  erase->anchoredPosition = {-190, -kTopMargin};
+  erase->sizeDelta = {150, kFieldHeight};
   auto* eraseImage = erase->AddComponent<Image>(Color::RGB(176, 190, 210), 24);
   eraseImage->raycastTarget = true;
   Node* eraseText = erase->CreateChild("Text");
@@ -317,19 +345,23 @@ GhostWord* GhostWord::Create(Node* parent) {
   keys->anchorMin = {0, 0};
   keys->anchorMax = {1, 0};
   keys->pivot = {0.5f, 0};
-  keys->anchoredPosition = {0, 15};
+  keys->anchoredPosition = {0, kBottomMargin};
   keys->sizeDelta = {0, 0};
   auto* layout = keys->AddComponent<LetterLayoutGroup>();
   layout->alingn = LetterLayoutGroup::Alingn::Bottom;
-  layout->padding = 70;  // the width check leaves out the gaps between the fifteen keys
-  layout->childHeight = 90;
-  layout->minChildWidth = 50;
-  layout->maxChildWidth = 90;
-  layout->spacing = 6;
+  // Fifteen keys in one row would be too narrow for a finger: they wrap into rows instead.
+  layout->wrapTiles = true;
+  layout->padding = 22;  // 12 inside the panel's edges on a full-width panel
+  layout->childHeight = 96;
+  layout->lineSpacing = 10;
+  layout->minChildWidth = 100;
+  layout->maxChildWidth = 130;
+  layout->spacing = 10;
 
   auto* g = root->AddComponent<GhostWord>();
   g->inputfield = field;
   g->letterLayoutGroup = layout;
+  root->sizeDelta.y = g->PanelHeight(1);
   g->wrongAnswer = AnimationCurve({{0, 0, 0, 0}, {0.2f, 8, 0, 0}, {0.45f, -7, 0, 0}, {0.7f, 4, 0, 0}, {1, 0, 0, 0}});
   checkButton->onClick = [g] { g->Check(); };
   eraseButton->onClick = [g] { g->Backspace(); };

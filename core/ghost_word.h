@@ -1,8 +1,9 @@
 #pragma once
 // The entry for phantom words, whose length is hidden: a one-line text field that starts
 // with the revealed prefix in a fixed style, and a small keyboard of wide keys (each
-// distinct character of the answer plus decoys) with a space key in the middle. A check
-// reveals the longest right prefix, solves the word, or costs a life.
+// distinct character of the answer plus decoys) with a space key in the middle, wrapped
+// into rows of finger-sized keys. A check reveals the longest right prefix, solves the
+// word, or costs a life.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ class GhostWord : public Component {
   void CorrectAnswer(WordData* wo);
   void WrongAnswer();
   void RemoveExtraLetters();
+  // Lays the keys out again for the current screen width and fits the panel to their rows.
+  void Relayout();
+  // Height of the entry panel with `lines` rows of keys under the field.
+  float PanelHeight(int lines) const;
 
   // The upper-cased entry the check compares: trimmed, upper-cased, tags removed.
   static std::u16string NormalizeEntry(std::u16string_view entry);
@@ -60,6 +65,8 @@ class GhostWord : public Component {
 
  private:
   Letter* MakeKey(char16_t c);
+  void FitPanel(int lines);
+  int keyRows_ = 1;  // rows of keys the panel is sized for
 };
 
 }  // namespace mw

@@ -91,7 +91,7 @@ LetterTemplate LetterTemplate::SpaceKey() {
   LetterTemplate t = KeyTile();
   t.text = u"SPACE";  // a key like the others, so it takes a key's width in the row
   t.size = {130, 90};
-  t.fontSize = 22;
+  t.fontSize = 28;
   return t;
 }
 

@@ -33,6 +33,7 @@ LetterLayoutGroup::Settings LetterLayoutGroup::settings() const {
   s.spaceWidth = spaceWidth;
   s.forceSplit = forceSplit;
   s.staticOffset = staticOffset;
+  s.wrapTiles = wrapTiles;
   return s;
 }
 
@@ -110,6 +111,7 @@ std::vector<Vec2> LetterLayoutGroup::Positions(const Settings& s, const std::vec
 
 LetterLayoutGroup::Result LetterLayoutGroup::Compute(const Settings& s, const std::vector<LayoutItem>& items,
                                                      float canvasWidth) {
+  if (s.wrapTiles && !s.forceSplit) return ComputeWrapped(s, items, canvasWidth);
   Result r;
   const float W = canvasWidth - 2 * s.padding;
   int nA = 0;
@@ -183,6 +185,66 @@ LetterLayoutGroup::Result LetterLayoutGroup::Compute(const Settings& s, const st
   for (int ln = 0; ln < r.lines; ++ln) {
     auto pos = Positions(s, lines[ln], width, ln, r.lines);
     for (size_t k = 0; k < pos.size(); ++k) r.positions[lineIdx[ln][k]] = pos[k];
+  }
+  return r;
+}
+
+LetterLayoutGroup::Result LetterLayoutGroup::ComputeWrapped(const Settings& s, const std::vector<LayoutItem>& items,
+                                                            float canvasWidth) {
+  const float W = canvasWidth - 2 * s.padding;
+  const int n = static_cast<int>(items.size());
+  struct Span {
+    int begin = 0, end = 0;
+    int active = 0;
+    float fixed = 0;  // static and space tiles
+    float Gaps(const Settings& st) const { return st.spacing * static_cast<float>(end - begin - 1); }
+  };
+  // Lines of even length, the longer ones first, cut in reading order.
+  auto cut = [&](int count) {
+    std::vector<Span> spans;
+    int begin = 0;
+    for (int i = 0; i < count; ++i) {
+      Span sp;
+      sp.begin = begin;
+      sp.end = begin + n / count + (i < n % count ? 1 : 0);
+      for (int k = sp.begin; k < sp.end; ++k) {
+        if (items[k].type == LetterScaleType::Active)
+          ++sp.active;
+        else
+          sp.fixed += ItemWidth(s, items[k], 0);
+      }
+      spans.push_back(sp);
+      begin = sp.end;
+    }
+    return spans;
+  };
+  auto fits = [&](const Span& sp) { return sp.fixed + sp.active * s.minChildWidth + sp.Gaps(s) <= W; };
+
+  // The fewest lines that fit; a screen too narrow for even that puts one tile on each line.
+  std::vector<Span> spans = cut(std::max(n, 1));
+  for (int count = 1; count < n; ++count) {
+    std::vector<Span> tried = cut(count);
+    if (std::all_of(tried.begin(), tried.end(), fits)) {
+      spans = std::move(tried);
+      break;
+    }
+  }
+
+  float width = std::numeric_limits<float>::infinity();
+  for (const Span& sp : spans)
+    if (sp.active > 0) width = std::min(width, (W - sp.fixed - sp.Gaps(s)) / sp.active);
+  width = std::min(width, s.maxChildWidth);
+
+  Result r;
+  r.lines = static_cast<int>(spans.size());
+  r.targetWidth = width;
+  r.sizes = Sizes(s, items, width);
+  r.positions.assign(items.size(), Vec2{});
+  for (int ln = 0; ln < r.lines; ++ln) {
+    const Span& sp = spans[ln];
+    std::vector<LayoutItem> line(items.begin() + sp.begin, items.begin() + sp.end);
+    auto pos = Positions(s, line, width, ln, r.lines);
+    for (size_t k = 0; k < pos.size(); ++k) r.positions[sp.begin + k] = pos[k];
   }
   return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Lays a row of letter tiles across the screen width: active tiles (the letters the player
 // fills or presses) share the width that is left, static tiles are sized to their text,
-// space tiles separate words. When one line is not enough the row breaks at the spaces.
+// space tiles separate words. When one line is not enough the row breaks at the spaces;
+// a group that wraps its tiles breaks between any two instead.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ class LetterLayoutGroup : public Component {
     float spaceWidth = 30;
     bool forceSplit = false;
     Vec2 staticOffset;
+    bool wrapTiles = false;
   };
 
   // Positions and sizes of every tile for one layout.
@@ -82,6 +84,9 @@ class LetterLayoutGroup : public Component {
   bool forceSplit = false;
   Vec2 staticOffset;
   AnimationCurve animCurve;
+  // A row with no spaces to break at (the phantom keyboard) wraps between any two tiles
+  // into the fewest even lines whose tiles, gaps included, fit at minChildWidth.
+  bool wrapTiles = false;
 
   std::vector<Node*> childs;
   std::vector<LayoutLetter*> letters;
@@ -138,6 +143,8 @@ class LetterLayoutGroup : public Component {
   static std::vector<Vec2> Positions(const Settings& s, const std::vector<LayoutItem>& line, float width,
                                      int lineNum, int lineCount);
   static Result Compute(const Settings& s, const std::vector<LayoutItem>& items, float canvasWidth);
+  // The layout of a group that wraps its tiles (wrapTiles without forceSplit).
+  static Result ComputeWrapped(const Settings& s, const std::vector<LayoutItem>& items, float canvasWidth);
 
   void LateUpdate() override;
 
