@@ -394,7 +394,7 @@ void BuildGameWorldScene(Node& root) {
       }
   }
 
-  // The lasting services come from the start-up flow; a level scene started on its own brings them.
+  // The start-up scene made the lasting services; a level scene started on its own brings them.
   if (Engine* e = Engine::Get()) EnsureServices(*e);
 
   Node* sky = kit::Fill(&root, "Sky");

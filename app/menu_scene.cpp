@@ -158,6 +158,7 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
 
 void BuildMenuScene(Node& root) {
   Engine* engine = Engine::Get();
+  // The start-up scene made the lasting services; a menu started on its own brings them.
   if (engine) EnsureServices(*engine);
   auto* transition = root.AddComponent<SceneTransitionManager>();
   (void)transition;

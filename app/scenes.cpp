@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/gameworld_scene.h"
+#include "app/services_setup.h"
 #include "app/tutorial_scene.h"
 #include "app/ui_kit.h"
 
@@ -22,6 +23,8 @@ void LoadingScreen::Start() {
   Engine* e = Engine::Get();
   if (!e) return;
   e->targetFrameRate = 60;
+  // The lasting services come first: every scene after this one finds them in place.
+  EnsureServices(*e);
   load_ = e->LoadSceneAsync(kMenuScene);
   if (load_) load_->allowSceneActivation = true;
 }

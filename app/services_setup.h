@@ -1,6 +1,7 @@
 #pragma once
 // The services that live for the whole run (inventory, time manager, sound player), created
-// once on the persistent root by the first scene that needs them.
+// once on the persistent root by the start-up scene. A scene started on its own calls it too;
+// services that already exist are left as they are.
 #include "platform/engine.h"
 
 namespace mw {
