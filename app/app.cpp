@@ -31,7 +31,7 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 }  // namespace
 
 const std::vector<OptionSpec>& RunOptionSpecs() {
-  static const std::vector<OptionSpec> specs = {
+  static const std::vector<OptionSpec> table = {
       {"--help", "", "show this help and exit",
        [](RunOptions& o, const std::string&, std::string*) { return o.help = true; }},
       {"--version", "", "print the version and exit",
@@ -86,12 +86,12 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          return true;
        }},
   };
-  return specs;
+  return table;
 }
 
 ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
   ParsedOptions r;
-  const auto& specs = RunOptionSpecs();
+  const auto& table = RunOptionSpecs();
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -100,22 +100,22 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    auto entry = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return s.name == name; });
+    if (entry == table.end()) {
       r.error = "unknown option '" + args[i] + "' (see --help)";
       return r;
     }
-    if (!spec->argument.empty() && !inlineValue) {
+    if (!entry->argument.empty() && !inlineValue) {
       if (i + 1 >= args.size()) {
-        r.error = name + " needs " + spec->argument;
+        r.error = name + " needs " + entry->argument;
         return r;
       }
       value = args[++i];
-    } else if (spec->argument.empty() && inlineValue) {
+    } else if (entry->argument.empty() && inlineValue) {
       r.error = name + " takes no value";
       return r;
     }
-    if (!spec->apply(r.options, value, &r.error)) return r;
+    if (!entry->apply(r.options, value, &r.error)) return r;
   }
   return r;
 }

@@ -3,7 +3,7 @@
 namespace mw {
 
 const std::vector<ScriptCommandSpec>& ScriptCommands() {
-  static const std::vector<ScriptCommandSpec> specs = {
+  static const std::vector<ScriptCommandSpec> table = {
       {"wait", 1, 1, "wait SECONDS"},
       {"tap", 2, 2, "tap X Y"},
       {"tap-node", 1, 1, "tap-node NAME"},
@@ -23,7 +23,7 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
       {"resize", 2, 2, "resize W H"},
       {"write-file", 2, 2, "write-file PATH TEXT"},
   };
-  return specs;
+  return table;
 }
 
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* out, std::string* error) {
@@ -83,16 +83,16 @@ ScriptParse ParseScript(const std::string& text) {
       if (end == text.size()) break;
       continue;
     }
-    const ScriptCommandSpec* spec = nullptr;
+    const ScriptCommandSpec* entry = nullptr;
     for (const auto& s : ScriptCommands())
-      if (parts[0] == s.name) spec = &s;
-    if (!spec) {
+      if (parts[0] == s.name) entry = &s;
+    if (!entry) {
       result.errors.push_back("line " + std::to_string(lineNo) + ": unknown command '" + parts[0] + "'");
       continue;
     }
     int n = static_cast<int>(parts.size()) - 1;
-    if (n < spec->minArgs || n > spec->maxArgs) {
-      result.errors.push_back("line " + std::to_string(lineNo) + ": usage: " + spec->usage);
+    if (n < entry->minArgs || n > entry->maxArgs) {
+      result.errors.push_back("line " + std::to_string(lineNo) + ": usage: " + entry->usage);
       continue;
     }
     ScriptCommand cmd;

@@ -133,18 +133,18 @@ class GameWorldTest : public ::testing::Test {
     auto level = std::make_shared<LevelData>();
     level->name = "Sky Test";
     level->levelType = type;
-    struct Spec {
+    struct Row {
       int32_t id;
       T type;
       Vec2 pos;
       std::vector<int32_t> neighbours;
       std::u16string answer, hint;
-    } specs[] = {{1, T::StartWord, {0, 0}, {2, 3, 4}, u"Sun", u""},
+    } table[] = {{1, T::StartWord, {0, 0}, {2, 3, 4}, u"Sun", u""},
                  {2, T::NormalWord, {-3, 1}, {1, 5}, u"Moon", u"It shines at night."},
                  {3, T::KeyWord, {3, 1}, {1}, u"Star", u"It twinkles."},
                  {4, T::CluelessWord, {0, -3}, {1}, u"Planet", u"It circles a star."},
                  {5, T::PhantomWord, {-3, 4}, {2}, u"Big Comet", u"A tail of ice."}};
-    for (const Spec& s : specs) {
+    for (const Row& s : table) {
       WordData w(s.id, s.pos, s.neighbours, s.answer, s.hint, s.type);
       w.seed = s.id;
       level->levelData.insert(s.id, w);

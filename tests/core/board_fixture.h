@@ -53,13 +53,13 @@ class BoardFixture : public LevelSceneFixture {
     LevelLoader::levelProgress.clear();
   }
 
-  static std::shared_ptr<LevelData> MakeLevel(const std::string& name, const std::vector<WordSpec>& specs,
+  static std::shared_ptr<LevelData> MakeLevel(const std::string& name, const std::vector<WordSpec>& table,
                                               int keyWordValue = 2, int compKeys = 4) {
     auto level = std::make_shared<LevelData>();
     level->name = name;
     level->keyWordValue = keyWordValue;
     level->compKeys = compKeys;
-    for (const WordSpec& s : specs) {
+    for (const WordSpec& s : table) {
       WordData w(s.id, s.pos, s.neighbours, s.answer, s.hint, s.type);
       w.seed = s.id;
       level->levelData.insert(s.id, w);
