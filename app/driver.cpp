@@ -387,6 +387,14 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
   const int32_t id = static_cast<int32_t>(idNum);
   const std::string boxName = "word: [" + std::to_string(id) + "]";
 
+  // After a solve the game selects the next word: the word panel rises and the camera glides
+  // to it. A box checked mid-move can be under the panel by the time the tap is released.
+  auto settled = [] {
+    const bool panelMoving = UIManager::ui && UIManager::ui->keyboardTransition.IsRunning();
+    return !panelMoving && !CameraMove::specAnim.IsRunning();
+  };
+  WaitFor(settled, kSettleSeconds);
+
   // The box must be on screen and not under a panel; a player would pan to it first.
   Node* box = nullptr;
   auto reachable = [&] {
