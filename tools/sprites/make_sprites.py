@@ -385,6 +385,35 @@ def filmroll():
     return c
 
 
+def clue():
+    c = Canvas()
+    line = hexc('#B26A12')
+    glass = union(circle(64, 52, 31), poly([(40, 68), (88, 68), (77, 90), (51, 90)]))
+    screw = rbox(64, 99, 15, 11, 4)
+    tip = rbox(64, 113, 8, 5, 4)
+    # Rays around the lit bulb.
+    for a in (-150, -115, -65, -30, 0, 180):
+        r0, r1 = 40, 52
+        ca, sa = math.cos(math.radians(a)), math.sin(math.radians(a))
+        c.fill(seg(64 + r0 * ca, 52 + r0 * sa, 64 + r1 * ca, 52 + r1 * sa, 3.4), hexc('#FFB938'))
+    c.shadow(union(glass, screw, tip), 4)
+    c.fill(grow(union(glass, screw, tip), 3.5), hexc('#5C4A8A'))
+    c.fill(grow(glass, 3.5), line)
+    c.fill(glass, linear(hexc('#FFF6C4'), hexc('#FFC93C'), 0, 22, 0, 90))
+    # The glowing filament and its two leads.
+    c.fill(arc(64, 62, 9, 3.4, 200, 340), hexc('#F06A2E'))
+    c.fill(seg(55.5, 59, 58, 88, 2.2), hexc('#D9862B'))
+    c.fill(seg(72.5, 59, 70, 88, 2.2), hexc('#D9862B'))
+    c.fill(screw, linear(hexc('#E6E9F5'), hexc('#8E95B8'), 49, 0, 79, 0))
+    for y in (95, 103):
+        c.fill(seg(50, y, 78, y - 3, 1.6), hexc('#6F7699'))
+    c.fill(tip, hexc('#4A4378'))
+    c.fill(ellipse(50, 40, 9, 13), hexc('#FFFFFF', 0.6))
+    c.fill(circle(56, 26, 3.5), hexc('#FFFFFF', 0.6))
+    sparkle(c, 104, 24, 13)
+    return c
+
+
 def hourglass():
     c = Canvas()
     wood_hi, wood_lo, wood_line = hexc('#E9A55B'), hexc('#B66A2C'), hexc('#7A4016')
@@ -460,7 +489,7 @@ def mascot():
 SPRITES = {
     'gems': gems, 'hearth': hearth, 'keys1': keys1, 'keys2': keys2,
     'r1': r1, 'r1kw': r1kw, 'r50': r50, 'r50kw': r50kw, 're': re_,
-    'filmroll': filmroll, 'hourglass': hourglass, 'logo': logo, 'mascot': mascot,
+    'filmroll': filmroll, 'clue': clue, 'hourglass': hourglass, 'logo': logo, 'mascot': mascot,
 }
 
 
