@@ -96,7 +96,10 @@ void LevelCleared::Update() {
   if (portrait == portrait_) return;
   portrait_ = portrait;
   const std::string state = OrientationState();
-  if (panel) panel->SetState(state);
+  if (arrange) arrange(portrait);
+  // Cutting the opening short would drop the rest of the sequence with it (the bonus and the
+  // way back): the opening ends in the state of the screen it then finds.
+  if (panel && !panel->transition.IsRunning()) panel->SetState(state);
   if (gemsAO) gemsAO->SetState(state);
 }
 
@@ -143,8 +146,9 @@ void LevelCleared::ShowLevelCleared() {
     doubleReward->onClick = [this] { GetDoubleRewards(); };
   }
 
-  node()->SetActive(true);
   const std::string orientation = OrientationState();
+  if (arrange) arrange(orientation == "vert");
+  node()->SetActive(true);
   if (gemsAO) gemsAO->SetState(orientation);
   const int compKeys = lvl->compKeys;
   auto afterBonus = [this] {
@@ -164,7 +168,10 @@ void LevelCleared::ShowLevelCleared() {
     LevelHooks::PlaySound("lvl_ribbon");
     Step(ribbon, "enabled", 0.5f, afterRibbon);
   };
-  auto afterPanel = [this, afterStats] { Step(statsP, "enabled", 0.6f, afterStats); };
+  auto afterPanel = [this, afterStats, orientation] {
+    if (panel && OrientationState() != orientation) panel->SetState(OrientationState());
+    Step(statsP, "enabled", 0.6f, afterStats);
+  };
   if (panel)
     panel->ChangeState(orientation, 1, afterPanel);
   else

@@ -2,6 +2,7 @@
 // The level-cleared panel: what the level held, the completion keys, the level's bonus
 // rewards and the offer to double them for an advert, revealed as a fixed sequence of timed
 // steps. Also the weight table from which the prize wheel draws rewards.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class LevelCleared : public Component {
   Button* doubleReward = nullptr;
   Node *keysTR = nullptr, *gemsTR = nullptr, *bonusRewardTR = nullptr;
   UAnimObject* gemsAO = nullptr;  // "vert" / "hort"
+  // Lays the panel out for what it shows and the screen's shape (true: portrait): when it is
+  // shown, with its texts and the double button set, and when the screen turns.
+  std::function<void(bool portrait)> arrange;
 
   void ShowLevelCleared();
   void GetBonusRewards(bool serialize);

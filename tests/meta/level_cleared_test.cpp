@@ -164,5 +164,22 @@ TEST_F(LevelClearedTest, PanelFollowsTheOrientation) {
   EXPECT_EQ(cleared->panel->current.size, Vec2(1250, 900));
 }
 
+TEST_F(LevelClearedTest, TurningTheScreenWhileThePanelOpensKeepsTheSequence) {
+  Play(Level(2, Items(30, 0, 0, 0, 0, 0)));
+  std::vector<bool> arranged;
+  cleared->arrange = [&](bool portrait) { arranged.push_back(portrait); };
+  cleared->ShowLevelCleared();
+  EXPECT_EQ(arranged, std::vector<bool>{true});
+  Run(0.5);
+  engine->SetScreenSize(1920, 1080);
+  Frames(1);
+  EXPECT_EQ(arranged, (std::vector<bool>{true, false}));
+  Run(8);
+  // The bonus is paid and the way back shows, in the turned screen's arrangement.
+  EXPECT_EQ(inventory->gems, 30);
+  EXPECT_TRUE(Enabled(cleared->menuP));
+  EXPECT_EQ(cleared->panel->current.size, Vec2(1250, 900));
+}
+
 }  // namespace
 }  // namespace mw
