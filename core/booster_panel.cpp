@@ -1,6 +1,8 @@
 #include "core/ui_manager.h"
 #include "core/booster_panel.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/game_manager.h"
@@ -29,6 +31,20 @@ bool InTutorial() {
 
 // Keeps ShowRightBoosters from running again inside the enable it triggers.
 bool showingRight = false;
+
+// A count pill that turns green with a white "+" when the count is out: a tap buys more.
+class CountBadge : public Component {
+ public:
+  Label* text = nullptr;
+  Image* pill = nullptr;
+  Color plusColor;
+  void LateUpdate() override {
+    if (!text || !pill) return;
+    const bool plus = text->text().find('+') != std::string::npos;
+    pill->color = plus ? plusColor : Color(1, 1, 1, 1);
+    text->color = plus ? Color(1, 1, 1, 1) : Color::RGB(45, 42, 74);
+  }
+};
 }  // namespace
 
 Node* BoosterPanel::r1TR() { return m_boosters ? m_boosters->revealOneTR : nullptr; }
@@ -111,9 +127,15 @@ Node* BoosterPanel::ControlBooster(UAnimObject* frame, bool open) {
 
 void BoosterPanel::Relayout(const std::vector<UAnimObject*>& shown) {
   layout_.Stop();
-  if (shown.empty() || !holder) return;
-  const float w = holder->size().x;
+  if (!holder) return;
+  const bool fitted = slotWidth > 0;
+  if (shown.empty() && !fitted) return;
   const float n = static_cast<float>(shown.size());
+  // A fitted holder shrinks to the shown group (to nothing when none is shown) and moves
+  // left only as far as the right edge asks.
+  const float w = fitted ? slotWidth * n : holder->size().x;
+  const Vec2 holderFrom{holder->anchoredPosition.x, holder->sizeDelta.x};
+  const Vec2 holderTo = fitted ? Vec2{std::min(0.f, rightEdge - w / 2), w} : holderFrom;
   std::vector<NodeRef> nodes;
   std::vector<Vec2> from, to;
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -122,12 +144,18 @@ void BoosterPanel::Relayout(const std::vector<UAnimObject*>& shown) {
     from.push_back(f->anchoredPosition);
     to.push_back({(w / n) * (static_cast<float>(i) + 0.5f) - w / 2, 0});
   }
+  NodeRef holderRef = holder->ref();
   layout_ = UAnim::CustomAnim(
       node(),
-      [this, nodes, from, to](float p) {
+      [this, nodes, from, to, holderRef, holderFrom, holderTo](float p) {
         const float t = positionTransition.Evaluate(p);
         for (size_t i = 0; i < nodes.size(); ++i)
           if (Node* f = nodes[i].get()) f->anchoredPosition = Vec2::Lerp(from[i], to[i], t);
+        if (Node* h = holderRef.get()) {
+          const Vec2 v = Vec2::Lerp(holderFrom, holderTo, t);
+          h->anchoredPosition.x = v.x;
+          h->sizeDelta.x = v.y;
+        }
       },
       nullptr, false, 0.3f);
 }
@@ -371,11 +399,11 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
     const char* icon;
     Color color;
   };
-  const Spec specs[] = {{"RevealOne", "<sprite name=r1>", Color::RGB(76, 132, 255)},
-                        {"RevealOneKW", "<sprite name=r1kw>", Color::RGB(240, 180, 40)},
-                        {"Reveal50", "<sprite name=r50>", Color::RGB(64, 190, 120)},
-                        {"RemoveExtra", "<sprite name=re>", Color::RGB(232, 92, 92)},
-                        {"RevealClue", "<sprite name=clue>", Color::RGB(150, 110, 220)}};
+  const Spec specs[] = {{"RevealOne", "r1", Color::RGB(76, 132, 255)},
+                        {"RevealOneKW", "r1kw", Color::RGB(240, 172, 40)},
+                        {"Reveal50", "r50", Color::RGB(52, 182, 112)},
+                        {"RemoveExtra", "re", Color::RGB(232, 92, 92)},
+                        {"RevealClue", "clue", Color::RGB(146, 104, 228)}};
   struct Made {
     UAnimObject* ao;
     Button* button;
@@ -384,26 +412,56 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
   };
   std::vector<Made> made;
   for (const Spec& s : specs) {
+    const bool clue = std::string_view(s.name) == "RevealClue";
     Node* f = holder->CreateChild(std::string("Booster: ") + s.name);
     f->sizeDelta = {150, 150};
-    auto* img = f->AddComponent<Image>(s.color, 28);
-    img->raycastTarget = true;
+    // A raised tile: the frame's own image is the darker lip under the face.
+    auto* lip = f->AddComponent<Image>(Color::Lerp(s.color, Color(0.1f, 0.05f, 0.25f, 1), 0.35f), 40);
+    lip->raycastTarget = true;
+    Node* faceNode = f->CreateChild("Face");
+    faceNode->Stretch();
+    faceNode->sizeDelta = {0, -8};
+    faceNode->anchoredPosition = {0, 4};
+    auto* face = faceNode->AddComponent<Image>(s.color, 40);
+    Node* shine = faceNode->CreateChild("Shine");
+    shine->anchorMin = shine->anchorMax = {0.5f, 1};
+    shine->anchoredPosition = {0, -22};
+    shine->sizeDelta = {104, 26};
+    shine->AddComponent<Image>(Color(1, 1, 1, 0.18f), 13);
     auto* btn = f->AddComponent<Button>();
-    btn->targetGraphic = img;
+    btn->targetGraphic = face;
     auto* ao = f->AddComponent<UAnimObject>(std::vector<UAnimState>{
         UAnimState::Make("active").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0)});
     f->scale = 0;
     f->SetActive(false);
     Node* icon = f->CreateChild("Icon");
-    icon->sizeDelta = {110, 110};
-    icon->AddComponent<Label>(s.icon, 64, Color(1, 1, 1, 1));
+    icon->anchoredPosition = {-4, 10};
+    icon->sizeDelta = {112, 112};
+    auto* iconImg = icon->AddComponent<Image>(Color(1, 1, 1, 1));
+    iconImg->sprite = s.icon;
+    iconImg->preserveAspect = true;
+    // The count (or price) on a pill over the lower right corner, white on the tile's colour.
     Node* count = f->CreateChild("Count");
-    count->anchoredPosition = {48, -52};
-    count->sizeDelta = {70, 44};
-    count->AddComponent<Image>(Color::RGB(24, 28, 48, 230), 20);
+    count->sizeDelta = {clue ? 112.f : 78.f, 58};
+    count->anchoredPosition = {75 - count->sizeDelta.x / 2 + 8, -52};
+    count->AddComponent<Image>(Color::Lerp(s.color, Color(0.1f, 0.05f, 0.25f, 1), 0.5f), 29);
+    Node* pill = count->CreateChild("Pill");
+    pill->Stretch(4);
+    auto* pillImg = pill->AddComponent<Image>(Color(1, 1, 1, 1), 25);
     Node* countText = count->CreateChild("Text");
     countText->Stretch();
-    auto* label = countText->AddComponent<Label>("0", 30, Color(1, 1, 1, 1));
+    countText->sizeDelta = {-14, -6};
+    auto* label = countText->AddComponent<Label>("0", 40, Color::RGB(45, 42, 74));
+    label->bold = true;
+    label->wrap = false;
+    label->autoSize = true;
+    label->fontSizeMin = 20;
+    if (!clue) {
+      auto* look = count->AddComponent<CountBadge>();
+      look->text = label;
+      look->pill = pillImg;
+      look->plusColor = Color::RGB(47, 179, 106);
+    }
     made.push_back({ao, btn, label, icon});
   }
 

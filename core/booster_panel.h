@@ -5,6 +5,7 @@
 // word and spreads the shown ones evenly. The same component also serves as a counter row
 // that only displays the item counts (`onlyVisual`).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 #include <string>
@@ -40,6 +41,12 @@ class BoosterPanel : public Component {
   Node *revealOneTR = nullptr, *reveal50TR = nullptr, *revealOneKWTR = nullptr, *removeExtraTR = nullptr;
   Node* title = nullptr;
   Node* holder = nullptr;
+  // With a slot width the holder is made as wide as the shown boosters need (slotWidth
+  // each), so they stand together in the middle instead of spreading over a fixed width;
+  // 0 keeps the holder's own width. The group then also keeps its right end at or left of
+  // rightEdge (panel units from the panel's centre), clear of a control beside the row.
+  float slotWidth = 0;
+  float rightEdge = std::numeric_limits<float>::infinity();
 
   // Targets of booster reward flights.
   static Node* r1TR();

@@ -138,6 +138,29 @@ TEST_F(BoosterPanelTest, KeyWordShowsItsTwoBoostersSpreadAcrossTheHolder) {
   EXPECT_EQ(boosters->revealClueTxt->text(), "<sprite name=gems>5");
 }
 
+TEST_F(BoosterPanelTest, AFittedHolderKeepsTheShownBoostersTogetherClearOfItsRightEdge) {
+  boosters->slotWidth = 180;
+  boosters->rightEdge = 250;
+  Node* holder = boosters->holder;
+  // Two boosters: one slot each, around the middle.
+  Select(4);
+  EXPECT_NEAR(holder->sizeDelta.x, 360, 1e-3);
+  EXPECT_NEAR(holder->anchoredPosition.x, 0, 1e-3);
+  EXPECT_NEAR(boosters->r1kwAO->node()->anchoredPosition.x, -90, 1e-3);
+  EXPECT_NEAR(boosters->reAO->node()->anchoredPosition.x, 90, 1e-3);
+  // Four: 720 wide, moved left just so far that the group ends at the right edge.
+  Select(5);
+  EXPECT_NEAR(holder->sizeDelta.x, 720, 1e-3);
+  EXPECT_NEAR(holder->anchoredPosition.x, -110, 1e-3);
+  EXPECT_NEAR(boosters->r1AO->node()->anchoredPosition.x, -270, 1e-3);
+  EXPECT_NEAR(boosters->rcAO->node()->anchoredPosition.x, 90, 1e-3);
+  EXPECT_NEAR(boosters->reAO->node()->anchoredPosition.x, 270, 1e-3);
+  // A solved word shows none: the holder shrinks away with them.
+  Select(1);
+  EXPECT_TRUE(ShownBoosters().empty());
+  EXPECT_NEAR(holder->sizeDelta.x, 0, 1e-3);
+}
+
 TEST_F(BoosterPanelTest, TutorialOffersNoBooster) {
   engine->RegisterScene("Tutorial", [this](Node& root) {
     board = BoardFactory::Build(&root);
