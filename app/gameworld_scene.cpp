@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/level_cleared_view.h"
 #include "app/message_layer.h"
 #include "app/services_setup.h"
 #include "app/ui_kit.h"
@@ -31,9 +32,8 @@ namespace {
 
 namespace colors = kit::colors;
 
-// A calm night-blue sky behind the board.
-constexpr Color kSkyTop = Color::RGB(0x22, 0x2C, 0x63);
-constexpr Color kSkyBottom = Color::RGB(0x35, 0x2A, 0x72);
+using gameworld::kSkyBottom;
+using gameworld::kSkyTop;
 constexpr Color kInk = colors::kInk;
 
 // Panel tints by word type: the hint text is written for light panels.
@@ -331,8 +331,15 @@ void GameWorldLayout::Layout() {
       anim->states["disabled"] = UAnimState::Make("disabled").Enabled(false).Scale(0.9f * k);
       if (!anim->transition.IsRunning()) boosterRow->scale = boosterRow->activeSelf() ? k : 0.9f * k;
     }
-    // Room on the right for the apply button.
-    boosterRow->anchoredPosition.x = -130;
+    // The group keeps clear of the apply button at the panel's right end.
+    boosterRow->anchoredPosition.x = 0;
+    if (auto* bp = boosterRow->GetComponent<BoosterPanel>()) {
+      const float edge = (panelW / 2 - kApplyInset - kApplyWidth - 18) / k;
+      const bool moved = bp->rightEdge != edge;
+      bp->rightEdge = edge;
+      // A turned screen lays the shown group out again for its new room.
+      if (moved && WordObject::activeWord && bp->node()->activeInHierarchy()) BoosterPanel::ShowRightBoosters();
+    }
   }
 
   // The letter rows spread across the panel, not the whole canvas.
@@ -403,7 +410,7 @@ void BuildGameWorldScene(Node& root) {
   // --- the board
   BoardFactory::Board board = BoardFactory::Build(&root);
   board.gameManager->loadLevel = fallback;
-  board.cameraMove->minSize = 350;
+  board.cameraMove->minSize = gameworld::kClosestZoom;
 
   // --- the interface, inside the safe area
   Node* safe = kit::Fill(&root, "SafeArea");
@@ -508,22 +515,22 @@ void BuildGameWorldScene(Node& root) {
   boosterRow->pivot = {0.5f, 0};
   boosterRow->anchoredPosition = {0, 6};
   if (boosters->title) boosters->title->SetActive(false);
-  // The clue booster shows a question mark: the clue is what it buys.
-  if (boosters->revealClue)
-    if (Node* icon = boosters->revealClue->node()->Find("Icon"))
-      if (auto* l = icon->GetComponent<Label>()) {
-        l->SetText("?");
-        l->font = kit::kDisplayFont;
-        l->fontSize = 96;
-      }
+  // The shown boosters stand together on a tray of their own width, centred over the hint.
+  boosters->slotWidth = 186;
+  if (Node* tray = boosters->holder) {
+    tray->sizeDelta = {0, 188};
+    kit::AddImage(tray, Color(0.09f, 0.07f, 0.28f, 0.86f), 48);
+    kit::AddImage(kit::Fill(tray, "Rim"), Color(1, 1, 1, 0.16f), 48)->outline = 3;
+    tray->Find("Rim")->SetAsFirstSibling();
+  }
   // The apply button of the letter keyboard stands at the right of the booster row (it stays
   // with the keyboard, so it goes when the phantom entry shows).
   Node* apply = kbNode->FindDeep("CheckButton");
   if (apply) {
     apply->anchorMin = apply->anchorMax = {1, 1};
     apply->pivot = {1, 0};
-    apply->anchoredPosition = {-4, 150 + 15 + 18};
-    apply->sizeDelta = {230, 96};
+    apply->anchoredPosition = {-GameWorldLayout::kApplyInset, 150 + 15 + 18};
+    apply->sizeDelta = {GameWorldLayout::kApplyWidth, 96};
     if (auto* img = apply->GetComponent<Image>()) {
       img->color = kFixed;
       img->cornerRadius = 48;
@@ -537,35 +544,10 @@ void BuildGameWorldScene(Node& root) {
       UAnimState::Make("open").Pos({0, 16}), UAnimState::Make("closed").Pos({0, -900})});
 
   // --- the heart break, the level-cleared panel and the scene change
-  LevelCleared* cleared = LevelCleared::Build(safe);
-  if (Node* cont = cleared->node()->FindDeep("Menu")) {
-    cont->name = gameworld::kContinueButton;
+  LevelCleared* cleared = BuildLevelClearedPanel(safe, {kTopBarPortrait, kTopBarLandscape, kChipHeight});
+  if (Node* cont = cleared->node()->FindDeep(gameworld::kContinueButton))
     if (auto* btn = cont->GetComponent<Button>()) btn->onClick = [] { LeaveLevel(); };
-  }
   board.gameManager->levelClearedPanel = cleared;
-  // The card keeps its portrait arrangement in landscape, a little smaller.
-  if (cleared->panel) {
-    cleared->panel->states["vert"] = UAnimState::Make("vert").Size({900, 1250}).Scale(1);
-    cleared->panel->states["hort"] = UAnimState::Make("hort").Size({900, 1250}).Scale(0.76f);
-  }
-  // Its live gem and key counters stand over the top bar's, as bright chips above the dim.
-  Node* clearedCounters = cleared->gemsAO ? cleared->gemsAO->node() : nullptr;
-  if (clearedCounters) {
-    clearedCounters->anchorMin = clearedCounters->anchorMax = {1, 1};
-    clearedCounters->sizeDelta = {0, 0};
-    cleared->gemsAO->states["vert"] = UAnimState::Make("vert").Pos({0, 0});
-    cleared->gemsAO->states["hort"] = UAnimState::Make("hort").Pos({0, 0});
-    for (Label* l : {cleared->gems, cleared->keys}) {
-      if (!l) continue;
-      Node* chip = clearedCounters->CreateChild(l->node()->name + "Chip");
-      kit::AddImage(chip, Color(1, 1, 1, 0.2f), kChipHeight / 2);
-      chip->SetAsFirstSibling();
-      l->font = kit::kDisplayFont;
-      l->fontSize = 46;
-      l->autoSize = true;
-      l->wrap = false;
-    }
-  }
 
   // --- the in-level interface
   Node* uiNode = root.CreateChild("UIManager");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/color.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/ui.h"
@@ -17,6 +18,14 @@ class CameraMove;
 class LevelCleared;
 
 inline constexpr const char* kGameWorldScene = "GameWorld";
+
+// The level scene's looks that the level tool draws the same way: the calm night-blue sky
+// behind the board and the camera's closest zoom (half the visible height, board units).
+namespace gameworld {
+inline constexpr Color kSkyTop = Color::RGB(0x22, 0x2C, 0x63);
+inline constexpr Color kSkyBottom = Color::RGB(0x35, 0x2A, 0x72);
+inline constexpr float kClosestZoom = 350;
+}  // namespace gameworld
 
 void BuildGameWorldScene(Node& root);
 
@@ -66,6 +75,10 @@ class GameWorldLayout : public Component {
   static constexpr float kMargin = 24;
   static constexpr float kLandscapePanelWidth = 1000;
   static constexpr float kBoosterRowHeight = 130;
+  // The apply button at the right end of the booster row: its width and its inset from the
+  // panel's edge.
+  static constexpr float kApplyWidth = 230;
+  static constexpr float kApplyInset = 4;
 
   bool portrait() const { return portrait_; }
   // The word panel's "open" and "closed" positions and the camera's look-ahead for the

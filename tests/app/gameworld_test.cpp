@@ -3,23 +3,28 @@
 // the portrait/landscape layout.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "app/gameworld_scene.h"
+#include "app/level_cleared_view.h"
 #include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
+#include "core/level_hooks.h"
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
 #include "economy/item_manager.h"
+#include "economy/items.h"
 #include "economy/prefs.h"
 #include "framework/camera_move.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
+#include "meta/level_cleared.h"
 #include "meta/level_loader.h"
 #include "meta/menu_operator.h"
 #include "platform/clock.h"
@@ -388,6 +393,119 @@ TEST_F(GameWorldTest, TheCountersAreRegisteredWhileTheInterfaceIsEnabled) {
   EXPECT_TRUE(ItemManager::GemLabels.empty());
   EXPECT_TRUE(ItemManager::LifeLabels.empty());
 }
+
+// --- the level-cleared panel
+
+struct CountCase {
+  const char* name;
+  std::string text;
+  float p;
+  std::string want;
+};
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class CountedTextTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountedTextTest, ScalesTheNumbersOutsideTags) {
+  EXPECT_EQ(CountedText(GetParam().text, GetParam().p), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CountedTextTest,
+    ::testing::Values(CountCase{"keys halfway", "<sprite name=keys1>12", 0.5f, "<sprite name=keys1>6"},
+                      CountCase{"keys at the start", "<sprite name=keys1>12", 0, "<sprite name=keys1>0"},
+                      CountCase{"rounded down", "<sprite name=keys1>3", 0.9f, "<sprite name=keys1>2"},
+                      CountCase{"the end is exact", "<sprite name=gems>15, <sprite name=r1>2", 1,
+                                "<sprite name=gems>15, <sprite name=r1>2"},
+                      CountCase{"each number", "<sprite name=gems>15, <sprite name=r1>2", 0.5f,
+                                "<sprite name=gems>7, <sprite name=r1>1"},
+                      CountCase{"tags keep their digits", "<size=150%>+</size>", 0, "<size=150%>+</size>"},
+                      CountCase{"past the end", "10", 2, "10"},
+                      CountCase{"empty", "", 0.5f, ""}),
+    [](const ::testing::TestParamInfo<CountCase>& p) {
+      std::string n;
+      for (const char* c = p.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return n;
+    });
+
+struct ClearedCase {
+  const char* name;
+  int width, height;
+  Items bonus;
+  bool advert;
+};
+void PrintTo(const ClearedCase& c, std::ostream* os) { *os << c.name; }
+
+class ClearedPanelTest : public GameWorldTest, public ::testing::WithParamInterface<ClearedCase> {
+ protected:
+  void TearDown() override {
+    LevelHooks::Get().IsAdReady = nullptr;
+    GameWorldTest::TearDown();
+  }
+  static bool Inside(const Rect& inner, const Rect& outer) {
+    const float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.xMax() <= outer.xMax() + e &&
+           inner.yMax() <= outer.yMax() + e;
+  }
+};
+
+TEST_P(ClearedPanelTest, EverythingShownSitsOnTheCardAndTheCardOnTheScreen) {
+  const ClearedCase& c = GetParam();
+  if (c.advert) LevelHooks::Get().IsAdReady = [](const std::string&) { return true; };
+  engine->SetScreenSize(c.width, c.height);
+  auto level = SkyLevel();
+  level->compKeys = 8;
+  level->bonusRewards = c.bonus;
+  Play(level);
+  Node* root = engine->sceneRoot()->FindDeep("LevelClearedPanel");
+  ASSERT_NE(root, nullptr);
+  auto* cleared = root->GetComponent<LevelCleared>();
+  cleared->ShowLevelCleared();
+  // The keys count up once their part is in: part way there first, exact at the end.
+  Run(2.4);
+  ASSERT_TRUE(cleared->rewardP->node()->activeInHierarchy());
+  EXPECT_NE(cleared->reward->text(), "<sprite name=keys1>8");
+  Run(6);
+  EXPECT_EQ(cleared->reward->text(), "<sprite name=keys1>8");
+  EXPECT_EQ(cleared->bonusRewards->text(), c.bonus.Description(false));
+
+  const Vec2 canvas = engine->canvasSize();
+  const Rect screen{0, 0, canvas.x, canvas.y};
+  Node* card = root->Find("Panel");
+  const Rect cardRect = engine->CanvasRect(card);
+  EXPECT_TRUE(Inside(cardRect, screen));
+  EXPECT_TRUE(Inside(engine->CanvasRect(root->FindDeep("Ribbon")), screen));
+  Node* cont = root->FindDeep(gameworld::kContinueButton);
+  ASSERT_NE(cont, nullptr);
+  EXPECT_TRUE(cont->activeInHierarchy());
+  std::vector<Node*> shown = {card->Find("Title"), card->Find("Stats"), card->Find("Reward"), cont};
+  Node* tile = card->Find("BonusRewards/Tile");
+  EXPECT_EQ(tile->activeInHierarchy(), !c.bonus.Description(false).empty());
+  if (tile->activeInHierarchy()) shown.push_back(tile);
+  Node* twice = cleared->doubleReward->node();
+  EXPECT_EQ(twice->activeInHierarchy(), c.advert);
+  if (c.advert) shown.push_back(twice);
+  for (Node* n : shown) EXPECT_TRUE(Inside(engine->CanvasRect(n), cardRect)) << n->Path();
+  // Nothing shown overlaps anything else shown.
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(engine->CanvasRect(shown[i]).Overlaps(engine->CanvasRect(shown[j])))
+          << shown[i]->Path() << " / " << shown[j]->Path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ClearedPanelTest,
+    ::testing::Values(ClearedCase{"portrait", 540, 960, Items(), false},
+                      ClearedCase{"portrait with a bonus", 540, 960, Items(30, 2, 1, 1, 0, 1), false},
+                      ClearedCase{"portrait with the double offer", 540, 960, Items(5, 0, 0, 0, 0, 0), true},
+                      ClearedCase{"landscape", 960, 540, Items(), false},
+                      ClearedCase{"landscape with a bonus", 960, 540, Items(30, 2, 1, 1, 0, 1), false},
+                      ClearedCase{"landscape with the double offer", 960, 540, Items(5, 0, 0, 0, 0, 0), true}),
+    [](const ::testing::TestParamInfo<ClearedCase>& p) {
+      std::string n;
+      for (const char* c = p.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return n;
+    });
 
 }  // namespace
 }  // namespace mw

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/gameworld_scene.h"
 #include "app/ui_kit.h"
 #include "core/board_factory.h"
 #include "core/connection_object.h"
@@ -19,13 +20,8 @@ namespace mw::levels {
 
 namespace {
 
-// The level scene's sky behind the board.
-constexpr Color kSkyTop = Color::RGB(0x22, 0x2C, 0x63);
-constexpr Color kSkyBottom = Color::RGB(0x35, 0x2A, 0x72);
 // Air around the outermost boxes, in board units (a level unit is 100).
 constexpr float kFrameMargin = 70;
-// The level scene's closest zoom (its camera's minSize): half the visible height.
-constexpr float kClosestZoom = 350;
 constexpr int kMinSide = 64, kMaxSide = 8192;
 // Long enough for the pop-in of the opened words (0.83 s) to settle.
 constexpr int kSettleFrames = 90;
@@ -141,7 +137,7 @@ bool DrawBoard(const LevelData& level, const DrawOptions& o, DrawnBoard* drawn, 
     Node* root = engine.sceneRoot();
     Node* sky = root->CreateChild("Sky");
     sky->Stretch();
-    sky->AddComponent<kit::VerticalGradient>(kSkyTop, kSkyBottom);
+    sky->AddComponent<kit::VerticalGradient>(gameworld::kSkyTop, gameworld::kSkyBottom);
     BoardFactory::Board board = BoardFactory::Build(root);
     board.gameManager->loadLevel = solved;
     board.cameraMove->SetEnabled(false);  // the picture sets the camera itself
@@ -174,7 +170,7 @@ bool DrawBoard(const LevelData& level, const DrawOptions& o, DrawnBoard* drawn, 
       const float halfH = (frame.top - frame.bottom) / 2 + kFrameMargin;
       board.camera->position = {(frame.left + frame.right) / 2, (frame.bottom + frame.top) / 2};
       // No closer than the level scene lets a player zoom in.
-      board.camera->orthographicSize = std::max({halfH, halfW * canvas.y / canvas.x, kClosestZoom});
+      board.camera->orthographicSize = std::max({halfH, halfW * canvas.y / canvas.x, gameworld::kClosestZoom});
     }
 
     for (auto& [id, wo] : GameManager::levelData) {
