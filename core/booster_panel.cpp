@@ -394,12 +394,12 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
   Node* holder = root->CreateChild("Holder");
   holder->sizeDelta = {width, 150};
 
-  struct Spec {
+  struct Row {
     const char* name;
     const char* icon;
     Color color;
   };
-  const Spec specs[] = {{"RevealOne", "r1", Color::RGB(76, 132, 255)},
+  const Row table[] = {{"RevealOne", "r1", Color::RGB(76, 132, 255)},
                         {"RevealOneKW", "r1kw", Color::RGB(240, 172, 40)},
                         {"Reveal50", "r50", Color::RGB(52, 182, 112)},
                         {"RemoveExtra", "re", Color::RGB(232, 92, 92)},
@@ -411,7 +411,7 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
     Node* icon;
   };
   std::vector<Made> made;
-  for (const Spec& s : specs) {
+  for (const Row& s : table) {
     const bool clue = std::string_view(s.name) == "RevealClue";
     Node* f = holder->CreateChild(std::string("Booster: ") + s.name);
     f->sizeDelta = {150, 150};
