@@ -26,8 +26,8 @@ class LevelData;
 
 class ItemManager : public Component {
  public:
-  // Until the remote settings provide "max_lives", this is the maximum of lives.
-  static constexpr int32_t kDefaultLivesMax = 5;
+  // Maximum of lives while no remote "max_lives" exists; as many as a new player starts with.
+  static constexpr int32_t kDefaultLivesMax = 10;
   // The starting inventory of a new player (and after a developer reset).
   static constexpr int32_t kStartLives = 10;
 

@@ -50,6 +50,8 @@ class InventoryFixture : public DatedEngineFixture {
   }
 
   std::string ItemsFile() const { return StoredFile("items.txt"); }
+  // An items file with no gems and the given lives.
+  static std::string ItemsWithLives(int lives) { return "0\n" + std::to_string(lives) + "\n"; }
 
   // gems, lives, keys, revealOne, revealOneKW, reveal50, reveal50KW, removeExtra
   static std::vector<int> TrueCounts(const ItemManager& m) {

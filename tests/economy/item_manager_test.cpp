@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "core/level.h"
 #include "inventory_fixture.h"
 
@@ -216,7 +218,7 @@ TEST_F(ItemManagerTest, LivesMaxComesFromTheRemoteSettingWhenItHasOne) {
   EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax);
   std::optional<int32_t> remote;
   ItemManager::hooks.RemoteLivesMax = [&] { return remote; };
-  EXPECT_EQ(ItemManager::livesMax(), 5) << "no remote value yet";
+  EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax) << "no remote value yet";
   remote = 8;
   EXPECT_EQ(ItemManager::livesMax(), 8);
 }
@@ -457,6 +459,8 @@ TEST_F(ItemManagerTest, GetContentsWithoutAnimationCreditsEverythingButKeys) {
 class LifeRegainTest : public InventoryFixture {
  protected:
   static constexpr int kInterval = 60;
+  static constexpr int kMax = ItemManager::kDefaultLivesMax;
+  static std::string Counter(int lives) { return std::to_string(lives) + "/" + std::to_string(kMax); }
   void SetUp() override {
     InventoryFixture::SetUp();
     CreateTimeManager(kInterval);
@@ -469,80 +473,97 @@ class LifeRegainTest : public InventoryFixture {
   }
 };
 
-TEST_F(LifeRegainTest, FullLivesAtStartDoNotCount) {
-  ItemManager* m = CreateInventory();  // a new player has 10 lives, above the maximum of 5
+// A new player's lives, at the authored maximum or above a lower remote one.
+struct StartMaxCase {
+  std::string name;
+  std::optional<int32_t> remoteMax;
+};
+void PrintTo(const StartMaxCase& c, std::ostream* os) { *os << c.name; }
+
+class FullLivesAtStart : public LifeRegainTest, public ::testing::WithParamInterface<StartMaxCase> {};
+
+TEST_P(FullLivesAtStart, DoNotCount) {
+  const std::optional<int32_t> remoteMax = GetParam().remoteMax;
+  ItemManager::hooks.RemoteLivesMax = [remoteMax] { return remoteMax; };
+  ItemManager* m = CreateInventory();
+  ASSERT_GE(ItemManager::kStartLives, ItemManager::livesMax());
   Frame();
   ASSERT_TRUE(Event());
   EXPECT_TRUE(Event()->isConfigured);
   EXPECT_FALSE(Event()->IsCounting());
   EXPECT_FALSE(Event()->startDate);
   Run(kInterval * 2);
-  EXPECT_EQ(m->lives, 10);
+  EXPECT_EQ(m->lives, ItemManager::kStartLives);
 }
 
+INSTANTIATE_TEST_SUITE_P(NewPlayer, FullLivesAtStart,
+                         ::testing::Values(StartMaxCase{"AtTheAuthoredMaximum", std::nullopt},
+                                           StartMaxCase{"AboveARemoteMaximum", 5}),
+                         [](const auto& tpi) { return tpi.param.name; });
+
 TEST_F(LifeRegainTest, ALostLifeComesBackAfterOneInterval) {
-  store->files["items.txt"] = "0\n5\n0\n";
+  store->files["items.txt"] = ItemsWithLives(kMax);
   ItemManager* m = CreateInventory();
   Frame();
   LoseLife();
-  EXPECT_EQ(m->lives, 4);
+  EXPECT_EQ(m->lives, kMax - 1);
   EXPECT_TRUE(Event()->IsCounting());
 
   Label* counter = CreateLabel("lives");
   ItemManager::AddLabel(counter, counter->node(), ItemType::Life, true);
   Run(30.5);
-  EXPECT_EQ(m->lives, 4);
+  EXPECT_EQ(m->lives, kMax - 1);
   // One-second steps that wait for the next frame may fall a little behind.
   EXPECT_NEAR(ItemManager::lifeRegainTimer, 30, 1);
-  EXPECT_EQ(counter->text(), "<color=green>00:" + std::to_string(ItemManager::lifeRegainTimer) +
-                                 "</color> - 4/5<sprite name=hearth>");
+  EXPECT_EQ(counter->text(), "<color=green>00:" + std::to_string(ItemManager::lifeRegainTimer) + "</color> - " +
+                                 Counter(kMax - 1) + "<sprite name=hearth>");
 
   Run(31);
-  EXPECT_EQ(m->lives, 5);
-  EXPECT_EQ(ItemsFile().substr(0, 4), "0\n5\n");
-  EXPECT_EQ(counter->text(), "5/5<sprite name=hearth>") << "at the maximum the counter shows no timer";
+  EXPECT_EQ(m->lives, kMax);
+  EXPECT_THAT(ItemsFile(), ::testing::StartsWith(ItemsWithLives(kMax)));
+  EXPECT_EQ(counter->text(), Counter(kMax) + "<sprite name=hearth>") << "at the maximum the counter shows no timer";
   EXPECT_FALSE(Event()->IsCounting()) << "a full count stops the timer";
   EXPECT_FALSE(Event()->startDate) << "and forgets its start";
 
   // The next lost life waits a full interval again.
   LoseLife();
   Run(kInterval - 1);
-  EXPECT_EQ(m->lives, 4);
+  EXPECT_EQ(m->lives, kMax - 1);
   Run(2.5);
-  EXPECT_EQ(m->lives, 5);
+  EXPECT_EQ(m->lives, kMax);
 }
 
 TEST_F(LifeRegainTest, TimerCompletingAtFullLivesAddsNothingAndStops) {
-  store->files["items.txt"] = "0\n5\n0\n";
+  store->files["items.txt"] = ItemsWithLives(kMax);
   ItemManager* m = CreateInventory();
   Frame();
   LoseLife();
   Run(20);
-  ItemManager::SetLives(5, true);  // refilled in the shop meanwhile
+  ItemManager::SetLives(kMax, true);  // refilled in the shop meanwhile
   Run(kInterval);
-  EXPECT_EQ(m->lives, 5);
+  EXPECT_EQ(m->lives, kMax);
   EXPECT_TRUE(logs.Contains(LogLevel::Info, "+1 Life"));
   EXPECT_FALSE(Event()->IsCounting());
   EXPECT_FALSE(Event()->startDate);
 }
 
 TEST_F(LifeRegainTest, LivesComeBackWhileInTheBackgroundUpToTheMaximum) {
-  store->files["items.txt"] = "0\n3\n0\n";
+  store->files["items.txt"] = ItemsWithLives(kMax - 2);
   ItemManager* m = CreateInventory();
   Frame();
-  LoseLife();  // 2 lives
+  LoseLife();  // 3 short of the maximum
   Run(10);
   engine->SetFocus(false);
   Pass(2 * kInterval + 5);  // two lives earned, 45 s into the third
   engine->SetFocus(true);
-  EXPECT_EQ(m->lives, 4);
-  EXPECT_EQ(m->livesVisual, 4);
+  EXPECT_EQ(m->lives, kMax - 1);
+  EXPECT_EQ(m->livesVisual, kMax - 1);
   EXPECT_TRUE(Event()->IsCounting());
   EXPECT_EQ(ItemManager::lifeRegainTimer, kInterval - 15) << "the current cycle goes on where it was";
   Run(kInterval - 15 - 1);
-  EXPECT_EQ(m->lives, 4);
+  EXPECT_EQ(m->lives, kMax - 1);
   Run(2);
-  EXPECT_EQ(m->lives, 5);
+  EXPECT_EQ(m->lives, kMax);
 
   // A long absence never passes the maximum.
   LoseLife();
@@ -550,7 +571,7 @@ TEST_F(LifeRegainTest, LivesComeBackWhileInTheBackgroundUpToTheMaximum) {
   engine->SetFocus(false);
   Pass(10 * kInterval);
   engine->SetFocus(true);
-  EXPECT_EQ(m->lives, 5);
+  EXPECT_EQ(m->lives, kMax);
 }
 
 TEST_F(LifeRegainTest, LivesEarnedWhileTheGameWasClosedArriveAtStart) {

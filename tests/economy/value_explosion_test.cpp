@@ -265,6 +265,9 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class CounterText : public InventoryFixture, public ::testing::WithParamInterface<TextCase> {};
 
+// The lives counters show the authored maximum while no remote one is set.
+const std::string kMax = std::to_string(ItemManager::kDefaultLivesMax);
+
 TEST_P(CounterText, ShowsTheVisualCount) {
   store->files["items.txt"] = GetParam().file;
   CreateInventory();
@@ -280,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Gems", ItemType::Gems, false, "12\n", 0, "12"},
         TextCase{"GemsExtended", ItemType::Gems, true, "12\n", 0, "<sprite name=gems>12"},
         TextCase{"KeysExtended", ItemType::Keys, true, "0\n1\n4\n", 0, "<sprite name=keys1>4"},
-        TextCase{"Lives", ItemType::Life, false, "0\n3\n", 125, "3/5"},
+        TextCase{"Lives", ItemType::Life, false, "0\n3\n", 125, "3/" + kMax},
         TextCase{"LivesCounting", ItemType::Life, true, "0\n3\n", 125,
-                 "<color=green>02:05</color> - 3/5<sprite name=hearth>"},
-        TextCase{"LivesFull", ItemType::Life, true, "0\n5\n", 30, "5/5<sprite name=hearth>"},
-        TextCase{"LivesNoTimer", ItemType::Life, true, "0\n2\n", 0, "2/5<sprite name=hearth>"},
+                 "<color=green>02:05</color> - 3/" + kMax + "<sprite name=hearth>"},
+        TextCase{"LivesFull", ItemType::Life, true, "0\n" + kMax + "\n", 30, kMax + "/" + kMax + "<sprite name=hearth>"},
+        TextCase{"LivesNoTimer", ItemType::Life, true, "0\n2\n", 0, "2/" + kMax + "<sprite name=hearth>"},
         TextCase{"BoosterZero", ItemType::RevealOne, false, "0\n", 0, "0"},
         TextCase{"BoosterZeroExtended", ItemType::Reveal50, true, "0\n", 0, "<size=150%>+</size>"},
         TextCase{"BoosterExtended", ItemType::RemoveExtra, true, "0\n0\n0\n0\n0\n0\n0\n3\n", 0, "3"}),
@@ -324,7 +327,7 @@ TEST_F(ValueExplosionTest, ChangesPulseTheCounterButNotTheTickingLifeTimer) {
   EXPECT_GT(largestGems, 1.1f);
   EXPECT_FLOAT_EQ(target->scale, 1.f) << "back to normal after half a second";
   EXPECT_FLOAT_EQ(largestLives, 1.f);
-  EXPECT_EQ(lives->text(), "4/5<sprite name=hearth>");
+  EXPECT_EQ(lives->text(), "4/" + std::to_string(ItemManager::kDefaultLivesMax) + "<sprite name=hearth>");
 }
 
 TEST_F(ValueExplosionTest, CounterOfADestroyedPanelIsDropped) {
