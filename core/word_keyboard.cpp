@@ -777,14 +777,21 @@ void WordKeyboard::SetLetters(const std::map<int, char16_t>& map) {
   std::sort(emptyWordLetters.begin(), emptyWordLetters.end());
 }
 
+void WordKeyboard::RebuildKeepingEntry(const WordData& wd) {
+  std::map<int, char16_t> remembered = PlacedLetters();
+  const bool applyWasOpen = applyOpen_;
+  SetupWord(wd, true, true);
+  SetLetters(remembered);
+  UpdatePointer();
+  // The rebuild closed the apply button; the letters are back, so it shows as it did before.
+  ControlApplyButton(applyWasOpen && PlacedLetterCount() > 0, false);
+}
+
 void WordKeyboard::OrientationChange() {
   if (!node()->activeInHierarchy()) return;
   WordData* sel = KeyboardHooks::Selected();
   if (!sel) return;
-  std::map<int, char16_t> remembered = PlacedLetters();
-  SetupWord(*sel, true, true);
-  SetLetters(remembered);
-  UpdatePointer();
+  RebuildKeepingEntry(*sel);
   if (UIManager::ui) UIManager::ui->SetHintText(*sel);
 }
 
@@ -794,10 +801,7 @@ void WordKeyboard::Refresh() {
     if (UIManager::ui) UIManager::ui->UnselectActiveWord(true);
     return;
   }
-  std::map<int, char16_t> remembered = PlacedLetters();
-  SetupWord(*sel, true, true);
-  SetLetters(remembered);
-  UpdatePointer();
+  RebuildKeepingEntry(*sel);
 }
 
 // --- lifecycle

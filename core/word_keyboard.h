@@ -216,6 +216,8 @@ class WordKeyboard : public Component {
   void ShakeTile(Letter* tile);
   Letter* FindFreeKey(char16_t c) const;
   void ApplyButtonRule(bool requireOpenState);
+  // Rebuilds the keyboard for wd with the placed letters and the apply button as they were.
+  void RebuildKeepingEntry(const WordData& wd);
   void LoseLife();
   bool applyOpen_ = false;
   bool applyStateKnown_ = false;

@@ -44,6 +44,10 @@ float LetterLayoutGroup::CanvasWidth() {
 
 // --- arithmetic
 
+float LetterLayoutGroup::Gaps(const Settings& s, size_t tiles) {
+  return tiles > 1 ? s.spacing * static_cast<float>(tiles - 1) : 0.0f;
+}
+
 float LetterLayoutGroup::ItemWidth(const Settings& s, const LayoutItem& item, float activeWidth) {
   switch (item.type) {
     case LetterScaleType::Static:
@@ -121,8 +125,10 @@ LetterLayoutGroup::Result LetterLayoutGroup::Compute(const Settings& s, const st
     if (items[i].type == LetterScaleType::Space) spaces.push_back(static_cast<int>(i));
   }
   const float F = TotalWidth(s, items, LetterScaleType::Static) + TotalWidth(s, items, LetterScaleType::Space);
+  // The gaps between the tiles take their share of the line too, or a full row spills past W.
+  const float gaps = Gaps(s, items.size());
   // Without active tiles there is nothing to share the width; they would take the widest size.
-  const float w = nA > 0 ? (W - F) / nA : s.maxChildWidth;
+  const float w = nA > 0 ? (W - F - gaps) / nA : s.maxChildWidth;
 
   auto oneLine = [&](float width) {
     r.lines = 1;
@@ -132,8 +138,8 @@ LetterLayoutGroup::Result LetterLayoutGroup::Compute(const Settings& s, const st
     return r;
   };
 
-  if (!s.forceSplit && W >= nA * s.maxChildWidth + F) return oneLine(std::min(w, s.maxChildWidth));
-  if (!s.forceSplit && W >= F + nA * s.minChildWidth) return oneLine(w);
+  if (!s.forceSplit && W >= nA * s.maxChildWidth + F + gaps) return oneLine(std::min(w, s.maxChildWidth));
+  if (!s.forceSplit && W >= F + nA * s.minChildWidth + gaps) return oneLine(w);
 
   auto words = Split(items, spaces);
   if (words.size() == 1) return oneLine(w);
@@ -173,7 +179,8 @@ LetterLayoutGroup::Result LetterLayoutGroup::Compute(const Settings& s, const st
       if (it.type == LetterScaleType::Space) ++lineSpaces;
     }
     if (active == 0) continue;
-    float lw = (W - TotalWidth(s, line, LetterScaleType::Static) - s.spaceWidth * lineSpaces) / active;
+    float lw = (W - TotalWidth(s, line, LetterScaleType::Static) - s.spaceWidth * lineSpaces - Gaps(s, line.size())) /
+               active;
     width = std::min(width, lw);
   }
   width = std::min(width, s.maxChildWidth);

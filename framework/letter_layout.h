@@ -137,6 +137,8 @@ class LetterLayoutGroup : public Component {
 
   // --- the arithmetic, free of nodes
   static float ItemWidth(const Settings& s, const LayoutItem& item, float activeWidth);
+  // The spacing between `tiles` tiles laid in one line.
+  static float Gaps(const Settings& s, size_t tiles);
   static float TotalWidth(const Settings& s, const std::vector<LayoutItem>& items, LetterScaleType type);
   static float TotalWidth(const Settings& s, const std::vector<LayoutItem>& items, float activeWidth);
   static std::vector<Vec2> Sizes(const Settings& s, const std::vector<LayoutItem>& items, float width);

@@ -384,6 +384,63 @@ TEST_F(GameWorldTest, TurningTheScreenKeepsTheWordAndItsPlacedLetters) {
   EXPECT_EQ(ui->keyboard->word[0]->letter(), u"M");
 }
 
+struct RowFitCase {
+  const char* name;
+  int width, height;
+  std::u16string answer;
+  T type;
+  bool turned;  // selected in the other shape, then the screen turns
+};
+void PrintTo(const RowFitCase& c, std::ostream* os) { *os << c.name; }
+
+class WordRowFitTest : public GameWorldTest, public ::testing::WithParamInterface<RowFitCase> {};
+
+// Every tile of the word row and of the keyboard lies on the keyboard panel.
+TEST_P(WordRowFitTest, TheLetterRowsStayOnTheKeyboardPanel) {
+  const RowFitCase& c = GetParam();
+  auto level = std::make_shared<LevelData>();
+  level->name = "Row Test";
+  WordData start(1, {0, 0}, {2}, u"Camp", u"", T::StartWord);
+  WordData word(2, {0, -3}, {1}, c.answer, u"A hint.", c.type);
+  word.seed = 2;
+  level->levelData.insert(1, start);
+  level->levelData.insert(2, word);
+  level->CalculateCounts();
+  if (c.turned)
+    engine->SetScreenSize(c.height, c.width);
+  else
+    engine->SetScreenSize(c.width, c.height);
+  Play(level);
+  ui->SelectWord(Word(2));
+  Run(0.6);
+  if (c.turned) {
+    engine->SetScreenSize(c.width, c.height);
+    Frames(2);
+    Run(0.6);
+  }
+  WordKeyboard* kb = ui->keyboard;
+  ASSERT_EQ(kb->word.size(), c.answer.size());
+  const Rect panelRect = engine->CanvasRect(ui->keyboardPanel);
+  auto inside = [&](Letter* l) {
+    const Rect r = engine->CanvasRect(l->node());
+    return r.x >= panelRect.x - 0.5f && r.xMax() <= panelRect.xMax() + 0.5f && r.y >= panelRect.y - 0.5f &&
+           r.yMax() <= panelRect.yMax() + 0.5f;
+  };
+  for (Letter* l : kb->word)
+    if (l->type != LetterScaleType::Space) EXPECT_TRUE(inside(l)) << l->node()->name;
+  for (Letter* k : kb->keyboardLtrs)
+    if (k->node()->name != "SPLIT") EXPECT_TRUE(inside(k)) << k->node()->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WordRowFitTest,
+    ::testing::Values(RowFitCase{"ElevenLettersLandscape", 960, 540, u"Marshmallow", T::KeyWord, false},
+                      RowFitCase{"ElevenLettersTurnedToLandscape", 960, 540, u"Marshmallow", T::KeyWord, true},
+                      RowFitCase{"ElevenLettersPortrait", 540, 960, u"Marshmallow", T::NormalWord, false},
+                      RowFitCase{"TwoWordsLandscape", 960, 540, u"Magnifying glass", T::CluelessWord, false},
+                      RowFitCase{"ThreeWordsTurnedToPortrait", 540, 960, u"Hide and seek", T::NormalWord, true}),
+    [](const ::testing::TestParamInfo<RowFitCase>& p) { return std::string(p.param.name); });
+
 TEST_F(GameWorldTest, TheCountersAreRegisteredWhileTheInterfaceIsEnabled) {
   Play(SkyLevel());
   EXPECT_EQ(ItemManager::GemLabels.size(), 1u);

@@ -254,6 +254,53 @@ INSTANTIATE_TEST_SUITE_P(Types, ApplyButtonTest,
                          ::testing::Values(ApplyCase{T::NormalWord, true}, ApplyCase{T::CluelessWord, true},
                                            ApplyCase{T::KeyWord, false}));
 
+struct RebuildApplyCase {
+  const char* name;
+  T type;
+  std::u16string typed;
+  bool rotate;  // a turned screen; otherwise the game coming back to the front
+  bool opens;
+  friend void PrintTo(const RebuildApplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RebuildApplyButtonTest : public KeyboardFixture, public ::testing::WithParamInterface<RebuildApplyCase> {};
+
+// A rebuild that brings the placed letters back shows the apply button as it was before.
+TEST_P(RebuildApplyButtonTest, KeepsTheApplyButtonAsItWas) {
+  const RebuildApplyCase& c = GetParam();
+  Select(Word(24, u"GARDEN", c.type));
+  TypeKeys(c.typed);
+  Run(0.5);
+  ASSERT_EQ(kb->applyButtonOpen(), c.opens);
+  for (int turn = 0; turn < 2; ++turn) {
+    if (c.rotate)
+      kb->OrientationChange();
+    else
+      kb->Refresh();
+    Run(0.5);
+    EXPECT_EQ(WordText().substr(0, c.typed.size()), c.typed);
+    EXPECT_EQ(kb->applyButtonOpen(), c.opens) << "rebuild " << turn;
+    EXPECT_EQ(kb->checkButton->node()->activeSelf(), c.opens) << "rebuild " << turn;
+    EXPECT_FLOAT_EQ(kb->checkButton->node()->scale, c.opens ? 1.0f : 0.0f) << "rebuild " << turn;
+  }
+  // The restored letters still take the button down when they go back.
+  if (c.opens) {
+    kb->ClearBoundedLetters();
+    Run(0.5);
+    EXPECT_FALSE(kb->applyButtonOpen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RebuildApplyButtonTest,
+    ::testing::Values(RebuildApplyCase{"NormalWordTurned", T::NormalWord, u"GA", true, true},
+                      RebuildApplyCase{"CluelessWordTurned", T::CluelessWord, u"G", true, true},
+                      RebuildApplyCase{"KeyWordTurned", T::KeyWord, u"GA", true, false},
+                      RebuildApplyCase{"NothingPlacedTurned", T::NormalWord, u"", true, false},
+                      RebuildApplyCase{"NormalWordRefreshed", T::NormalWord, u"GA", false, true},
+                      RebuildApplyCase{"KeyWordRefreshed", T::KeyWord, u"G", false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // --- checks
 
 TEST_F(KeyboardFixture, FillingTheLastSlotSolvesTheWordAtOnce) {

@@ -71,11 +71,12 @@ TEST(LetterLayoutTest, FiveLettersOnAWideScreenFormOneCentredLineOfWidestTiles) 
 }
 
 TEST(LetterLayoutTest, NarrowButPossibleOneLineSharesTheWidthBelowTheMaximum) {
-  // W = 600 - 40 = 560 holds 10 tiles at 40 but not at 100: one line of 56-wide tiles.
+  // W = 600 - 40 = 560 holds 10 tiles and their 9 gaps at 40 but not at 100: one line of
+  // (560 - 72) / 10 wide tiles.
   auto items = Words({10});
   auto r = LetterLayoutGroup::Compute(Base(), items, 600);
   EXPECT_EQ(r.lines, 1);
-  EXPECT_FLOAT_EQ(r.targetWidth, 56);
+  EXPECT_FLOAT_EQ(r.targetWidth, 48.8f);
 }
 
 TEST(LetterLayoutTest, ThreeWordsTooWideBreakAtSpacesAndShareOneWidth) {
@@ -150,8 +151,50 @@ TEST(LetterLayoutTest, ForceSplitPutsEveryWordOnItsLineAndASingleWordStaysOne) {
 TEST(LetterLayoutTest, OneTooLongWordStaysOnOneLineBelowTheMinimumWidth) {
   auto r = LetterLayoutGroup::Compute(Base(), Words({20}), 600);
   EXPECT_EQ(r.lines, 1);
-  EXPECT_FLOAT_EQ(r.targetWidth, 28);  // 560 / 20
+  EXPECT_FLOAT_EQ(r.targetWidth, 20.4f);  // (560 - 19 gaps of 8) / 20
 }
+
+struct FitCase {
+  const char* name;
+  std::vector<int> words;
+  float canvas;
+  int lines;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class RowFitTest : public ::testing::TestWithParam<FitCase> {};
+
+// Every line, its gaps included, lies within W around the group's axis.
+TEST_P(RowFitTest, EveryLineStaysWithinTheWidth) {
+  const FitCase& c = GetParam();
+  const Settings s = Base();
+  auto items = Words(c.words);
+  auto r = LetterLayoutGroup::Compute(s, items, c.canvas);
+  EXPECT_EQ(r.lines, c.lines);
+  const float half = (c.canvas - 2 * s.padding) / 2;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].type != S::Active) continue;
+    EXPECT_GE(r.positions[i].x - r.sizes[i].x / 2, -half - 1e-3f) << "tile " << i;
+    EXPECT_LE(r.positions[i].x + r.sizes[i].x / 2, half + 1e-3f) << "tile " << i;
+  }
+  EXPECT_GE(r.targetWidth, s.minChildWidth);
+  EXPECT_LE(r.targetWidth, s.maxChildWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowFitTest,
+    ::testing::Values(
+        // 11 tiles at 100 are 1100 but the gaps need 80 more: W = 1100 shrinks them.
+        FitCase{"gaps_tip_the_widest_size", {11}, 1140, 1},
+        // 10 tiles at 100 and their gaps make exactly 1072.
+        FitCase{"widest_with_gaps_exactly", {10}, 1112, 1},
+        // W = 560: 10 tiles at 56 fill it only without their gaps.
+        FitCase{"shared_width_counts_gaps", {10}, 600, 1},
+        // A space and its two gaps in a row that must shrink.
+        FitCase{"two_words_one_line", {6, 5}, 700, 1},
+        // Three words broken into lines: each line shrinks for its own gaps.
+        FitCase{"broken_lines_count_gaps", {6, 5, 4}, 600, 2}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LetterLayoutTest, BottomAlignmentPutsTheFirstLineHighest) {
   Settings s = Base();
