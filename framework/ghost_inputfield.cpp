@@ -243,52 +243,30 @@ void GhostInputfield::ClampPositions() {
 
 void GhostInputfield::SetContentType(ContentType type) {
   m_ContentType = type;
-  switch (type) {
-    case ContentType::Standard:
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::None;
-      break;
-    case ContentType::Autocorrected:
-      m_InputType = InputType::AutoCorrect;
-      m_CharacterValidation = CharacterValidation::None;
-      break;
-    case ContentType::IntegerNumber:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::Integer;
-      break;
-    case ContentType::DecimalNumber:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::Decimal;
-      break;
-    case ContentType::Alphanumeric:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::Alphanumeric;
-      break;
-    case ContentType::Name:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::Name;
-      break;
-    case ContentType::EmailAddress:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Standard;
-      m_CharacterValidation = CharacterValidation::EmailAddress;
-      break;
-    case ContentType::Password:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Password;
-      m_CharacterValidation = CharacterValidation::None;
-      break;
-    case ContentType::Pin:
-      m_LineType = LineType::SingleLine;
-      m_InputType = InputType::Password;
-      m_CharacterValidation = CharacterValidation::Digit;
-      break;
-    case ContentType::Custom:
-      break;
+  // What each kind implies; Standard and Autocorrected leave the line type alone, Custom leaves everything.
+  struct Implied {
+    ContentType type;
+    bool singleLine;
+    InputType input;
+    CharacterValidation validation;
+  };
+  static constexpr Implied kImplied[] = {
+      {ContentType::Standard, false, InputType::Standard, CharacterValidation::None},
+      {ContentType::Autocorrected, false, InputType::AutoCorrect, CharacterValidation::None},
+      {ContentType::IntegerNumber, true, InputType::Standard, CharacterValidation::Integer},
+      {ContentType::DecimalNumber, true, InputType::Standard, CharacterValidation::Decimal},
+      {ContentType::Alphanumeric, true, InputType::Standard, CharacterValidation::Alphanumeric},
+      {ContentType::Name, true, InputType::Standard, CharacterValidation::Name},
+      {ContentType::EmailAddress, true, InputType::Standard, CharacterValidation::EmailAddress},
+      {ContentType::Password, true, InputType::Password, CharacterValidation::None},
+      {ContentType::Pin, true, InputType::Password, CharacterValidation::Digit},
+  };
+  for (const Implied& row : kImplied) {
+    if (row.type != type) continue;
+    if (row.singleLine) m_LineType = LineType::SingleLine;
+    m_InputType = row.input;
+    m_CharacterValidation = row.validation;
+    return;
   }
 }
 
