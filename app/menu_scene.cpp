@@ -108,6 +108,16 @@ class MenuLayout : public Component {
   Vec2 last_{-1, -1};
 };
 
+// A strip across the top of its parent, `height` tall.
+Node* TopStrip(Node* parent, const std::string& name, float height) {
+  Node* n = parent->CreateChild(name);
+  n->anchorMin = {0, 1};
+  n->anchorMax = {1, 1};
+  n->pivot = {0.5f, 1};
+  n->sizeDelta = {0, height};
+  return n;
+}
+
 // The backdrop: the sky and a few soft glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
@@ -120,9 +130,7 @@ void Backdrop(Node& root) {
 Button* WordButton(Node* parent, const std::string& name, const std::string& text, Vec2 size, Color face, Color ink,
                    float fontSize) {
   Node* holder = kit::Place(parent, name, {0.5f, 0.5f}, {0, 0}, size);
-  Node* shadow = kit::Fill(holder, "Shadow");
-  shadow->anchoredPosition = {0, -12};
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), size.y * 0.3f);
+  kit::DropShadow(holder, 12, Color(0.05f, 0.02f, 0.18f, 0.3f), size.y * 0.3f);
   Image* faceImage = kit::AddImage(kit::Fill(holder, "Face"), face, size.y * 0.3f);
   Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - 60, size.y * 0.25f});
   kit::AddImage(shine, Color(1, 1, 1, 0.15f), size.y * 0.12f);
@@ -227,23 +235,11 @@ void BuildMenuScene(Node& root) {
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   scroll->SetEnabled(false);
-  Node* content = viewport->CreateChild("Content");
-  content->anchorMin = {0, 1};
-  content->anchorMax = {1, 1};
-  content->pivot = {0.5f, 1};
-  content->sizeDelta = {0, 100};
+  Node* content = TopStrip(viewport, "Content", 100);
   scroll->content = content;
-  auto container = [&](const std::string& name) {
-    Node* c = content->CreateChild(name);
-    c->anchorMin = {0, 1};
-    c->anchorMax = {1, 1};
-    c->pivot = {0.5f, 1};
-    c->sizeDelta = {0, 100};
-    return c;
-  };
-  Node* freeRT = container("FreeLevels");
+  Node* freeRT = TopStrip(content, "FreeLevels", 100);
   auto* freeCG = freeRT->AddComponent<CanvasGroup>();
-  Node* premiumRT = container("PremiumLevels");
+  Node* premiumRT = TopStrip(content, "PremiumLevels", 100);
   auto* premCG = premiumRT->AddComponent<CanvasGroup>();
 
   Node* header = levelPanel->CreateChild("LevelHeader");
@@ -278,11 +274,7 @@ void BuildMenuScene(Node& root) {
   Badge(tabPremium->node(), "PremiumNew", &premNew, &premNewText);
 
   // --- the top bar: counters and settings, over both panels
-  Node* topBar = safe->CreateChild("TopBar");
-  topBar->anchorMin = {0, 1};
-  topBar->anchorMax = {1, 1};
-  topBar->pivot = {0.5f, 1};
-  topBar->sizeDelta = {0, kTopBarHeight};
+  Node* topBar = TopStrip(safe, "TopBar", kTopBarHeight);
   Node* gemsChip = nullptr;
   Node* keysChip = nullptr;
   Label* gems = MakeCounterChip(topBar, "Gems", {0, 0.5f}, {180, 0}, "gems", &gemsChip);

@@ -49,6 +49,14 @@ Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 
   return n;
 }
 
+// The white card of a dialog panel, centred, with its shadow and a face that catches taps.
+Node* DialogCard(Node* root, Vec2 size) {
+  Node* card = kit::Place(root, "Card", {0.5f, 0.5f}, {0, 0}, size);
+  kit::DropShadow(card, 18, Color(0.05f, 0.02f, 0.18f, 0.3f), 66, -6);
+  kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, 60)->raycastTarget = true;
+  return card;
+}
+
 UAnimObject* States(Node* node, std::vector<UAnimState> states) {
   auto* anim = node->AddComponent<UAnimObject>();
   for (auto& s : states) anim->AddState(std::move(s));
@@ -60,9 +68,7 @@ UAnimObject* States(Node* node, std::vector<UAnimState> states) {
 Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
                        const std::string& text, float fontSize, Label** label) {
   Node* b = kit::Place(parent, name, anchor, offset, size);
-  Node* shadow = kit::Fill(b, "Shadow");
-  shadow->anchoredPosition = {0, -10};
-  kit::AddImage(shadow, Color(0.08f, 0.02f, 0.2f, 0.25f), size.y / 2);
+  kit::DropShadow(b, 10, Color(0.08f, 0.02f, 0.2f, 0.25f), size.y / 2);
   Image* face = kit::AddImage(kit::Fill(b, "Face"), color, size.y / 2);
   Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - size.y * 0.6f, size.y * 0.26f});
   kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * 0.13f);
@@ -129,9 +135,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   UAnimObject* unlockable = States(glow, {UAnimState::Make("enabled").Enabled(true).Color(kit::colors::kGold),
                                           UAnimState::Make("disabled").Enabled(false)});
 
-  Node* shadow = kit::Fill(b, "Shadow");
-  shadow->anchoredPosition = {0, -12};
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 40);
+  kit::DropShadow(b, 12, Color(0.05f, 0.02f, 0.18f, 0.3f), 40);
   Node* bodyNode = kit::Fill(b, "Body");
   Image* body = kit::AddImage(bodyNode, kHardness[h], 40);
   body->raycastTarget = true;
@@ -363,11 +367,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;
 
-  Node* card = kit::Place(root, "Card", {0.5f, 0.5f}, {0, 0}, {980, 1500});
-  Node* cardShadow = kit::Fill(card, "Shadow", -6);
-  cardShadow->anchoredPosition = {0, -18};
-  kit::AddImage(cardShadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 66);
-  kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, 60)->raycastTarget = true;
+  Node* card = DialogCard(root, {980, 1500});
   AnimationCurve pop({{0, 0, 0, 2.6f}, {0.72f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}});
   UAnimObject* panel = States(card, {UAnimState::Make("vert").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("hort").Enabled(true).Scale(1).Curve(pop),
@@ -614,11 +614,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;
 
-  Node* card = kit::Place(root, "Card", {0.5f, 0.5f}, {0, 0}, {860, 760});
-  Node* shadow = kit::Fill(card, "Shadow", -6);
-  shadow->anchoredPosition = {0, -18};
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 66);
-  kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, 60)->raycastTarget = true;
+  Node* card = DialogCard(root, {860, 760});
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve({{0, 0, 0, 2.4f}, {0.7f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));

@@ -51,6 +51,12 @@ Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
   return card;
 }
 
+Image* DropShadow(Node* node, float drop, Color color, float radius, float inset) {
+  Node* shadow = Fill(node, "Shadow", inset);
+  shadow->anchoredPosition = {0, -drop};
+  return AddImage(shadow, color, radius);
+}
+
 void VerticalGradient::Draw(const DrawContext& ctx) {
   if (!ctx.backend) return;
   Rect r = node()->localRect();

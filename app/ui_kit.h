@@ -40,6 +40,10 @@ Label* AddLabel(Node* node, const std::string& text, float size, Color color, co
 Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color, float radius,
            float lift = 14);
 
+// A "Shadow" child filling the node (inset on every side), dropped `drop` units and drawn rounded;
+// add it before the face so it lies underneath.
+Image* DropShadow(Node* node, float drop, Color color, float radius, float inset = 0);
+
 // Colour from top to bottom over the node's rectangle.
 class VerticalGradient : public Graphic {
  public:
