@@ -135,9 +135,7 @@ Button* WordButton(Node* parent, const std::string& name, const std::string& tex
   Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - 60, size.y * 0.25f});
   kit::AddImage(shine, Color(1, 1, 1, 0.15f), size.y * 0.12f);
   Label* l = kit::AddLabel(kit::Fill(holder, "Label", 12), text, fontSize, ink, kit::kDisplayFont);
-  l->autoSize = true;
-  l->wrap = false;
-  l->fontSizeMin = 24;
+  kit::ShrinkToFit(l, 24, true);
   kit::AddImage(holder, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* b = holder->AddComponent<Button>();
   b->targetGraphic = faceImage;
@@ -149,8 +147,7 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
   badge->rotation = -6;
   kit::AddImage(badge, kit::colors::kAccentDeep, 28);
   *label = kit::AddLabel(kit::Fill(badge, "Text", 4), "0 new", 30, Color(1, 1, 1), kit::kDisplayFont);
-  (*label)->autoSize = true;
-  (*label)->fontSizeMin = 16;
+  kit::ShrinkToFit(*label, 16);
   *anim = badge->AddComponent<UAnimObject>();
   (*anim)->AddState(UAnimState::Make("enabled").Enabled(true).IdleScale(
       [] {

@@ -74,9 +74,7 @@ Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 
   kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * 0.13f);
   Node* t = kit::Fill(b, "Label", 10);
   Label* l = kit::AddLabel(t, text, fontSize, Color(1, 1, 1), kit::kDisplayFont);
-  l->autoSize = true;
-  l->fontSizeMin = 22;
-  l->wrap = false;
+  kit::ShrinkToFit(l, 22, true);
   if (label) *label = l;
   kit::AddImage(b, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* button = b->AddComponent<Button>();
@@ -103,9 +101,7 @@ Label* MakeCounterChip(Node* parent, const std::string& name, Vec2 anchor, Vec2 
   kit::AddSprite(icon, sprite);
   Node* text = kit::Place(chip, "Value", {0, 0.5f}, {170, 0}, {170, 76});
   Label* l = kit::AddLabel(text, "0", 46, Color(1, 1, 1), kit::kDisplayFont);
-  l->autoSize = true;
-  l->wrap = false;
-  l->fontSizeMin = 24;
+  kit::ShrinkToFit(l, 24, true);
   if (chipOut) *chipOut = chip;
   return l;
 }
@@ -148,8 +144,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   Label* hardness = kit::AddLabel(kit::Fill(pill, "Text", 4), LevelData::HardnessToString(level.hardness), 28,
                                   Color(1, 1, 1), kit::kBodyFont);
   hardness->bold = true;
-  hardness->autoSize = true;
-  hardness->fontSizeMin = 16;
+  kit::ShrinkToFit(hardness, 16);
 
   Node* iconNode = kit::Place(b, "Icon", {1, 1}, {-40, -40}, {92, 92});
   Image* iconImage = kit::AddSprite(iconNode, "lock");
@@ -162,8 +157,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
 
   Node* titleNode = Stretched(b, "Title", {0, 0}, {1, 1}, {16, 92}, {-16, -76});
   Label* title = kit::AddLabel(titleNode, level.name, 44, Color(1, 1, 1), kit::kDisplayFont);
-  title->autoSize = true;
-  title->fontSizeMin = 22;
+  kit::ShrinkToFit(title, 22);
   title->lineSpacing = 0.95f;
 
   Node* holderNode = Stretched(b, "Progress", {0, 0}, {1, 0}, {16, 18}, {-16, 80});
@@ -180,9 +174,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
                                             UAnimState::Make("time").Color(Color::RGB(0x5B, 0xD1, 0xFF))});
   Label* percent = kit::AddLabel(kit::Fill(holderNode, "Text", 6), "", 32, Color(1, 1, 1), kit::kBodyFont);
   percent->bold = true;
-  percent->autoSize = true;
-  percent->fontSizeMin = 16;
-  percent->wrap = false;
+  kit::ShrinkToFit(percent, 16, true);
 
   Node* fresh = kit::Place(b, "New", {0, 1}, {54, 6}, {120, 52});
   fresh->rotation = 8;
@@ -349,8 +341,7 @@ Label* BoxValue(Node* box, const std::string& name, float size) {
   n->sizeDelta = {-24, -60};
   n->anchoredPosition = {0, -22};
   Label* l = kit::AddLabel(n, "", size, kit::colors::kInk, kit::kBodyFont);
-  l->autoSize = true;
-  l->fontSizeMin = 16;
+  kit::ShrinkToFit(l, 16);
   return l;
 }
 
@@ -377,9 +368,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   p.card = card;
   p.title = card->CreateChild("Title");
   Label* title = kit::AddLabel(p.title, "", 68, kit::colors::kInk, kit::kDisplayFont);
-  title->autoSize = true;
-  title->wrap = false;
-  title->fontSizeMin = 30;
+  kit::ShrinkToFit(title, 30, true);
   p.hardnessTitle = card->CreateChild("DifficultyTitle");
   Node* chip = kit::Place(p.hardnessTitle, "Chip", {0.5f, 0.5f}, {0, 0}, {520, 50});
   kit::AddImage(chip, kit::colors::kInk, 25);
@@ -388,8 +377,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   hardnessTitle->autoSize = true;
   p.hardness = card->CreateChild("Difficulty");
   Label* hardness = kit::AddLabel(p.hardness, "", 34, kit::colors::kMuted, kit::kBodyFont);
-  hardness->autoSize = true;
-  hardness->fontSizeMin = 18;
+  kit::ShrinkToFit(hardness, 18);
   p.summary = card->CreateChild("Summary");
   Label* summary = kit::AddLabel(p.summary, "", 36, kit::colors::kInk, kit::kBodyFont);
   summary->lineSpacing = 1.1f;
@@ -418,8 +406,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   bonusNode->sizeDelta = {-24, 36};
   bonusNode->anchoredPosition = {0, 8};
   Label* bonus = kit::AddLabel(bonusNode, "", 26, kit::colors::kInk, kit::kBodyFont);
-  bonus->autoSize = true;
-  bonus->fontSizeMin = 14;
+  kit::ShrinkToFit(bonus, 14);
   p.boxStats = box("StatsBox");
   // The box's caption is the level's solved share.
   Label* percent = Caption(p.boxStats, "0.00%");

@@ -51,6 +51,13 @@ Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
   return card;
 }
 
+Label* ShrinkToFit(Label* label, float minSize, bool oneLine) {
+  label->autoSize = true;
+  label->fontSizeMin = minSize;
+  if (oneLine) label->wrap = false;
+  return label;
+}
+
 Image* DropShadow(Node* node, float drop, Color color, float radius, float inset) {
   Node* shadow = Fill(node, "Shadow", inset);
   shadow->anchoredPosition = {0, -drop};

@@ -35,6 +35,8 @@ Image* AddImage(Node* node, Color color, float radius = 0);
 Image* AddSprite(Node* node, const std::string& sprite, Color tint = Color(1, 1, 1));
 Label* AddLabel(Node* node, const std::string& text, float size, Color color, const std::string& font = kBodyFont,
                 TextAlign align = TextAlign::Center);
+// Lets the label shrink down to minSize to fit its rectangle; oneLine keeps it from wrapping.
+Label* ShrinkToFit(Label* label, float minSize, bool oneLine = false);
 
 // A rounded panel with a soft shadow below it; returns the panel (the shadow is its sibling).
 Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color, float radius,
