@@ -20,23 +20,6 @@ float LayoutLetter::TextWidth() const { return text ? text->preferredWidth() : 0
 
 LetterLayoutGroup::~LetterLayoutGroup() = default;
 
-LetterLayoutGroup::Settings LetterLayoutGroup::settings() const {
-  Settings s;
-  s.alingn = alingn;
-  s.padding = padding;
-  s.staticPadding = staticPadding;
-  s.spacing = spacing;
-  s.lineSpacing = lineSpacing;
-  s.minChildWidth = minChildWidth;
-  s.maxChildWidth = maxChildWidth;
-  s.childHeight = childHeight;
-  s.spaceWidth = spaceWidth;
-  s.forceSplit = forceSplit;
-  s.staticOffset = staticOffset;
-  s.wrapTiles = wrapTiles;
-  return s;
-}
-
 float LetterLayoutGroup::CanvasWidth() {
   if (Engine* e = Engine::Get()) return e->canvasSize().x;
   return 1080.0f;

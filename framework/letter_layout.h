@@ -39,40 +39,11 @@ struct LayoutItem {
   std::string text;  // for the "d" width rule
 };
 
-class LetterLayoutGroup : public Component {
- public:
-  enum class Alingn { Top = 0, Bottom = 1 };
+enum class LetterLayoutAlingn { Top = 0, Bottom = 1 };
 
-  struct LetterAnim {
-    Node* rect = nullptr;
-    UAnimState a, b;
-  };
-
-  // The arithmetic's settings, in the authored order.
-  struct Settings {
-    Alingn alingn = Alingn::Top;
-    float padding = 20;
-    float staticPadding = 10;
-    float spacing = 8;
-    float lineSpacing = 10;
-    float minChildWidth = 40;
-    float maxChildWidth = 110;
-    float childHeight = 110;
-    float spaceWidth = 30;
-    bool forceSplit = false;
-    Vec2 staticOffset;
-    bool wrapTiles = false;
-  };
-
-  // Positions and sizes of every tile for one layout.
-  struct Result {
-    int lines = 1;
-    float targetWidth = 0;
-    std::vector<Vec2> positions;
-    std::vector<Vec2> sizes;
-  };
-
-  Alingn alingn = Alingn::Top;
+// The authored settings of a letter layout; the arithmetic reads only these.
+struct LetterLayoutSettings {
+  LetterLayoutAlingn alingn = LetterLayoutAlingn::Top;
   float padding = 20;
   float staticPadding = 10;
   float spacing = 8;
@@ -83,10 +54,31 @@ class LetterLayoutGroup : public Component {
   float spaceWidth = 30;
   bool forceSplit = false;
   Vec2 staticOffset;
-  AnimationCurve animCurve;
   // A row with no spaces to break at (the phantom keyboard) wraps between any two tiles
   // into the fewest even lines whose tiles, gaps included, fit at minChildWidth.
   bool wrapTiles = false;
+};
+
+class LetterLayoutGroup : public Component, public LetterLayoutSettings {
+ public:
+  using Alingn = LetterLayoutAlingn;
+  using Settings = LetterLayoutSettings;
+
+  struct LetterAnim {
+    Node* rect = nullptr;
+    UAnimState a, b;
+  };
+
+
+  // Positions and sizes of every tile for one layout.
+  struct Result {
+    int lines = 1;
+    float targetWidth = 0;
+    std::vector<Vec2> positions;
+    std::vector<Vec2> sizes;
+  };
+
+  AnimationCurve animCurve;
 
   std::vector<Node*> childs;
   std::vector<LayoutLetter*> letters;
@@ -131,7 +123,7 @@ class LetterLayoutGroup : public Component {
   std::vector<Vec2> CalculatePositions(int lineNum, const std::vector<Node*>& lineChilds,
                                        const std::vector<LayoutLetter*>& lineLetters, int lineCount) const;
 
-  Settings settings() const;
+  const Settings& settings() const { return *this; }
   // The interface canvas width the layout spreads across.
   static float CanvasWidth();
 
