@@ -198,7 +198,10 @@ int App::Run() {
       last = start;
       double budget = 1.0 / std::max(1, engine_->targetFrameRate);
       double spent = backend_->Now() - start;
-      if (spent < budget - 0.002) backend_->Sleep(budget - spent - 0.001);
+      if (!engine_->lastFrameDrawn())
+        backend_->WaitForInput(budget - spent - 0.001);  // nothing changed: wake at a touch or the next tick
+      else if (spent < budget - 0.002)
+        backend_->Sleep(budget - spent - 0.001);
     }
   }
   if (!options_.screenshot.empty()) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -250,7 +252,7 @@ float GroupAlpha(const Node* n, float parentAlpha) {
 }
 
 struct Walker {
-  RenderBackend* backend;
+  DrawList* list;
   Affine canvasToPixels;
   void Walk(Node* n, Affine parentToCanvas, float alpha) {
     if (!n->activeSelf() || n->destroyed()) return;
@@ -262,22 +264,74 @@ struct Walker {
     }
     alpha = GroupAlpha(n, alpha);
     if (alpha <= 0.001f) return;
-    DrawContext ctx{backend, canvasToPixels * toCanvas, alpha};
+    DrawContext ctx{list, canvasToPixels * toCanvas, alpha};
     for (auto& c : n->components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
     for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), toCanvas, alpha);
+    if (auto* layer = n->GetComponent<CachedLayer>(); layer && layer->enabled()) list->Mark(layer->id());
   }
 };
 }  // namespace
 
-void Engine::Render() {
-  if (!renderer) return;
-  renderer->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
+bool Engine::Render() {
+  lastDrawn_ = false;
+  if (!renderer) return false;
+  if (!recording_) recording_ = std::make_unique<DrawList>();
+  recording_->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
   Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
-  Walker w{renderer, flip};
+  Walker w{recording_.get(), flip};
   w.Walk(scene_.get(), Affine{}, 1);
   w.Walk(persistent_.get(), Affine{}, 1);
+  const bool sameBackend = drawn_ && drawnBy_ == renderer;
+  if (!redraw_ && sameBackend && *recording_ == *drawn_) {
+    ++renderStats_.skipped;
+    return false;
+  }
+  // The frame up to the last cached layer whose part of the frame did not change comes from
+  // its kept image; the layers after it are kept anew once their part holds still.
+  const size_t same = sameBackend ? recording_->FirstDifference(*drawn_) : 0;
+  const auto& marks = recording_->marks();
+  auto heldBefore = [&](const DrawList::LayerMark& m) {
+    if (!sameBackend) return false;
+    for (const auto& d : drawn_->marks())
+      if (d == m) return true;
+    return false;
+  };
+  std::vector<uint64_t> kept;
+  size_t from = 0, next = 0;
+  renderer->Begin(recording_->width(), recording_->height(), recording_->clear());
+  for (size_t i = marks.size(); i-- > 0;) {
+    const auto& m = marks[i];
+    if (m.end > same || !heldBefore(m)) continue;
+    auto held = [&](uint64_t id) { return std::find(keptImages_.begin(), keptImages_.end(), id) != keptImages_.end(); };
+    if (held(m.id) && renderer->ReuseImage(m.id)) {
+      from = m.end;
+      next = i + 1;
+      for (size_t j = 0; j <= i; ++j)
+        if (held(marks[j].id)) kept.push_back(marks[j].id);  // earlier parts stand as they were
+      ++renderStats_.reused;
+    }
+    break;
+  }
+  for (size_t i = next; i < marks.size(); ++i) {
+    const auto& m = marks[i];
+    recording_->ReplayRange(*renderer, from, m.end);
+    from = m.end;
+    // A part that changed since the last frame is likely to change again: keep it once it rests.
+    if (m.end <= same && heldBefore(m)) {
+      renderer->KeepImage(m.id);
+      kept.push_back(m.id);
+    }
+  }
+  recording_->ReplayRange(*renderer, from, recording_->size());
   renderer->End();
+  keptImages_ = std::move(kept);
+  std::swap(recording_, drawn_);
+  drawnBy_ = renderer;
+  redraw_ = false;
+  lastDrawn_ = true;
+  ++renderStats_.drawn;
+  return true;
 }
 
 // --- pointer
@@ -347,6 +401,7 @@ bool GroupsInteractable(const Node* n) {
 }  // namespace
 
 void Engine::Dispatch(const InputEvent& e) {
+  if (e.type != InputEvent::FocusLost && e.type != InputEvent::Quit) Clock::Get().NoteInput();
   PointerEvent pe;
   pe.pointerId = e.pointerId;
   pe.button = e.button;
