@@ -230,6 +230,7 @@ void BuildMenuScene(Node& root) {
   levelPanel->scale = 0;
 
   Node* viewport = levelPanel->CreateChild("LevelViewport");
+  viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   scroll->SetEnabled(false);

@@ -353,6 +353,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   root->Stretch();
 
   Node* around = kit::Fill(root, menu::kSummaryAround);
+  around->AddComponent<CachedLayer>();  // the list under the dim stands still while the card is open
   Image* dim = kit::AddImage(around, Color(0.04f, 0.02f, 0.14f, 0));
   dim->raycastTarget = true;
   Button* closePanel = around->AddComponent<Button>();
@@ -597,6 +598,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Node* root = made.get();
   root->Stretch();
   Node* around = kit::Fill(root, "SettingsAround");
+  around->AddComponent<CachedLayer>();
   kit::AddImage(around, Color(0.04f, 0.02f, 0.14f, 0.6f))->raycastTarget = true;
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/clock.h"
@@ -297,35 +298,29 @@ bool Engine::Render() {
       if (d == m) return true;
     return false;
   };
-  std::vector<uint64_t> kept;
-  size_t from = 0, next = 0;
+  // The deepest layer whose part of the frame is the same as last frame's: its kept image
+  // stands for everything before it. One image is kept at a time (a full screen each).
+  const DrawList::LayerMark* stable = nullptr;
+  for (size_t i = marks.size(); i-- > 0 && !stable;)
+    if (marks[i].end <= same && heldBefore(marks[i])) stable = &marks[i];
   renderer->Begin(recording_->width(), recording_->height(), recording_->clear());
-  for (size_t i = marks.size(); i-- > 0;) {
-    const auto& m = marks[i];
-    if (m.end > same || !heldBefore(m)) continue;
-    auto held = [&](uint64_t id) { return std::find(keptImages_.begin(), keptImages_.end(), id) != keptImages_.end(); };
-    if (held(m.id) && renderer->ReuseImage(m.id)) {
-      from = m.end;
-      next = i + 1;
-      for (size_t j = 0; j <= i; ++j)
-        if (held(marks[j].id)) kept.push_back(marks[j].id);  // earlier parts stand as they were
+  size_t from = 0;
+  uint64_t kept = 0;
+  if (stable) {
+    if (stable->id == keptImage_ && renderer->ReuseImage(stable->id)) {
       ++renderStats_.reused;
+    } else {
+      // The part held still for a frame now: keep it, it is likely to stay.
+      recording_->ReplayRange(*renderer, 0, stable->end);
+      renderer->KeepImage(stable->id);
     }
-    break;
+    from = stable->end;
+    kept = stable->id;
   }
-  for (size_t i = next; i < marks.size(); ++i) {
-    const auto& m = marks[i];
-    recording_->ReplayRange(*renderer, from, m.end);
-    from = m.end;
-    // A part that changed since the last frame is likely to change again: keep it once it rests.
-    if (m.end <= same && heldBefore(m)) {
-      renderer->KeepImage(m.id);
-      kept.push_back(m.id);
-    }
-  }
+  if (keptImage_ && keptImage_ != kept) renderer->ForgetImage(keptImage_);
+  keptImage_ = kept;
   recording_->ReplayRange(*renderer, from, recording_->size());
   renderer->End();
-  keptImages_ = std::move(kept);
   std::swap(recording_, drawn_);
   drawnBy_ = renderer;
   redraw_ = false;

@@ -139,7 +139,7 @@ class Engine {
   std::unique_ptr<DrawList> drawn_, recording_;  // the last drawn frame, and this one
   RenderBackend* drawnBy_ = nullptr;
   bool redraw_ = true, lastDrawn_ = false;
-  std::vector<uint64_t> keptImages_;  // cached layers whose kept image is the last drawn frame's
+  uint64_t keptImage_ = 0;  // the cached layer whose image holds the last drawn frame up to it
   RenderStats renderStats_;
 
   struct Press {

@@ -58,6 +58,7 @@ class RenderBackend {
   // KeepImage stores the frame as drawn up to now under id. Backends may keep none.
   virtual bool ReuseImage(uint64_t id) { return false; }
   virtual void KeepImage(uint64_t id) {}
+  virtual void ForgetImage(uint64_t id) {}
   virtual void End() = 0;  // present (window) or keep (offscreen)
   virtual bool SavePNG(const std::string& path) = 0;
 };

@@ -764,6 +764,13 @@ bool SdlRenderBackend::ReuseImage(uint64_t id) {
   return SDL_RenderCopy(renderer_, k.tex, nullptr, nullptr) == 0;
 }
 
+void SdlRenderBackend::ForgetImage(uint64_t id) {
+  auto it = images_.find(id);
+  if (it == images_.end()) return;
+  FreeImage(it->second);
+  images_.erase(it);
+}
+
 void SdlRenderBackend::KeepImage(uint64_t id) {
   if (!renderer_) return;
   int w = 0, h = 0;

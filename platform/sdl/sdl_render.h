@@ -36,6 +36,7 @@ class SdlRenderBackend : public RenderBackend {
   void Mesh(const MeshCmd& m) override;
   bool ReuseImage(uint64_t id) override;
   void KeepImage(uint64_t id) override;
+  void ForgetImage(uint64_t id) override;
   void End() override;
   bool SavePNG(const std::string& path) override;
 
