@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -247,6 +248,39 @@ void DrawnFrame(benchmark::State& state, const std::string& scene, bool idle) {
 
 void BM_DrawnFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, false); }
 void BM_IdleFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, true); }
+
+// The heaviest logic frame of a level: a word is selected (hint, clue line, keyboard and
+// boosters built, real fonts measuring every label) and its frame runs. Nothing is drawn.
+void BM_LevelFrameAfterSelection(benchmark::State& state) {
+  auto session = Reach("Level");
+  if (!session || !session->ok()) {
+    state.SkipWithError("cannot open the level");
+    return;
+  }
+  std::vector<WordObject*> open;
+  for (auto& [id, wo] : GameManager::levelData)
+    if (wo && WordObject::IsOpen(wo->data.state) && wo->data.type != WordData::Type::PhantomWord) open.push_back(wo);
+  if (open.size() < 2) {
+    state.SkipWithError("fewer than two open words");
+    return;
+  }
+  Engine& engine = session->app().engine();
+  size_t next = 0;
+  // Each iteration reports the heaviest of the frames that follow a selection (the tap's own
+  // frame, the panel opening, the keyboard arriving).
+  for (auto _ : state) {
+    double heaviest = 0;
+    for (int f = 0; f < 30; ++f) {
+      auto start = std::chrono::steady_clock::now();
+      if (f == 0) UIManager::ui->SelectWord(open[next++ % open.size()]);
+      engine.Frame(App::kFixedStep);
+      heaviest = std::max(heaviest, Seconds(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(heaviest);
+  }
+  state.counters["words"] = static_cast<double>(open.size());
+}
+BENCHMARK(BM_LevelFrameAfterSelection)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 BENCHMARK_CAPTURE(BM_DrawnFrame, Startup, "Startup")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, Menu, "Menu")->Unit(benchmark::kMillisecond);

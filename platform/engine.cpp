@@ -70,6 +70,7 @@ void Engine::SwitchScene(const std::string& name) {
   auto it = builders_.find(name);
   if (it == builders_.end()) return;
   if (scene_) scene_->DestroyNow();
+  sweep_.clear();
   scene_ = std::make_unique<Node>(name);
   scene_->anchorMin = scene_->anchorMax = scene_->pivot = {0, 0};
   scene_->sizeDelta = canvas_;
@@ -91,6 +92,7 @@ void Engine::DontDestroyOnLoad(Node* node) {
 void Engine::UnloadAll() {
   scene_->DestroyNow();
   persistent_->DestroyNow();
+  sweep_.clear();
   scene_ = std::make_unique<Node>("Scene");
   persistent_ = std::make_unique<Node>("DontDestroyOnLoad");
   for (Node* root : {scene_.get(), persistent_.get()}) {
@@ -165,29 +167,42 @@ void Engine::Frame(double dt) {
   }
   Clock::Get().Advance(dt);
 
-  std::vector<Component*> all;
-  Collect(persistent_.get(), all);
-  Collect(scene_.get(), all);
-  std::vector<NodeRef> owners;
-  owners.reserve(all.size());
-  for (Component* c : all) owners.push_back(c->node()->ref());
-  // A component destroyed earlier in this frame is skipped (its node handle is gone or it is flagged).
-  auto alive = [&](size_t i) { return owners[i] && all[i]->isActiveAndEnabled() && all[i]->live_; };
-  for (size_t i = 0; i < all.size(); ++i) {
+  // The components of active nodes, collected again only when some node's activity changed.
+  if (Node::activityChanges() != sweptAt_ || sweep_.empty()) {
+    std::vector<Component*> all;
+    Collect(persistent_.get(), all);
+    Collect(scene_.get(), all);
+    sweep_.clear();
+    sweep_.reserve(all.size());
+    for (Component* c : all) sweep_.push_back({c, c->node()->ref()});
+    sweptAt_ = Node::activityChanges();
+  }
+  // A component destroyed or hidden earlier in this frame is skipped (its node handle is gone
+  // or it is flagged); while no node changed its activity, every collected node is still active.
+  const uint64_t collectedAt = sweptAt_;
+  const size_t count = sweep_.size();
+  auto alive = [&](size_t i) {
+    const Swept& s = sweep_[i];
+    if (!s.owner || !s.c->live_) return false;
+    if (Node::activityChanges() == collectedAt) return s.c->enabled_ && !s.c->destroyed_;
+    return s.c->isActiveAndEnabled();
+  };
+  for (size_t i = 0; i < count; ++i) {
     if (!alive(i)) continue;
-    if (!all[i]->started_) {
-      all[i]->started_ = true;
-      all[i]->Start();
+    Component* c = sweep_[i].c;
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
       if (!alive(i)) continue;
     }
-    all[i]->Update();
+    if (!c->noUpdate_) c->Update();
   }
   for (size_t h = 0; h < hooks_.size(); ++h) {
     auto hook = hooks_[h].second;  // a hook may remove itself
     hook();
   }
-  for (size_t i = 0; i < all.size(); ++i)
-    if (alive(i) && all[i]->started_) all[i]->LateUpdate();
+  for (size_t i = 0; i < count; ++i)
+    if (alive(i) && sweep_[i].c->started_ && !sweep_[i].c->noLateUpdate_) sweep_[i].c->LateUpdate();
   EndOfFrame();
 }
 

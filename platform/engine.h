@@ -129,6 +129,12 @@ class Engine {
   std::vector<Delayed> delayed_;
   std::vector<Component*> destroyComponents_;
   std::vector<InputEvent> pending_;
+  struct Swept {
+    Component* c;
+    NodeRef owner;
+  };
+  std::vector<Swept> sweep_;  // components of active nodes as last collected
+  uint64_t sweptAt_ = ~uint64_t{0};
   std::vector<std::pair<int, std::function<void()>>> hooks_;
   int nextHook_ = 1;
   int pixelW_ = 540, pixelH_ = 960;
