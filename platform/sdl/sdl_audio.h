@@ -12,11 +12,11 @@ namespace mw {
 
 class SdlAudio : public Audio {
  public:
-  SdlAudio();
+  SdlAudio() = default;
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
-  bool open() const { return open_; }
+  bool open() const { return open_; }  // the device opens at the first sound that can be heard
 
   std::vector<std::string> LoadFolder(const std::string& assetFolder) override;
   bool HasClip(const std::string& name) const override { return clips_.count(name) > 0; }
@@ -29,7 +29,11 @@ class SdlAudio : public Audio {
 
  private:
   void ApplyMusicVolume();
-  bool open_ = false;
+  bool EnsureOpen();
+  Mix_Chunk* Clip(const std::string& name);
+  float MusicLevel() const;
+  bool open_ = false, tried_ = false;
+  std::string wantedMusic_;  // asked for while it could not be heard
   std::map<std::string, Mix_Chunk*> clips_;
   std::map<std::string, std::string> paths_;
   std::map<std::string, float> gains_;

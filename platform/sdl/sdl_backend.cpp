@@ -39,8 +39,7 @@ class SdlBackend : public Backend {
       SDL_StartTextInput();
     }
     if (o.audio && !o.headless) {
-      auto sdl = std::make_unique<SdlAudio>();
-      if (sdl->open()) audio_ = std::move(sdl);
+      audio_ = std::make_unique<SdlAudio>();  // silent until a sound can be heard
     }
     if (!audio_) audio_ = std::make_unique<NullAudio>();
     return true;

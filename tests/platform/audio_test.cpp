@@ -72,22 +72,26 @@ TEST_F(SoundFolder, NullAudioKnowsClipsAndRecordsPlays) {
   EXPECT_FLOAT_EQ(audio.MixerDb("musicVolume"), -80);
 }
 
-TEST_F(SoundFolder, SdlAudioLoadsAndPlaysOnTheDummyDevice) {
+TEST_F(SoundFolder, SdlAudioOpensAtTheFirstAudibleSoundAndPlaysOnTheDummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // a silent device that every machine has
   SdlAudio audio;
-  if (!audio.open()) GTEST_SKIP() << "no audio driver on this machine";
   auto names = audio.LoadFolder("Sound Effects");
   EXPECT_EQ(names.size(), 2u);
   EXPECT_TRUE(audio.HasClip("button_click"));
-  audio.PlayOneShot("button_click", 1);
-  audio.PlayOneShot("missing", 1);  // silently nothing
+  // Sound and music off: nothing opens the device.
+  audio.SetMixerDb("sfxVolume", -80);
   audio.SetMixerDb("musicVolume", -80);
-  EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 0);
+  audio.PlayOneShot("button_click", 1);
+  audio.PlayMusic("word_solve", 0.8f);
+  EXPECT_FALSE(audio.open());
+  // Music turned up: the wanted loop starts, which needs the device.
   audio.SetMixerDb("musicVolume", 0);
+  if (!audio.open()) GTEST_SKIP() << "no audio driver on this machine";
   EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 1);
   audio.SetMixerDb("sfxVolume", -6);
   EXPECT_NEAR(audio.Gain("sfxVolume"), 0.501f, 0.001f);
-  audio.PlayMusic("word_solve", 0.8f);
+  audio.PlayOneShot("button_click", 1);
+  audio.PlayOneShot("missing", 1);  // silently nothing
   audio.StopMusic();
 }
 
