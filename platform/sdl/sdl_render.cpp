@@ -405,13 +405,18 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
   if (!s) return nullptr;
   float half = n / 2.f;
   float innerHalf = half - t, innerR = std::max(0.f, radius - t);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
+  // The shape is symmetric about both axes: one quadrant is computed and mirrored.
+  Uint32* px0 = static_cast<Uint32*>(s->pixels);
+  const int stride = s->pitch / 4, mid = n / 2;
+  for (int y = 0; y <= mid; ++y)
+    for (int x = 0; x <= mid; ++x) {
       float px = x + 0.5f - half, py = y + 0.5f - half;
       float cov = std::clamp(0.5f - RoundedBoxDistance(px, py, half, static_cast<float>(radius)), 0.f, 1.f);
       if (t > 0) cov = std::clamp(cov - std::clamp(0.5f - RoundedBoxDistance(px, py, innerHalf, innerR), 0.f, 1.f), 0.f, 1.f);
       auto a = static_cast<Uint32>(std::lround(cov * 255));
-      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = (a << 24) | 0xFFFFFFu;
+      Uint32 v = (a << 24) | 0xFFFFFFu;
+      px0[y * stride + x] = px0[y * stride + (n - 1 - x)] = v;
+      px0[(n - 1 - y) * stride + x] = px0[(n - 1 - y) * stride + (n - 1 - x)] = v;
     }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
