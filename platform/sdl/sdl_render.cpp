@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_render.h"
 
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/storage.h"
 
@@ -163,7 +163,6 @@ bool SdlRenderBackend::InitRenderer(std::string* error) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning(std::string("PNG support missing: ") + IMG_GetError());
   return true;
 }
 
@@ -299,8 +298,10 @@ void SdlRenderBackend::EvictUnused() {
 bool SdlRenderBackend::SavePNG(const std::string& path) {
   if (!renderer_) return false;
   if (surface_) {
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-      Log::Error("Screenshot failed: " + path + ": " + IMG_GetError());
+    SDL_RenderFlush(renderer_);
+    std::string error;
+    if (!SavePng(surface_, path, &error)) {
+      Log::Error("Screenshot failed: " + path + ": " + error);
       return false;
     }
     return true;
@@ -309,10 +310,11 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) return false;
   SDL_SetRenderTarget(renderer_, target_);
+  std::string error = "cannot read the window";
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-            IMG_SavePNG(shot, path.c_str()) == 0;
+            SavePng(shot, path, &error);
   SDL_SetRenderTarget(renderer_, nullptr);
-  if (!ok) Log::Error("Screenshot failed: " + path + ": " + SDL_GetError());
+  if (!ok) Log::Error("Screenshot failed: " + path + ": " + error);
   SDL_FreeSurface(shot);
   return ok;
 }
@@ -538,9 +540,7 @@ SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
   if (it != sprites_.end()) return &it->second;
   SpriteTex& sp = sprites_[name];
   std::string path = Assets::Path("sprites/" + name + ".png");
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  SDL_Surface* s = LoadPng(path, nullptr);
   if (!s) {
     sp.missing = true;
     Log::Warning("<color=red>Sprite not found: </color>" + name);
