@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_cleared_view.h"
 #include "core/board_factory.h"
 #include "core/booster_panel.h"
 #include "core/connection_object.h"
@@ -39,7 +40,7 @@ class BoardFixture : public LevelSceneFixture {
     engine->RegisterScene("GameWorld", [this](Node& root) {
       board = BoardFactory::Build(&root);
       boosters = BoosterPanel::Build(&root);
-      cleared = LevelCleared::Build(&root);
+      cleared = BuildLevelClearedPanel(&root);
       board.gameManager->levelClearedPanel = cleared;
     });
   }
