@@ -61,21 +61,6 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-std::string StripTags(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      size_t close = s.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 bool HiddenByGroup(const Node* n) {
   for (; n; n = n->parent())
     if (auto* g = n->GetComponent<CanvasGroup>()) {
@@ -611,7 +596,7 @@ const std::vector<Driver::Command>& Driver::Commands() {
          auto ok = [&] {
            Node* n = FindVisible(e, a[0]);
            seen = TextOf(n);
-           return seen && (seen->find(want) != std::string::npos || StripTags(*seen).find(want) != std::string::npos);
+           return seen && (seen->find(want) != std::string::npos || StripRichTags(*seen).find(want) != std::string::npos);
          };
          if (d.WaitFor(ok, kSettleSeconds)) return true;
          if (!FindVisible(e, a[0])) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));

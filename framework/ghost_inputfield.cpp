@@ -33,21 +33,7 @@ bool IsUpperChar(char16_t c) { return IsLetterChar(c) && ToLower(c) != c; }
 
 // --- text helpers
 
-std::u16string GhostInputfield::StripTags(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'<') {
-      size_t close = text.find(u'>', i + 1);
-      if (close != std::u16string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
+std::u16string GhostInputfield::StripTags(std::u16string_view text) { return StripRichTags(text); }
 
 bool GhostInputfield::RegexIsMatch(std::u16string_view pattern, std::u16string_view text) {
   return SmallRegexMatch(pattern, text);
@@ -56,13 +42,8 @@ bool GhostInputfield::RegexIsMatch(std::u16string_view pattern, std::u16string_v
 std::vector<bool> GhostInputfield::TagMask() const {
   std::vector<bool> mask(m_Text.size(), false);
   if (!m_RichText) return mask;
-  for (size_t i = 0; i < m_Text.size(); ++i) {
-    if (m_Text[i] != u'<') continue;
-    size_t close = m_Text.find(u'>', i + 1);
-    if (close == std::u16string::npos) break;
-    for (size_t k = i; k <= close; ++k) mask[k] = true;
-    i = close;
-  }
+  for (auto [begin, end] : RichTagRanges(std::u16string_view(m_Text)))
+    for (size_t k = begin; k < end; ++k) mask[k] = true;
   return mask;
 }
 
