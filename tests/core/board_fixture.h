@@ -10,12 +10,12 @@
 #include "core/board_factory.h"
 #include "core/booster_panel.h"
 #include "core/connection_object.h"
+#include "core/level_loader.h"
 #include "core/word.h"
 #include "framework/camera_move.h"
 #include "framework/utf.h"
 #include "level_scene_fixture.h"
 #include "meta/level_cleared.h"
-#include "meta/level_loader.h"
 #include "platform/ui.h"
 
 namespace mw {
