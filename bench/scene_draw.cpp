@@ -26,7 +26,7 @@
 #include "core/word_object.h"
 #include "economy/prefs.h"
 #include "framework/utf.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "meta/menu_operator.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
