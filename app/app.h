@@ -67,6 +67,8 @@ class App {
   // Runs before every frame's update (a script driver feeds its input here).
   std::function<void(App&)> beforeFrame;
   static constexpr double kFixedStep = 1.0 / 60;
+  static constexpr int kIdleFrames = 30;      // unchanged frames before a window slows down
+  static constexpr double kIdleStep = 0.1;   // seconds a frame of a still window
 
  private:
   RunOptions options_;
