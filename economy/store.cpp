@@ -65,15 +65,19 @@ void Store::Init() {
   UpdatePanel();
 }
 
-bool Store::IsOpen() { return s && s->node() && s->node()->activeInHierarchy(); }
+Node* Store::panel() const { return panelAnim ? panelAnim->node() : node(); }
 
-void Store::OnEnable() {
+bool Store::IsOpen() { return s && s->panel() && s->panel()->activeInHierarchy(); }
+
+void Store::Awake() { Init(); }
+
+void Store::OnPanelEnabled() {
   if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, false);
   if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, true);
   RebuildValuePacks();
 }
 
-void Store::OnDisable() {
+void Store::OnPanelDisabled() {
   if (gems) ItemManager::RemoveLabel(gems, ItemType::Gems);
   if (lives) ItemManager::RemoveLabel(lives, ItemType::Life);
 }
@@ -95,7 +99,7 @@ void Store::OpenStore(int itemID) {
 
 void Store::OpenStore(ItemType type, bool animate) {
   node()->SetActive(true);
-  node()->SetAsLastSibling();
+  panel()->SetActive(true);
   if (scrollRect) scrollRect->vertical = false;
   BoosterPanel::ShowAll();
   openAnim_.Stop();
@@ -120,7 +124,7 @@ void Store::CloseStore() {
   Click();
   scrollAnim_.Stop();
   openAnim_.Stop();
-  auto hide = [this] { node()->SetActive(false); };
+  auto hide = [this] { panel()->SetActive(false); };
   if (panelAnim)
     openAnim_ = panelAnim->ChangeState("disabled", openTime, hide);
   else
@@ -164,7 +168,7 @@ void Store::ScrollTo(ItemType type, bool animate) {
   }
   const float from = content->anchoredPosition.y;
   scrollAnim_ = UAnim::CustomAnim(
-      node(), [this, from, to](float t) { content->anchoredPosition.y = from + (to - from) * t; }, {}, true,
+      node(), [this, from, to](float t) { content->anchoredPosition.y = from + (to - from) * t; }, {}, false,
       scrollTime);
 }
 
