@@ -566,6 +566,14 @@ bool Driver::Exec(const ScriptCommand& c) {
     Restart();
     return true;
   }
+  if (c.name == "activate-offer") {
+    // As a quest offers a pack: a timer offer starts its count-down and pops up.
+    ValuePackData* offer = Remote::FindValuePack(a[0]);
+    if (!offer) return Fail(c, "no offer with the product id \"" + a[0] + "\"");
+    offer->Activate();
+    Step();
+    return true;
+  }
   if (c.name == "screenshot") return Screenshot(c, a[0]);
   if (c.name == "dump") {
     std::ofstream out(a[0]);

@@ -38,7 +38,7 @@ const StoreMetrics kM;
 
 // Offer pop-ups.
 struct PopupMetrics {
-  Vec2 card{940, 760};
+  Vec2 card{940, 860};
   float chipsY = 86;  // the counters sit on the card's top edge
 };
 const PopupMetrics kP;
@@ -512,10 +512,12 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   if (noLives) {
     Label* more = nullptr;
     Image* face = nullptr;
-    more = Pill(holder, shop::kPopupStore, {0.5f, 0}, {0, -90}, {520, 110}, kit::colors::kAccent,
+    // Inside the card: a tap lands only within its parent's rectangle.
+    Node* card = holder->Find("Card");
+    more = Pill(card, shop::kPopupStore, {0.5f, 0}, {0, 200}, {520, 110}, kit::colors::kAccent,
                 "More Lives <sprite name=hearth>", 44, &face);
     (void)more;
-    Node* b = holder->Find(shop::kPopupStore);
+    Node* b = card->Find(shop::kPopupStore);
     kit::AddImage(b, Color(0, 0, 0, 0))->raycastTarget = true;
     vp->store = b->AddComponent<Button>();
     vp->store->targetGraphic = face;

@@ -203,7 +203,8 @@ void ValuePack::Unlink() {
 }
 
 void ValuePack::OnEnable() {
-  if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, true);
+  // The gem chip has its own icon; the life counter shows the time to the next life.
+  if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, false);
   if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, true);
 }
 

@@ -236,6 +236,7 @@ void ValuePackData::InitializeTimeFrame() {
   const std::string id = e->name;
   TimeManager::timedEvents.Set(id, e);
   TimeManager::StartTimedEvent(id, false);
+  TimeManager::SerializeTimedEvents();
 }
 
 void ValuePackData::Activate() {
@@ -259,6 +260,7 @@ void ValuePackData::Activate() {
   Log::Info(e->ToString());
   TimeManager::timedEvents.Set(id, e);
   TimeManager::StartTimedEvent(id, true);
+  TimeManager::SerializeTimedEvents();  // the offer's count-down survives a crash too
   Show();
 }
 

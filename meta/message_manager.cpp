@@ -4,7 +4,6 @@
 
 #include "economy/item_manager.h"
 #include "economy/remote.h"
-#include "economy/store.h"
 #include "economy/value_pack.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -250,8 +249,9 @@ void MessageManager::ShowNoMoreLives() {
       return;
     }
   }
+  // The shop of the scene opens at its lives (Store::OpenStore, through the inventory's entry).
   mm->ShowActionText("No more Lives", "Wait for lives to refill or buy more with gems.", "Buy More!", [] {
-    if (Store::s) Store::s->OpenStore(ItemType::Life, true);
+    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Life, true);
   }, true, true);
 }
 
