@@ -401,6 +401,7 @@ Store* BuildStore(Node& parent) {
     Row r = MakeRow(content, shop::BoosterOfferName(b), kSprites[b], kit::colors::kViolet, false);
     store->boosterAmounts[static_cast<size_t>(b)] = r.amount;
     store->boosterPrices[static_cast<size_t>(b)] = r.price;
+    store->boosterIcons[static_cast<size_t>(b)] = r.node->Find("IconBack");
     const int id = kIds[b];
     r.button->onClick = [store, id] { store->BuyBooster(id); };
     // Key-word half reveals come only as rewards: their row is kept but never shown.

@@ -301,8 +301,10 @@ void Store::BuyBooster(int boosterID) {
   while (row < 5 && kBoosterRows[row] != type) ++row;
   Label* amount = row < 5 ? boosterAmounts[row] : nullptr;
   Node* from = amount ? amount->node() : node();
-  // In the menu there are no booster buttons: the boosters then land on the row itself.
-  Node* target = ItemManager::hooks.BoosterTarget ? ItemManager::hooks.BoosterTarget(type) : nullptr;
+  // The open shop covers the game's booster buttons (and the menu has none): the boosters
+  // land on the row's own icon, where the player sees them arrive.
+  Node* target = row < 5 ? boosterIcons[row] : nullptr;
+  if (!target && ItemManager::hooks.BoosterTarget) target = ItemManager::hooks.BoosterTarget(type);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
   if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);

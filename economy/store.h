@@ -38,6 +38,8 @@ class Store : public Component {
   std::array<Label*, 2> lifeAmounts{}, lifePrices{};
   std::array<Label*, 5> boosterAmounts{}, boosterPrices{};
   std::array<Node*, 5> gemButtons{};  // where bought gems start their flight
+  // Where bought boosters land while the shop covers the game's booster buttons.
+  std::array<Node*, 5> boosterIcons{};
   // Builds one offer panel in the list (the template of the list's panels).
   std::function<ValuePack*(Node* parent)> refValuePack;
   Node* valuePackTransform = nullptr;  // the offer list
