@@ -38,8 +38,10 @@ const StoreMetrics kM;
 
 // Offer pop-ups.
 struct PopupMetrics {
-  Vec2 card{940, 860};
-  float chipsY = 86;  // the counters sit on the card's top edge
+  Vec2 card{940, 660};
+  float noLivesExtra = 150;  // the no-more-lives card holds a "More Lives" button too
+  float chipsY = 86;         // the counters stand above the card's top edge
+  float room = 320;          // kept free above and below the card for the ribbon and counters
 };
 const PopupMetrics kP;
 
@@ -339,6 +341,22 @@ class StoreLayout : public Component {
   Vec2 last_{-1, -1};
 };
 
+// Shrinks a pop-up (card, ribbon and counters) to fit a short screen.
+class PopupFit : public Component {
+ public:
+  Node* fit = nullptr;
+  float height = 0;
+  void LateUpdate() override {
+    const float h = node()->size().y;
+    if (h == last_) return;
+    last_ = h;
+    fit->scale = std::min(1.0f, (h - kP.room) / height);
+  }
+
+ private:
+  float last_ = -1;
+};
+
 // The offer pop-ups' builders and the sheet come with the scene that has a shop.
 void InstallPopupBuilders() {
   ValuePack::createPanel = [](const std::string& resource) { return BuildOfferPopup(resource); };
@@ -490,9 +508,14 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   layer->Stretch();
   kit::AddImage(kit::Fill(layer, "Shade"), kShade)->raycastTarget = true;
 
-  Node* holder = kit::Place(layer, "Panel", {0.5f, 0.5f}, {0, -20}, kP.card);
+  const Vec2 cardSize = kP.card + Vec2{0, noLives ? kP.noLivesExtra : 0.f};
+  Node* fit = kit::Place(layer, "Fit", {0.5f, 0.5f}, {0, -40}, cardSize);
+  auto* fitter = layer->AddComponent<PopupFit>();
+  fitter->fit = fit;
+  fitter->height = cardSize.y + 2 * kP.chipsY;
+  Node* holder = kit::Fill(fit, "Panel");
   auto* vp = layer->AddComponent<ValuePack>();
-  OfferFace(holder, vp, kP.card, true);
+  OfferFace(holder, vp, cardSize, true);
   vp->panel = PanelStates(holder);
   vp->arrange = ArrangeOffer;
 
@@ -504,8 +527,8 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
                 kit::kDisplayFont);
 
   Node *gemsChip = nullptr, *livesChip = nullptr;
-  vp->gems = Chip(holder, shop::kPopupGems, {0.5f, 1}, {-230, kP.chipsY + 70}, 300, "gems", &gemsChip);
-  vp->lives = Chip(holder, shop::kPopupLives, {0.5f, 1}, {noLives ? 180.f : 230.f, kP.chipsY + 70},
+  vp->gems = Chip(fit, shop::kPopupGems, {0.5f, 1}, {-230, kP.chipsY + 70}, 300, "gems", &gemsChip);
+  vp->lives = Chip(fit, shop::kPopupLives, {0.5f, 1}, {noLives ? 180.f : 230.f, kP.chipsY + 70},
                    noLives ? 420.f : 300.f, "hearth", &livesChip);
   vp->gemsTR = gemsChip;
   vp->livesTR = livesChip;
