@@ -73,7 +73,7 @@ void Store::Awake() { Init(); }
 
 void Store::OnPanelEnabled() {
   if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, false);
-  if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, true);
+  if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, false);
   RebuildValuePacks();
 }
 
