@@ -198,6 +198,11 @@ void LevelKeys::Update() {
   UIManager* ui = UIManager::ui;
   for (const KeyEvent& k : Input::Get().keyEvents()) {
     if (!k.down) continue;
+    // The open shop covers the level: Escape closes it, other keys wait for the level.
+    if (Store::IsOpen()) {
+      if (k.key == Key::Escape) Store::s->CloseStore();
+      continue;
+    }
     if (k.key == Key::Escape) {
       if (ui && ui->keyboardOpen)
         ui->UnselectActiveWord(true);
