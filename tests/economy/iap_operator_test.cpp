@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/message_layer.h"
 #include "economy/prefs.h"
+#include "meta/message_manager.h"
 #include "shop_fixture.h"
 
 namespace mw {
@@ -159,6 +161,55 @@ TEST_F(PurchaseTest, NoIdentifierReceiptOrTransactionInTheLog) {
     EXPECT_EQ(line.text.find(kAppId), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find(p->transactionID), std::string::npos) << line.text;
   }
+}
+
+// With the game's dialogs in place: the waiting overlay while the sheet is open, and what
+// the player is told when the store takes too long or a purchase cannot be credited.
+class PurchaseDialogTest : public PurchaseTest {
+ protected:
+  void SetUp() override {
+    PurchaseTest::SetUp();
+    mm = BuildMessageLayer(*engine->sceneRoot());
+    Frame();
+    ReadyStore();
+  }
+  MessageManager* mm = nullptr;
+};
+
+TEST_F(PurchaseDialogTest, ASheetLeftOpenTenSecondsSaysNoConnectionYetStillCompletes) {
+  Buy("gems_1");
+  Run(1);
+  EXPECT_TRUE(mm->loadingShown());
+  EXPECT_FALSE(mm->dialogShown());
+  Run(9.5);
+  EXPECT_FALSE(mm->loadingShown());
+  EXPECT_TRUE(mm->dialogShown());
+  EXPECT_EQ(mm->titleTxt->text(), "No Connection to Store");
+  EXPECT_TRUE(IAPOperator::lockBuy) << "the purchase is still open";
+  AnswerSheet(true);
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(ItemManager::GemCount(), 550);
+}
+
+TEST_F(PurchaseDialogTest, TheOverlayGoesAsSoonAsTheStoreAnswers) {
+  Buy("gems_0");
+  Run(0.5);
+  EXPECT_TRUE(mm->loadingShown());
+  AnswerSheet(false);
+  Run(0.1);
+  EXPECT_FALSE(mm->loadingShown());
+  Run(1);
+  EXPECT_FALSE(mm->dialogShown());
+  EXPECT_FALSE(mm->shade->node()->activeSelf());
+}
+
+TEST_F(PurchaseDialogTest, CompletedButNotCreditedShowsTheError) {
+  IAPOperator::ProsessPurchase("ghost_pack");
+  Run(0.7);
+  EXPECT_TRUE(mm->dialogShown());
+  EXPECT_EQ(mm->titleTxt->text(), "ERROR");
+  EXPECT_EQ(mm->contentTxt->text(),
+            "Transaction was completed, but product not received.\nSend email to Developer, to get refunds.\n");
 }
 
 }  // namespace
