@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/scenes.h"
+#include "core/level_loader.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
@@ -15,7 +16,6 @@
 #include "economy/store.h"
 #include "economy/value_pack.h"
 #include "meta/level_button.h"
-#include "meta/level_loader.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
