@@ -2,10 +2,11 @@
 
 #include "economy/prefs.h"
 #include "meta/level_loader.h"
+#include "platform/services/device_id.h"
 
 namespace mw {
 
-std::string PlayerStats::playerID() { return deviceUniqueIdentifier ? deviceUniqueIdentifier() : std::string(); }
+std::string PlayerStats::playerID() { return DeviceIdentifier::Create()->Get(); }
 
 int PlayerStats::solvedLevels() {
   int n = 0;

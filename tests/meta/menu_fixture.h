@@ -24,8 +24,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/null_audio.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/ad_manager.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
@@ -95,8 +97,7 @@ class MenuFixture : public ::testing::Test {
     LevelButton::levelButtons.clear();
     LevelSummary::activeLevel.reset();
     LevelSummary::activeLvlBtn = nullptr;
-    LevelSummary::showAd = nullptr;
-    LevelSummary::adsTodayByID = nullptr;
+    RewardedVideoService::SetFactory(nullptr);
     MenuOperator::gameState = GameState::None;
     MessageManager::notifications.clear();
     SoundManager::effects.clear();
