@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/advert_view.h"
 #include "app/scenes.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_url.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -77,6 +80,13 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          DateTime t;
          if (!WallClock::ParseLocal(v, &t)) return *e = "--now wants \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'", false;
          o.now = v;
+         return true;
+       }},
+      {"--adverts", "MODE", "rewarded adverts: ready (default), none (never ready) or fail (shown, then failing)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         AdvertReadiness r;
+         if (!ParseAdvertReadiness(v, &r)) return *e = "--adverts wants ready, none or fail, not '" + v + "'", false;
+         o.adverts = v;
          return true;
        }},
       {"--level", "NAME", "open this level (display or normalized name) in the level scene",
@@ -170,6 +180,12 @@ bool App::Init(std::string* error, int* exitCode) {
     *exitCode = 1;
     return false;
   }
+  // The outside services of the desktop: the house advert, and a browser in a window.
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(options_.adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
+  HouseAdvertService::Install();
+  if (!options_.headless) SdlUrlOpener::Install();
   engine_ = std::make_unique<Engine>();
   backend_->Attach(*engine_);
   RegisterScenes(*engine_);

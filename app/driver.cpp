@@ -28,8 +28,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
 #include "time/time_manager.h"
 
 namespace mw {
@@ -492,6 +495,11 @@ void Driver::Restart() {
   Prefs::Unload();
   TimeManager::timedEvents.Clear();
   MenuOperator::gameState = GameState::None;
+  AnalyticsConnection::Reset();
+  FPSCounter::frameTimes.clear();
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(app_.options().adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
@@ -624,6 +632,12 @@ bool Driver::Exec(const ScriptCommand& c) {
     if (w < 64 || h < 64 || w > 8192 || h > 8192) return Fail(c, "a size is 64 to 8192 pixels each way");
     app_.backend().Resize(e, static_cast<int>(w), static_cast<int>(h));
     Step();
+    return true;
+  }
+  if (c.name == "adverts") {
+    AdvertReadiness r;
+    if (!ParseAdvertReadiness(a[0], &r)) return Fail(c, "adverts wants ready, none or fail, not '" + a[0] + "'");
+    RewardedVideoService::SetReadiness(r);
     return true;
   }
   return Fail(c, "not a driver command");

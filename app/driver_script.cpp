@@ -22,6 +22,7 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
       {"expect-file", 2, 2, "expect-file PATH TEXT"},
       {"resize", 2, 2, "resize W H"},
       {"write-file", 2, 2, "write-file PATH TEXT"},
+      {"adverts", 1, 1, "adverts ready|none|fail"},
   };
   return table;
 }

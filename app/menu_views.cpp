@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/developer_views.h"
 #include "app/ui_kit.h"
 #include "core/level.h"
 #include "framework/uanim_object.h"
@@ -626,9 +627,10 @@ Settings* BuildSettingsPanel(Node& parent) {
   s->musicToggle = music;
   s->debugToggle = debug;
   s->infoText = kHowToPlayText;
-  s->showDBG = false;
-  debugRow->SetActive(false);
+  s->fPSCounter = MakeFPSCounter;
+  s->showDBG = true;
   // The debug switch shows only with showDBG; its row goes with it.
+  debugRow->SetActive(s->showDBG);
   debug->node()->SetActive(true);
   music->onValueChanged = [s](bool) { s->MusicSwitch(); };
   sfx->onValueChanged = [s](bool) { s->SFXSwitch(); };

@@ -26,7 +26,9 @@ void FPSCounter::OnDestroy() {
 }
 
 void FPSCounter::Destroy() {
-  if (f && Engine::Get()) Engine::Get()->Destroy(f->node());
+  FPSCounter* counter = f;
+  f = nullptr;  // gone at once for every reader, though the node goes at the end of the frame
+  if (counter && Engine::Get()) Engine::Get()->Destroy(counter->node());
 }
 
 void FPSCounter::Update() {

@@ -110,6 +110,8 @@ class MenuFixture : public ::testing::Test {
   void TutorialDone() {
     store->files["progress/welcome_progress.txt"] = "1#0#0#500\n";
     store->dirs.push_back("progress");
+    // ... and met the quest event of that first level (the starter reward) then.
+    Prefs::SetInt("qt_levelProg", 1);
   }
   void WriteProgress(const std::string& key, const std::string& header) {
     store->files["progress/" + key + "_progress.txt"] = header;
