@@ -20,8 +20,9 @@ namespace mw {
 
 namespace {
 
-constexpr Vec2 kCloudSize{150, 76};
-constexpr float kCloudArcX = 520, kCloudArcY = 150, kCloudLift = 20;
+constexpr Vec2 kCloudSize{112, 52};
+// Over the title, clear of the top bar and inside a portrait screen.
+constexpr float kCloudArcX = 455, kCloudArcY = 130, kCloudLift = 10;
 const Color kCloudWhite(1, 1, 1, 0.82f);
 const Color kCloudGold = kit::colors::kGold;
 
@@ -42,8 +43,8 @@ UAnimObject* MakeCloud(Node* parent, int id, Vec2 pos, TitleEasterEgg* egg) {
   body->raycastTarget = true;
   auto* tint = cloud->AddComponent<CloudTint>();
   tint->body = body;
-  const float r = kCloudSize.y * 0.62f;
-  for (Vec2 at : {Vec2{-kCloudSize.x * 0.16f, kCloudSize.y * 0.36f}, Vec2{kCloudSize.x * 0.14f, kCloudSize.y * 0.44f}})
+  const float r = kCloudSize.y * 0.5f;
+  for (Vec2 at : {Vec2{-kCloudSize.x * 0.16f, kCloudSize.y * 0.3f}, Vec2{kCloudSize.x * 0.15f, kCloudSize.y * 0.38f}})
     tint->puffs.push_back(kit::AddImage(kit::Place(cloud, "Puff", {0.5f, 0.5f}, at, {r * 2, r * 2}), kCloudWhite, r));
   auto* anim = cloud->AddComponent<UAnimObject>(std::vector<UAnimState>{
       UAnimState::Make("normal").Scale(1).Color(kCloudWhite), UAnimState::Make("easter_egg").Scale(1.18f).Color(kCloudGold)});
@@ -73,7 +74,7 @@ void BuildTitleClouds(Node* title) {
   constexpr float kPi = 3.14159265f;
   for (int i = 0; i < TitleEasterEgg::kClouds; ++i) {
     // An arc over the title from its left to its right.
-    const float a = (200.f - i * 220.f / (TitleEasterEgg::kClouds - 1)) * kPi / 180.f;
+    const float a = (190.f - i * 200.f / (TitleEasterEgg::kClouds - 1)) * kPi / 180.f;
     egg->clouds.push_back(MakeCloud(clouds, i, {kCloudArcX * std::cos(a), kCloudArcY * std::sin(a) + kCloudLift}, egg));
   }
 }
