@@ -23,7 +23,7 @@ class AdvertPanel : public Component {
   float elapsed = 0;
   Label* countdown = nullptr;
   Label* headline = nullptr;
-  Image* progress = nullptr;
+  Node* progress = nullptr;
   Node* card = nullptr;
   Node* shine = nullptr;
   Node* closeButton = nullptr;
@@ -37,7 +37,7 @@ class AdvertPanel : public Component {
     }
     const float left = std::max(0.f, HouseAdvertService::kSeconds - elapsed);
     if (countdown) countdown->SetText("Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + "s");
-    if (progress) progress->fillAmount = std::min(1.f, elapsed / HouseAdvertService::kSeconds);
+    if (progress) progress->anchorMax = {std::min(1.f, elapsed / HouseAdvertService::kSeconds), 1};
     Animate();
     if (left <= 0) End(ShowResult::Finished);
   }
@@ -62,7 +62,7 @@ class AdvertPanel : public Component {
     }
     if (shine) {
       const float sweep = std::fmod(elapsed, 1.8f) / 1.8f;
-      shine->anchoredPosition = {-700 + 1400 * sweep, 0};
+      shine->anchoredPosition = {-360 + 720 * sweep, 0};
     }
     if (headline) headline->color = Color(1, 0.78f + 0.12f * std::sin(elapsed * 4), 0.24f, 1);
   }
@@ -135,7 +135,7 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   band->anchorMax = {1, 1};
   band->sizeDelta = {-40, 260};
   band->AddComponent<kit::VerticalGradient>(kit::colors::kViolet, Color::RGB(0x9B, 0x3C, 0xD8));
-  Node* shine = kit::Place(band, "Shine", {0.5f, 0.5f}, {-700, 0}, {160, 260});
+  Node* shine = kit::Place(band, "Shine", {0.5f, 0.5f}, {-360, 0}, {110, 230});
   shine->rotation = 18;
   kit::AddImage(shine, Color(1, 1, 1, 0.16f), 30);
   panel->shine = shine;
@@ -154,8 +154,9 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
                 "Find it in the level list!", 42, kit::colors::kAccentDeep, kit::kDisplayFont);
   Node* bar = kit::Place(card, "AdvertProgress", {0.5f, 0}, {0, 60}, {700, 24});
   kit::AddImage(bar, Color(0, 0, 0, 0.08f), 12);
-  Image* fill = kit::AddImage(kit::Fill(bar, "Fill"), kit::colors::kAccent, 12);
-  fill->fillAmount = 0;
+  Node* fill = kit::Fill(bar, "Fill");
+  fill->anchorMax = {0, 1};
+  kit::AddImage(fill, kit::colors::kAccent, 12);
   panel->progress = fill;
   panel->card = card;
   if (failing) card->SetActive(false);

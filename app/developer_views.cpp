@@ -16,7 +16,7 @@ namespace mw {
 
 namespace {
 
-constexpr Vec2 kCardSize{820, 1240};
+constexpr Vec2 kCardSize{820, 1420};
 constexpr float kRowHeight = 118, kRowGap = 22;
 
 // Keeps the panel's card inside a landscape screen too.
@@ -78,7 +78,7 @@ std::unique_ptr<Node> MakeDeveloperPanel() {
       {"ScehuleTestNotification", "Test notification (15 s)", calm,
        [](DeveloperSettings* d) { d->ScehuleTestNotification(); }},
   };
-  float y = -200;
+  float y = -240;
   for (const Tool& t : tools) {
     Button* b = MakeTextButton(card, t.name, {0.5f, 1}, {0, y}, {660, kRowHeight}, t.color, t.label, 44);
     auto act = t.act;
@@ -88,12 +88,12 @@ std::unique_ptr<Node> MakeDeveloperPanel() {
     };
     y -= kRowHeight + kRowGap;
   }
-  Button* close = MakeTextButton(card, "DeveloperClose", {0.5f, 0}, {0, 90}, {420, 110}, kit::colors::kMuted, "Close", 46);
+  Button* close = MakeTextButton(card, "DeveloperClose", {0.5f, 0}, {0, 100}, {420, 110}, kit::colors::kMuted, "Close", 46);
   close->onClick = [ds] { ds->ControlPanel(false); };
 
   ds->panel = root->AddComponent<UAnimObject>(std::vector<UAnimState>{
       UAnimState::Make("enabled").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0)});
-  ds->panel->SetState("disabled");
+  root->scale = 0;  // grows in when it starts
   return root;
 }
 
