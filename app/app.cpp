@@ -4,13 +4,12 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/advert_view.h"
 #include "app/scenes.h"
+#include "app/services_setup.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_url.h"
 #include "platform/services/adverts.h"
 #include "platform/storage.h"
 
@@ -95,6 +94,18 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.level = v;
          return true;
        }},
+      {"--remote-settings", "URL", "read remote settings from a JSON document: a path, file:// or http(s):// URL",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--remote-settings needs a path or URL", false;
+         o.remoteSettings = v;
+         return true;
+       }},
+      {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
+         o.store = v;
+         return true;
+       }},
   };
   return table;
 }
@@ -169,6 +180,7 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  InstallOutsideServices(options_);
 
   BackendOptions bo;
   bo.width = options_.width;
@@ -180,12 +192,6 @@ bool App::Init(std::string* error, int* exitCode) {
     *exitCode = 1;
     return false;
   }
-  // The outside services of the desktop: the house advert, and a browser in a window.
-  AdvertReadiness readiness = AdvertReadiness::Ready;
-  ParseAdvertReadiness(options_.adverts, &readiness);
-  RewardedVideoService::SetReadiness(readiness);
-  HouseAdvertService::Install();
-  if (!options_.headless) SdlUrlOpener::Install();
   engine_ = std::make_unique<Engine>();
   backend_->Attach(*engine_);
   RegisterScenes(*engine_);

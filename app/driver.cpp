@@ -17,7 +17,9 @@
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/iap_operator.h"
 #include "economy/prefs.h"
+#include "economy/remote.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
 #include "framework/uanim_object.h"
@@ -29,6 +31,7 @@
 #include "platform/log.h"
 #include "platform/richtext.h"
 #include "platform/services/adverts.h"
+#include "platform/services/remote_settings.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "services/analytics.h"
@@ -500,6 +503,9 @@ void Driver::Restart() {
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(app_.options().adverts, &readiness);
   RewardedVideoService::SetReadiness(readiness);
+  Remote::Reset();
+  RemoteSettings::Reset();
+  IAPOperator::Reset();
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }

@@ -1,7 +1,15 @@
 #include "app/services_setup.h"
 
+#include "app/app.h"
+#include "app/advert_view.h"
 #include "app/developer_views.h"
 #include "economy/item_manager.h"
+#include "economy/remote.h"
+#include "economy/value_pack_data.h"
+#include "platform/sdl/sdl_url.h"
+#include "platform/services/adverts.h"
+#include "platform/services/purchasing.h"
+#include "platform/services/remote_settings.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
 #include "services/fps_counter.h"
@@ -13,6 +21,9 @@ namespace mw {
 
 void EnsureServices(Engine& engine) {
   Node* keep = engine.persistentRoot();
+  // The tunable values answer the time manager (offer windows) and the inventory (lives).
+  Remote::InstallHooks();
+  ValuePackData::InstallTimeHooks();
   // The time manager first: the inventory's life count-down is one of its events.
   if (!TimeManager::tm) keep->CreateChild("TimeManager")->AddComponent<TimeManager>();
   if (!ItemManager::im) keep->CreateChild("Inventory")->AddComponent<ItemManager>();
@@ -21,6 +32,27 @@ void EnsureServices(Engine& engine) {
   if (!keep->Find("Analytics")) keep->CreateChild("Analytics")->AddComponent<AnalyticPluginsManager>();
   // In debug mode the frame counter comes with the game, as the settings switch would make it.
   if (Settings::debugMode() && !FPSCounter::f) engine.Instantiate(MakeFPSCounter(), keep);
+  if (!keep->Find("RemoteSettings")) keep->CreateChild("RemoteSettings")->AddComponent<RemotePoller>();
+}
+
+void InstallOutsideServices(const RunOptions& options) {
+  if (options.remoteSettings.empty()) {
+    RemoteSettings::SetFactory(nullptr);
+  } else {
+    const std::string source = options.remoteSettings;
+    RemoteSettings::SetFactory([source] { return std::make_unique<DocumentRemoteSettings>(source); });
+  }
+  RemoteSettings::Reset();
+  if (options.store == "none")
+    PurchasingStore::SetFactory([] { return std::make_unique<NoStore>(); });
+  else
+    PurchasingStore::SetFactory(nullptr);
+  // The desktop's house advert, ready as the command line says; a browser in a window.
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(options.adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
+  HouseAdvertService::Install();
+  if (!options.headless) SdlUrlOpener::Install();
 }
 
 }  // namespace mw

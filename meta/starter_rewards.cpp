@@ -1,20 +1,35 @@
 #include "meta/starter_rewards.h"
 
+#include "economy/remote.h"
+#include "economy/value_pack_data.h"
 #include "platform/log.h"
 
 namespace mw {
 
-// Until the remote settings are in the game, their authored defaults.
-std::string StarterRewards::PreorderEndDate() { return "1.1.2020"; }
-Items StarterRewards::PreorderReward() { return Items(50, 3, 1, 1, 0, 2); }
-Items StarterRewards::StartReward() { return Items(25, 2, 1, 1, 0, 1); }
+std::string StarterRewards::PreorderEndDate() { return Remote::GetString("preorder_end_date").value_or(""); }
+Items StarterRewards::PreorderReward() { return Remote::data().preorderReward; }
+Items StarterRewards::StartReward() { return Remote::data().startReward; }
 
 bool StarterRewards::ActivateTimerOffer(const std::string& valuePackId, std::string* typeName) {
-  Log::Error("ValuePack not found: " + valuePackId);
   typeName->clear();
-  return false;
+  ValuePackData* vp = Remote::GetValuePack(valuePackId);
+  if (!vp) {
+    Log::Error("ValuePack not found: " + valuePackId);
+    return false;
+  }
+  if (vp->timeFrameType != ValuePackData::TimeFrameType::Timer) {
+    *typeName = ValuePackData::TypeName(vp->timeFrameType);
+    return false;
+  }
+  vp->Activate();
+  return true;
 }
 
-void StarterRewards::ShowOffer(const std::string& valuePackId) { Log::Error("ValuePack not found: " + valuePackId); }
+void StarterRewards::ShowOffer(const std::string& valuePackId) {
+  if (ValuePackData* vp = Remote::GetValuePack(valuePackId))
+    vp->Show();
+  else
+    Log::Error("ValuePack not found: " + valuePackId);
+}
 
 }  // namespace mw
