@@ -36,7 +36,7 @@ class DeveloperPanelFit : public Component {
 std::unique_ptr<Node> MakeFPSCounter() {
   auto root = std::make_unique<Node>(kFPSCounterNode);
   root->anchorMin = root->anchorMax = root->pivot = {0, 0};
-  root->anchoredPosition = {24, 24};
+  root->anchoredPosition = {24, 110};  // clear of the menu's version label
   root->sizeDelta = {260, 120};
   Image* face = kit::AddImage(root.get(), Color(0.05f, 0.05f, 0.12f, 0.72f), 24);
   face->raycastTarget = true;

@@ -539,9 +539,10 @@ class MuteSwitchLook : public Component {
   Node* knob = nullptr;
   Image* track = nullptr;
   Label* state = nullptr;
+  bool onMeansMuted = true;  // the sound switches; the developer switch is on when on
   void LateUpdate() override {
     if (!toggle || !knob || !track) return;
-    const bool playing = !toggle->isOn;
+    const bool playing = onMeansMuted ? !toggle->isOn : toggle->isOn;
     const float target = playing ? 46.f : -46.f;
     knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * 0.35f;
     track->color = playing ? Color::RGB(0x4C, 0xC9, 0x8F) : Color::RGB(0xC9, 0xC4, 0xE0);
@@ -602,7 +603,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;
 
-  Node* card = DialogCard(root, {860, 760});
+  // Taller with the developer switch, so the buttons below stay clear of it.
+  constexpr bool kShowDebug = true;
+  Node* card = DialogCard(root, {860, kShowDebug ? 960.f : 760.f});
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve({{0, 0, 0, 2.4f}, {0.7f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));
@@ -614,6 +617,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", 320);
   Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", 460);
   Node* debugRow = debug->node()->parent();
+  debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, {0.5f, 0}, {0, 240}, {560, 120}, kit::colors::kViolet,
                                 "How to Play", 46);
   Button* done = MakeTextButton(card, menu::kSettingsClose, {0.5f, 0}, {0, 100}, {400, 120}, kit::colors::kAccent,
@@ -628,7 +632,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   s->debugToggle = debug;
   s->infoText = kHowToPlayText;
   s->fPSCounter = MakeFPSCounter;
-  s->showDBG = true;
+  s->showDBG = kShowDebug;
   // The debug switch shows only with showDBG; its row goes with it.
   debugRow->SetActive(s->showDBG);
   debug->node()->SetActive(true);
