@@ -26,6 +26,8 @@ class AdvertPanel : public Component {
   Node* progress = nullptr;
   Node* card = nullptr;
   Node* shine = nullptr;
+  Node* mascot = nullptr;
+  Node* summary = nullptr;
   Node* closeButton = nullptr;
 
   void Update() override {
@@ -72,7 +74,16 @@ class AdvertPanel : public Component {
     if (!e || !card) return;
     const Vec2 c = e->canvasSize();
     const bool portrait = e->portrait();
-    card->sizeDelta = portrait ? Vec2{std::min(900.f, c.x - 120), 1100} : Vec2{1000, std::min(820.f, c.y - 180)};
+    card->sizeDelta = portrait ? Vec2{std::min(900.f, c.x - 120), 1100} : Vec2{1100, std::min(820.f, c.y - 180)};
+    // Portrait: the mascot above the summary; landscape: beside it.
+    if (mascot) {
+      mascot->anchoredPosition = portrait ? Vec2{0, 60} : Vec2{-360, -40};
+      mascot->sizeDelta = portrait ? Vec2{300, 300} : Vec2{220, 220};
+    }
+    if (summary) {
+      summary->anchoredPosition = portrait ? Vec2{0, 300} : Vec2{110, 330};
+      summary->sizeDelta = portrait ? Vec2{760, 200} : Vec2{680, 200};
+    }
   }
 
   void End(ShowResult result) {
@@ -145,11 +156,14 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   Label* name = kit::AddLabel(kit::Place(band, "AdvertLevelName", {0.5f, 0.5f}, {0, -45}, {800, 100}),
                               level ? level->name : "Mindweave", 80, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(name, 40, true);
-  kit::AddSprite(kit::Place(card, "Mascot", {0.5f, 0.5f}, {0, 60}, {300, 300}), "mascot");
+  Node* mascot = kit::Place(card, "Mascot", {0.5f, 0.5f}, {0, 60}, {300, 300});
+  kit::AddSprite(mascot, "mascot");
+  panel->mascot = mascot;
   Node* summaryNode = kit::Place(card, "AdvertSummary", {0.5f, 0}, {0, 300}, {760, 200});
   Label* summary = kit::AddLabel(summaryNode, level && !level->summary.empty() ? level->summary : "Every word opens another.",
                                  44, kit::colors::kInk, kit::kBodyFont);
   kit::ShrinkToFit(summary, 28);
+  panel->summary = summaryNode;
   kit::AddLabel(kit::Place(card, "AdvertCall", {0.5f, 0}, {0, 150}, {760, 70}),
                 "Find it in the level list!", 42, kit::colors::kAccentDeep, kit::kDisplayFont);
   Node* bar = kit::Place(card, "AdvertProgress", {0.5f, 0}, {0, 60}, {700, 24});
@@ -165,18 +179,21 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 
 }  // namespace
 
-bool HouseAdvertService::IsReady(const std::string&) { return readiness() != AdvertReadiness::None; }
+bool HouseAdvertService::IsReady(const std::string&) {
+  return readiness() != AdvertReadiness::None && !showing_;
+}
 
 void HouseAdvertService::Show(const std::string& placement, std::function<void(ShowResult)> done) {
   Engine* engine = Engine::Get();
-  if (!engine || readiness() == AdvertReadiness::None) {
+  if (!engine || !IsReady(placement)) {
     if (done) done(ShowResult::Failed);
     return;
   }
   Log::Info("Advert: showing " + placement);
   // Over every scene (the lasting root draws last), so nothing else can be touched meanwhile.
-  engine->Instantiate(MakeAdvertPanel(readiness() == AdvertReadiness::Fail, std::move(done)),
-                      engine->persistentRoot());
+  Node* panel = engine->Instantiate(MakeAdvertPanel(readiness() == AdvertReadiness::Fail, std::move(done)),
+                                    engine->persistentRoot());
+  showing_ = panel ? panel->ref() : NodeRef();
 }
 
 void HouseAdvertService::Install() {

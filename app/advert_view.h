@@ -4,6 +4,7 @@
 // Watched to the end it is "finished", closed early "skipped"; with the readiness "fail" it
 // starts loading and then fails; with "none" no advert is ever ready.
 // Node names: "AdvertPanel", "AdvertClose", "AdvertCountdown", "AdvertLevelName".
+#include "platform/node.h"
 #include "platform/services/adverts.h"
 
 namespace mw {
@@ -26,6 +27,7 @@ class HouseAdvertService : public RewardedVideoService {
 
  private:
   bool initialized_ = false;
+  NodeRef showing_;  // one advert at a time
 };
 
 }  // namespace mw

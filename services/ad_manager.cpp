@@ -30,7 +30,7 @@ void WriteDay(const std::string& key, int value) {
 
 void ADManager::Awake() {
   if (am && am != this) {
-    Engine::Get()->Destroy(node());
+    if (Engine* e = Engine::Get()) e->Destroy(node());
     return;
   }
   am = this;
