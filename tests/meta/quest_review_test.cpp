@@ -10,6 +10,7 @@
 #include "meta/quest_tracker.h"
 #include "meta/review_game.h"
 #include "meta/starter_rewards.h"
+#include "economy/remote.h"
 #include "meta/title_easter_egg.h"
 #include "platform/services/url_opener.h"
 #include "services/service_config.h"
@@ -103,6 +104,37 @@ TEST_F(QuestReviewTest, TheStarterRewardIsGivenOnce) {
   QuestTracker::ClaimStarterReward();
   EXPECT_EQ(Dialog(), "<none>");
   EXPECT_EQ(ItemManager::GemCount(), gems + StarterRewards::StartReward().gemCount);
+}
+
+// The remote end date of the pre-order decides which reward a new player gets.
+TEST_F(QuestReviewTest, PreorderRewardUntilTheEndDate) {
+  engine->persistentRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
+  Frame();
+  struct Case {
+    const char* endDate;
+    const char* title;
+    int gems;
+  };
+  const std::vector<Case> cases = {
+      {"15.5.2024", "Here is your Pre-order Reward!", StarterRewards::PreorderReward().gemCount},  // tomorrow
+      {"14.5.2024", "Here is your New Player Reward!", StarterRewards::StartReward().gemCount},    // today began
+      {"13.5.2024", "Here is your New Player Reward!", StarterRewards::StartReward().gemCount},
+      {"not a date", "Here is your New Player Reward!", StarterRewards::StartReward().gemCount},
+  };
+  ASSERT_NE(StarterRewards::PreorderReward().gemCount, StarterRewards::StartReward().gemCount);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endDate);
+    Prefs::SetString("starter_reward_gained", std::nullopt);
+    Prefs::stringValues.Clear();
+    ItemManager::SetGems(0, true);
+    Remote::strings["preorder_end_date"] = c.endDate;
+    QuestTracker::ClaimStarterReward();
+    EXPECT_EQ(Dialog(), c.title);
+    ASSERT_TRUE(Press("Claim!"));
+    EXPECT_EQ(ItemManager::GemCount(), c.gems);
+    Run(0.7);
+  }
+  Remote::Reset();
 }
 
 TEST_F(QuestReviewTest, DayMonthYearDates) {
