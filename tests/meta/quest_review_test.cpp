@@ -207,8 +207,9 @@ TEST_F(EasterEggTest, InOrderTheCloudsOpenTheHiddenLevelAlsoASecondTime) {
     EXPECT_EQ(Dialog(), "Easter egg found!");
     EXPECT_EQ(DialogText(), text);
     EXPECT_TRUE(Prefs::GetBool("title_easter_egg"));
+    const std::shared_ptr<LevelData> hidden = egg->reward;  // the title goes with the menu
     ASSERT_TRUE(Press("Play the level!"));
-    EXPECT_EQ(LevelData::current, egg->reward);
+    EXPECT_EQ(LevelData::current, hidden);
     EXPECT_EQ(Prefs::GetString("active_level"), "secret_garden");
     Run(0.7);
     EXPECT_EQ(gameWorldLoads, 1);
