@@ -1,5 +1,6 @@
 #include "app/menu_extras.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,6 +38,27 @@ class CloudTint : public Component {
   }
 };
 
+// Lays the clouds on an arc over the title, narrowed where the title sits near a screen edge
+// (landscape puts it on the left half), so every cloud stays on the screen.
+class CloudArc : public Component {
+ public:
+  std::vector<Node*> clouds;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!e || clouds.empty()) return;
+    const Rect title = e->CanvasRect(node());
+    const float scale = title.w > 0 && node()->size().x > 0 ? title.w / node()->size().x : 1;
+    const float room = std::min(title.center().x, e->canvasSize().x - title.center().x) / std::max(scale, 0.01f);
+    const float rx = std::clamp(room - kCloudSize.x * 0.7f, 0.f, kCloudArcX);
+    constexpr float kPi = 3.14159265f;
+    const int n = static_cast<int>(clouds.size());
+    for (int i = 0; i < n; ++i) {
+      const float a = (190.f - i * 200.f / std::max(n - 1, 1)) * kPi / 180.f;
+      clouds[static_cast<size_t>(i)]->anchoredPosition = {rx * std::cos(a), kCloudArcY * std::sin(a) + kCloudLift};
+    }
+  }
+};
+
 UAnimObject* MakeCloud(Node* parent, int id, Vec2 pos, TitleEasterEgg* egg) {
   Node* cloud = kit::Place(parent, kTitleCloudPrefix + std::to_string(id), {0.5f, 0.5f}, pos, kCloudSize);
   Image* body = kit::AddImage(cloud, kCloudWhite, kCloudSize.y / 2);
@@ -71,11 +93,10 @@ void BuildTitleClouds(Node* title) {
   egg->reward = HiddenLevel();
   Node* clouds = kit::Fill(title, "Clouds");
   clouds->SetAsFirstSibling();  // behind the name
-  constexpr float kPi = 3.14159265f;
+  auto* arc = clouds->AddComponent<CloudArc>();
   for (int i = 0; i < TitleEasterEgg::kClouds; ++i) {
-    // An arc over the title from its left to its right.
-    const float a = (190.f - i * 200.f / (TitleEasterEgg::kClouds - 1)) * kPi / 180.f;
-    egg->clouds.push_back(MakeCloud(clouds, i, {kCloudArcX * std::cos(a), kCloudArcY * std::sin(a) + kCloudLift}, egg));
+    egg->clouds.push_back(MakeCloud(clouds, i, {0, 0}, egg));
+    arc->clouds.push_back(egg->clouds.back()->node());
   }
 }
 
