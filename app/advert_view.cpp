@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/ui_kit.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"

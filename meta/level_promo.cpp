@@ -3,7 +3,7 @@
 #include "core/level.h"
 #include "framework/uanim_object.h"
 #include "meta/level_button.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "meta/level_summary.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -8,7 +8,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "framework/uanim_object.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "meta/message_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"

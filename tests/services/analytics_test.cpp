@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/prefs.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/services/device_id.h"
 #include "services/service_config.h"
 #include "support/analytics_recorder.h"
