@@ -31,7 +31,6 @@ struct LevelHooks {
 
   // --- scene services
   std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
-  std::function<void()> InitStore;
 
   static LevelHooks& Get() {
     static LevelHooks hooks;
