@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -78,6 +79,13 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          DateTime t;
          if (!WallClock::ParseLocal(v, &t)) return *e = "--now wants \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'", false;
          o.now = v;
+         return true;
+       }},
+      {"--adverts", "MODE", "rewarded adverts: ready (default), none (never ready) or fail (shown, then failing)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         AdvertReadiness r;
+         if (!ParseAdvertReadiness(v, &r)) return *e = "--adverts wants ready, none or fail, not '" + v + "'", false;
+         o.adverts = v;
          return true;
        }},
       {"--level", "NAME", "open this level (display or normalized name) in the level scene",

@@ -135,10 +135,8 @@ TEST_F(LevelUnlockTest, TheFastForwardLabelTurnsToOpenNowBelowFourHours) {
 }
 
 TEST_F(LevelUnlockTest, AFastForwardCutsFourHoursAndOpensAShorterCountDown) {
-  LevelSummary::showAd = [](const std::string& placement, std::function<void(LevelSummary::AdResult)> done) {
-    EXPECT_EQ(placement, "fastForwardUnlock");
-    done(LevelSummary::AdResult::Finished);
-  };
+  auto ads = ScriptedRewardedVideoService::Install();
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   OpenList(UnlockType::Gems);
   ItemManager::SetGems(500, true);
   Show("greatest_show");  // premium, 250 gems, 12 hours
@@ -152,6 +150,8 @@ TEST_F(LevelUnlockTest, AFastForwardCutsFourHoursAndOpensAShorterCountDown) {
   EXPECT_FALSE(Unlocking("greatest_show"));
   EXPECT_EQ(Level("greatest_show")->GetLevelState(), LevelState::New);
   EXPECT_EQ(store->files.count("progress/greatest_show_progress.txt"), 1u);
+  EXPECT_EQ(ads->shown, std::vector<std::string>(3, "fastForwardUnlock"));
+  EXPECT_EQ(ADManager::AdsTodayByID("fastForwardUnlock"), 3);
 }
 
 TEST_F(LevelUnlockTest, WithoutAnAdvertTheFastForwardSaysSoAndChangesNothing) {
@@ -167,14 +167,14 @@ TEST_F(LevelUnlockTest, WithoutAnAdvertTheFastForwardSaysSoAndChangesNothing) {
 }
 
 TEST_F(LevelUnlockTest, TheAdvertButtonHidesAfterFourFastForwardsToday) {
-  int watched = 0;
-  LevelSummary::adsTodayByID = [&watched](const std::string&) { return watched; };
+  auto ads = ScriptedRewardedVideoService::Install();
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   OpenList();
   ItemManager::SetKeys(5, true);
   Show("kitchen_table");
   Summary().LockedClick();
   for (int n : {3, 4}) {
-    watched = n;
+    ADManager::SetAdsTodayByID("fastForwardUnlock", n);
     Summary().SetLevelState(false);
     EXPECT_EQ(Summary().advertButton->node()->activeSelf(), n < 4) << n;
   }
