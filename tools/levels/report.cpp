@@ -99,7 +99,7 @@ std::string ReportText(const std::vector<ReportSet>& sets) {
   std::string out;
   for (const ReportSet& set : sets) {
     out += set.folder + "\n";
-    out += "  #  " + Pad("name", 22) + Pad("difficulty", 11) +
+    out += "  #  " + Pad("name", 25) + Pad("difficulty", 11) +
            "words start normal key clueless phantom  letters  " + Pad("price", 11) + Pad("unlock", 9) + "repeats\n";
     int n = 0;
     for (const ReportRow& r : set.rows) {
@@ -115,7 +115,7 @@ std::string ReportText(const std::vector<ReportSet>& sets) {
         for (size_t i = 0; i < r.repeats.size(); ++i) repeats += (i ? ", " : "") + r.repeats[i];
         repeats += ")";
       }
-      out += index + Pad(r.name, 22) + Pad(r.hardness, 11) + counts + Pad(r.price, 11) + Pad(TimeText(r.unlockTime), 9) +
+      out += index + Pad(r.name, 25) + Pad(r.hardness, 11) + counts + Pad(r.price, 11) + Pad(TimeText(r.unlockTime), 9) +
              repeats + "\n";
     }
     out += "\n";
@@ -135,11 +135,15 @@ std::string ReportSvg(const std::vector<ReportSet>& sets) {
   for (const ReportSet& set : sets) {
     const int ox = left, oy = y0 + top, w = width - left - right, h = chartHeight;
     int maxLetters = 1, maxPrice = 1;
+    // Prices in completed levels are another unit: they get a label, not a bar on the price axis.
+    auto barPrice = [](const ReportRow& r) {
+      int price = 0;
+      if (r.price != "open" && r.price.find("levels") == std::string::npos) std::sscanf(r.price.c_str(), "%d", &price);
+      return price;
+    };
     for (const ReportRow& r : set.rows) {
       maxLetters = std::max(maxLetters, r.letters);
-      int price = 0;
-      std::sscanf(r.price.c_str(), "%d", &price);
-      maxPrice = std::max(maxPrice, price);
+      maxPrice = std::max(maxPrice, barPrice(r));
     }
     svg += "<text x=\"" + std::to_string(ox) + "\" y=\"" + std::to_string(oy - 14) +
            "\" font-size=\"15\" font-weight=\"bold\">" + Escape(set.folder) +
@@ -161,9 +165,12 @@ std::string ReportSvg(const std::vector<ReportSet>& sets) {
     for (size_t i = 0; i < n; ++i) {
       const ReportRow& r = set.rows[i];
       const double cx = ox + step * (static_cast<double>(i) + 0.5);
-      int price = 0;
-      if (r.price != "open") std::sscanf(r.price.c_str(), "%d", &price);
-      const double bh = static_cast<double>(h) * price / maxPrice;
+      const double bh = static_cast<double>(h) * barPrice(r) / maxPrice;
+      if (r.price.find("levels") != std::string::npos) {
+        std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\" font-size=\"10\" fill=\"#777\">",
+                      cx, oy + h - 6);
+        svg += buf + Escape(r.price) + "</text>\n";
+      }
       std::snprintf(buf, sizeof buf,
                     "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" opacity=\"0.18\"/>\n",
                     cx - step * 0.35, oy + h - bh, step * 0.7, bh, HardnessColour(r.hardness));
