@@ -389,6 +389,18 @@ TEST_F(LevelsToolTest, AnUnwritablePictureIsAFailure) {
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
+TEST(LevelsDump, AcceptedSpellingsAreListedOnTheWordsThatHaveThem) {
+  std::shared_ptr<LevelData> level = Fixture();
+  ASSERT_TRUE(level);
+  level->levelData.find(4)->accepted = {u"Big-Apple", u"The Big Apple"};
+  const nlohmann::ordered_json dump = DumpLevel(*level, DumpOptions{});
+  const nlohmann::ordered_json* phantom = WordOf(dump, 4);
+  const nlohmann::ordered_json* normal = WordOf(dump, 2);
+  ASSERT_TRUE(phantom && normal);
+  EXPECT_EQ((*phantom)["accepted"], nlohmann::ordered_json::array({"Big-Apple", "The Big Apple"}));
+  EXPECT_FALSE(normal->contains("accepted"));
+}
+
 // The report: one row per level in list order, the counts the curve is read from, and the
 // answers a level shares with another one.
 TEST(LevelsReport, RowsFollowTheListAndCountEveryKindOfWord) {
