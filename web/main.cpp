@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/app.h"
 #include "app/level_launch.h"
 #include "app/scenes.h"
+#include "app/services_setup.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -65,6 +67,7 @@ int mw_start(float w, float h, float ratio, float top, float right, float bottom
   Saved();
   mw::Storage::Set(std::move(g_saved));
   mw::WallClock::SetLocalOffsetHook([](int64_t utc) { return mw_js_local_offset_minutes(static_cast<double>(utc)); });
+  mw::InstallOutsideServices(mw::RunOptions{});  // the desktop's defaults: no remote document, the local store
   g_program = new Program();
   g_program->backend = std::make_unique<mw::WebBackend>(Screen(w, h, ratio, top, right, bottom, left));
   g_program->engine = std::make_unique<mw::Engine>();

@@ -1,5 +1,7 @@
 #include "web/probe.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
@@ -46,6 +48,22 @@ Node* FindIn(Engine& e, Node* n, std::string_view name) {
   return nullptr;
 }
 
+// Where a finger reaches the node: its centre, else the first point of a grid over it that
+// no other element covers (a hint bubble may lie over part of a word box).
+std::optional<Vec2> TapPoint(Engine& e, const Node* n, const Rect& r) {
+  auto reaches = [&](Vec2 p) {
+    Node* hit = e.HitTest(p);
+    return hit && (hit == n || hit->IsDescendantOf(n));
+  };
+  if (reaches(r.center())) return r.center();
+  for (int j = 1; j < 8; ++j)
+    for (int i = 1; i < 8; ++i) {
+      Vec2 p{r.x + r.w * i / 8, r.y + r.h * j / 8};
+      if (reaches(p)) return p;
+    }
+  return std::nullopt;
+}
+
 nlohmann::json Place(Engine& e, const Node* n, float cssPerPixel) {
   if (!n) return {{"found", false}};
   Rect r = e.CanvasRect(n);
@@ -53,7 +71,9 @@ nlohmann::json Place(Engine& e, const Node* n, float cssPerPixel) {
   float top = e.canvasSize().y - r.yMax();
   bool pressable = true;
   if (auto* b = n->GetComponent<Button>()) pressable = b->IsInteractable();
-  return {{"found", true}, {"x", r.x * k}, {"y", top * k}, {"w", r.w * k}, {"h", r.h * k}, {"pressable", pressable}};
+  nlohmann::json out = {{"found", true}, {"x", r.x * k}, {"y", top * k}, {"w", r.w * k}, {"h", r.h * k}, {"pressable", pressable}};
+  if (auto p = TapPoint(e, n, r)) out["tap"] = {p->x * k, (e.canvasSize().y - p->y) * k};
+  return out;
 }
 
 }  // namespace
@@ -66,6 +86,12 @@ std::string Probe(Engine& e, float cssPerPixel, std::string_view command) {
     Node* n = FindIn(e, e.sceneRoot(), arg);
     if (!n) n = FindIn(e, e.persistentRoot(), arg);
     out = Place(e, n, cssPerPixel);
+  } else if (verb == "text") {
+    Node* n = FindIn(e, e.sceneRoot(), arg);
+    if (!n) n = FindIn(e, e.persistentRoot(), arg);
+    Label* l = n ? n->GetComponent<Label>() : nullptr;
+    if (n && !l) l = n->GetComponentInChildren<Label>();
+    out = {{"found", l != nullptr}, {"text", l ? l->text() : std::string()}};
   } else if (verb == "key") {
     const std::u16string wanted = ToUpper(ToU16(std::string(arg)));
     Node* found = nullptr;

@@ -47,6 +47,9 @@ export class WasiShim {
         return ERRNO_SUCCESS;
       },
       fd_seek() { return ERRNO_SPIPE; },
+      // No folders are opened to the module: its files live in the page's storage instead.
+      fd_prestat_get() { return ERRNO_BADF; },
+      fd_prestat_dir_name() { return ERRNO_BADF; },
       fd_close(fd) { return fd <= 2 ? ERRNO_SUCCESS : ERRNO_BADF; },
       environ_sizes_get(count, size) {
         shim.view().setUint32(count, 0, true);

@@ -94,7 +94,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(this, sessionId);
+    return new Page(this, sessionId, targetId);
   }
 
   close() {
@@ -105,9 +105,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.b = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.console = [];
     browser.on((msg) => {
       if (msg.sessionId !== sessionId) return;
@@ -117,6 +118,7 @@ export class Page {
     });
   }
   send(method, params, timeoutMs) { return this.b.send(method, params, this.sessionId, timeoutMs); }
+  close() { return this.b.send('Target.closeTarget', { targetId: this.targetId }); }
 
   async evaluate(expression, timeoutMs = 15000) {
     const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true }, timeoutMs);
@@ -136,10 +138,23 @@ export class Page {
     throw new Error(`${what}: not within ${timeoutMs / 1000} s (scene ${await this.evaluate('document.body.dataset.scene').catch(() => '?')})`);
   }
 
-  async touch(x, y, holdMs = 60) {
+  async touch(x, y, holdMs = 100) {
     const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
     await sleep(holdMs);
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // One finger from a point to another over the given time, then lifted.
+  async drag(x1, y1, x2, y2, ms = 400) {
+    const at = (x, y) => [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x1, y1) });
+    const steps = Math.max(2, Math.round(ms / 16));
+    for (let i = 1; i <= steps; i++) {
+      await sleep(ms / steps);
+      await this.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps) });
+    }
+    await sleep(100);
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
