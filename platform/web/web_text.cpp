@@ -1,44 +1,17 @@
 #include "platform/web/web_text.h"
 
-#include <cctype>
-
 #include "platform/web/web_imports.h"
 
 namespace mw {
 namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 constexpr size_t kMaxWidths = 50000;
 }  // namespace
 
-WebTextEngine::WebTextEngine() {
-  // The desktop's families and names (platform/sdl/sdl_text.cpp), so both lay out alike.
-  families_["display"] = {"Comfortaa-Bold.ttf", "Comfortaa-Bold.ttf"};
-  families_["body"] = {"OpenSans-Regular.ttf", "OpenSans-Bold.ttf"};
-  for (const char* name : {"Curse Casual SDF", "Curse Casual", "Title", "Heading"}) aliases_[Lower(name)] = "display";
-  for (const char* name : {"LiberationSans SDF", "Default", "Sans"}) aliases_[Lower(name)] = "body";
-}
-
 int WebTextEngine::Face(const std::string& name) {
   if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
-  std::string n = Lower(name);
-  bool bold = false;
-  if (n == "bold") {
-    n.clear();
-    bold = true;
-  } else if (n.size() > 5 && n.compare(n.size() - 5, 5, " bold") == 0) {
-    n.resize(n.size() - 5);
-    bold = true;
-  }
-  if (auto a = aliases_.find(n); a != aliases_.end()) n = a->second;
-  auto fam = families_.find(n);
-  if (fam == families_.end()) fam = families_.find(Lower(DefaultFont()));
   int face = -1;
-  if (fam != families_.end()) {
-    const std::string& file = bold ? fam->second.bold : fam->second.regular;
+  std::string file = names_.FileFor(name);
+  if (!file.empty()) {
     auto known = faceOfFile_.find(file);
     if (known == faceOfFile_.end())
       known = faceOfFile_.emplace(file, mw_js_font_face(file.data(), static_cast<int>(file.size()))).first;

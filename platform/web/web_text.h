@@ -1,19 +1,18 @@
 #pragma once
 // Fonts in the browser: the bundle's font files loaded by the page as web fonts and measured
-// by the canvas that draws them, so layout matches the drawing. The names the game uses map
-// onto the same two families as on the desktop.
+// by the canvas that draws them, so layout matches the drawing. Font names map onto the same
+// files as on the desktop (FontNames).
 #include <map>
 #include <string>
 #include <unordered_map>
 
+#include "platform/font_names.h"
 #include "platform/text.h"
 
 namespace mw {
 
 class WebTextEngine : public TextEngine {
  public:
-  WebTextEngine();
-
   // The page's number of the face a font name ends up with: aliases, a " Bold" suffix, unknown
   // names to the default; -1 when the page has no such font file.
   int Face(const std::string& name);
@@ -27,16 +26,12 @@ class WebTextEngine : public TextEngine {
   static constexpr float kMeasureSize = 96;  // metrics are taken at this size and scaled linearly
 
  private:
-  struct Family {
-    std::string regular, bold;
-  };
   struct Metrics {
     float ascent = 0, line = 0;
   };
   const Metrics& MetricsOf(int face);
 
-  std::map<std::string, Family> families_;
-  std::map<std::string, std::string> aliases_;  // lower-case name -> family
+  FontNames names_;
   std::unordered_map<std::string, int> resolved_;
   std::map<std::string, int> faceOfFile_;
   std::map<int, Metrics> metrics_;
