@@ -462,7 +462,7 @@ function listen() {
 }
 
 // --- the frame loop: one game frame per animation frame, at most the rate the game asks
-let target = 60, last = 0;
+let target = 60, last = 0, updates = 0;
 const frameTimes = [];
 function frame(now) {
   requestAnimationFrame(frame);
@@ -475,6 +475,7 @@ function frame(now) {
   if (frameTimes.length > 600) frameTimes.shift();
   document.body.dataset.scene = cstr(ex.mw_scene());
   document.body.dataset.frames = String(framesDrawn);
+  document.body.dataset.updates = String(++updates); // frames run, drawn or not (an idle screen is not redrawn)
 }
 
 // The page's own handle for tests and timing (also handy from the console).

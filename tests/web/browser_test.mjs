@@ -59,6 +59,8 @@ async function main() {
     await page.send('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: SCALE, mobile: true });
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await run(page, base, out);
+    const thrown = page.console.filter((l) => l.startsWith('exception:'));
+    check(thrown.length === 0, `the page threw: ${thrown.slice(0, 3).join(' | ')}`);
   } finally {
     browser?.close();
     server.close();
@@ -87,10 +89,10 @@ async function visible(page, name, timeoutMs = 10000, pressable = true) {
 // A finger where the node can be reached (its centre when nothing covers it), then a few
 // drawn frames for the game to answer.
 async function tap(page, r) {
-  const before = await frames(page);
+  const before = Number(await page.evaluate('document.body.dataset.updates || 0'));
   const [x, y] = r.tap || [r.x + r.w / 2, r.y + r.h / 2];
   await page.touch(x, y);
-  await page.waitFor(`Number(document.body.dataset.frames) >= ${before + 3}`, 5000, 'frames after a tap');
+  await page.waitFor(`Number(document.body.dataset.updates) >= ${before + 3}`, 5000, 'frames after a tap');
 }
 
 async function waitState(page, test, what, timeoutMs = 10000) {
