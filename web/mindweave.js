@@ -455,7 +455,18 @@ function listen() {
   addEventListener('keydown', key(true));
   addEventListener('keyup', key(false));
   // A hidden page is a phone app sent to the background: count-downs and notifications follow.
-  document.addEventListener('visibilitychange', () => ex.mw_focus(document.hidden ? 0 : 1));
+  // The frame runs at once: a hidden page gets no animation frames, and the game saves and
+  // schedules its notifications as it loses focus.
+  let shown = !document.hidden;
+  const visibility = (visible) => {
+    if (visible === shown) return;
+    shown = visible;
+    ex.mw_focus(visible ? 1 : 0);
+    if (!visible) ex.mw_frame(0);
+  };
+  document.addEventListener('visibilitychange', () => visibility(!document.hidden));
+  addEventListener('pagehide', () => visibility(false));
+  addEventListener('pageshow', () => visibility(!document.hidden));
   const resized = () => ex.mw_screen(...screenArgs());
   addEventListener('resize', resized);
   if (screen.orientation) screen.orientation.addEventListener('change', resized);

@@ -189,6 +189,18 @@ async function run(page, base, out) {
   await shot(page, out, 'browser_first_word.png');
   log(`first tutorial word "${firstWord}" entered with touches`);
 
+  // Another tab hides the page, as a phone's home button would: the game hears of it at once
+  // and schedules its reminders (kept in the data folder), then the page comes back.
+  const NOTES = `localStorage.getItem('mindweave:notifications.json')`;
+  check(!(await page.evaluate(NOTES)), 'reminders were scheduled before the page was ever hidden');
+  const other = await page.b.newPage();
+  await page.waitFor(`document.hidden && (${NOTES} || '').includes('"notifications"')`, 10000,
+    'reminders scheduled when the page is hidden');
+  await other.close();
+  await page.send('Page.bringToFront');
+  await page.waitFor('!document.hidden', 10000, 'the page shown again');
+  log('hiding the page is a lost focus: reminders scheduled');
+
   // A reload is a new start of the game: the entered word is still there.
   const framesBefore = await frames(page);
   await page.send('Page.reload', { ignoreCache: true });
