@@ -51,7 +51,9 @@ Node* FindIn(Engine& e, Node* n, std::string_view name) {
 // Where a finger reaches the node: its centre, else the first point of a grid over it that
 // no other element covers (a hint bubble may lie over part of a word box).
 std::optional<Vec2> TapPoint(Engine& e, const Node* n, const Rect& r) {
+  const Vec2 screen = e.canvasSize();
   auto reaches = [&](Vec2 p) {
+    if (p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return false;  // off the screen
     Node* hit = e.HitTest(p);
     return hit && (hit == n || hit->IsDescendantOf(n));
   };
