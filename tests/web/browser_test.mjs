@@ -210,6 +210,23 @@ async function run(page, base, out) {
     15000, `word ${firstId} after the reload`);
   check(kept.includes(firstWord), `after a reload word ${firstId} shows "${kept}", not "${firstWord}"`);
   log(`after a reload the word is kept (scene ${await page.evaluate('document.body.dataset.scene')})`);
+
+  // A notched phone: the page's safe area keeps the top bar below the notch.
+  const inset = 47;
+  const bar = await visible(page, 'BackButton', 10000, false);
+  const overridden = await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: inset, bottom: 34, left: 0, right: 0 } })
+    .then(() => true, () => false);
+  if (overridden) {
+    await page.send('Page.reload', { ignoreCache: true });
+    await page.waitFor(`document.body.dataset.scene === 'Tutorial' && Number(document.body.dataset.frames) > 0`, 20000, 'the game with a notch');
+    const below = await visible(page, 'BackButton', 10000, false);
+    check(bar.y < inset && below.y >= inset,
+      `the back button sits at ${below.y.toFixed(1)} CSS px with a ${inset} px notch (at ${bar.y.toFixed(1)} without)`);
+    await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    log(`safe area: the top bar moves from ${bar.y.toFixed(1)} to ${below.y.toFixed(1)} CSS px under a ${inset} px notch`);
+  } else {
+    log('safe area not checked: this Chromium cannot emulate a notch');
+  }
   if (!full) return;
 
   // The tutorial greets a returning player again; on with its button.
