@@ -1,7 +1,8 @@
 // A small static server for the browser build, on the loopback only.
 // Usage: node serve.mjs SITE_DIR [PORT]   (PORT 0 or absent: MW_WEB_PORT, else 8640)
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
 import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -9,6 +10,18 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.json': 'application/json', '.wasm': 'application/wasm', '.bin': 'application/octet-stream', '.png': 'image/png',
 };
+
+// Files go out gzipped to browsers that take it (a phone behind a tunnel loads a third as much);
+// each is compressed once per change.
+const zipped = new Map();
+async function gzipped(file) {
+  const { mtimeMs } = await stat(file);
+  const known = zipped.get(file);
+  if (known && known.mtimeMs === mtimeMs) return known.body;
+  const body = gzipSync(await readFile(file), { level: 6 });
+  zipped.set(file, { mtimeMs, body });
+  return body;
+}
 
 // Resolves with the listening server; port 0 picks a free one.
 export function serve(root, port, host = '127.0.0.1') {
@@ -21,8 +34,11 @@ export function serve(root, port, host = '127.0.0.1') {
       return;
     }
     try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+      const body = gzip ? await gzipped(file) : await readFile(file);
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
