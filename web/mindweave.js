@@ -313,10 +313,13 @@ async function loadSprites() {
 }
 
 // --- sound: started by the first touch, as browsers allow
-let audio = null, musicGain = null, music = null, pendingMusic = null;
+let audio = null, musicGain = null, music = null, pendingMusic = null, effectsStarted = 0;
 const clips = new Map(); // name -> {path, buffer, decoding}
 function unlockAudio() {
-  if (audio) return;
+  if (audio) {
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    return;
+  }
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return;
   audio = new Context();
@@ -325,7 +328,12 @@ function unlockAudio() {
   if (pendingMusic) sound.audio_play_named(pendingMusic.name, pendingMusic.volume, 1);
 }
 function decoded(clip) {
-  if (!clip.decoding) clip.decoding = audio.decodeAudioData(bytesOf(clip.path).slice(0)).then((b) => (clip.buffer = b)).catch(() => null);
+  if (!clip.decoding) {
+    clip.decoding = audio.decodeAudioData(bytesOf(clip.path).slice().buffer).then((b) => (clip.buffer = b)).catch((e) => {
+      console.warn(`mindweave: cannot decode ${clip.path}: ${e}`);
+      return null;
+    });
+  }
   return clip.decoding;
 }
 const sound = {
@@ -364,6 +372,7 @@ const sound = {
       src.buffer = buffer;
       src.connect(gain).connect(audio.destination);
       src.start();
+      effectsStarted++;
     });
   },
   audio_stop_music() {
@@ -431,11 +440,9 @@ function listen() {
   const phase = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
   for (const type of Object.keys(phase)) {
     canvas.addEventListener(type, (e) => {
-      if (type === 'pointerdown') {
-        unlockAudio();
-        if (audio && audio.state === 'suspended') audio.resume();
-        canvas.setPointerCapture(e.pointerId);
-      }
+      if (type === 'pointerdown') canvas.setPointerCapture(e.pointerId);
+      // Browsers let sound start in a press (mouse) or at the end of a touch.
+      if (type === 'pointerdown' || type === 'pointerup') unlockAudio();
       if (e.pointerType === 'mouse' && e.button > 0 && type !== 'pointermove') return;
       ex.mw_pointer(phase[type], pointerId(e), ...pointerAt(e));
       e.preventDefault();
@@ -447,7 +454,7 @@ function listen() {
   }, { passive: false });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   const key = (down) => (e) => {
-    if (down) unlockAudio();
+    unlockAudio();
     withStrings([e.key], (p, n) => ex.mw_key(down ? 1 : 0, p, n, e.shiftKey ? 1 : 0, e.ctrlKey || e.metaKey ? 1 : 0));
     if (down && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) withStrings([e.key], ex.mw_text);
     if (['Backspace', 'Tab', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'].includes(e.key)) e.preventDefault();
@@ -463,6 +470,7 @@ function listen() {
     shown = visible;
     ex.mw_focus(visible ? 1 : 0);
     if (!visible) ex.mw_frame(0);
+    if (audio) (visible ? audio.resume() : audio.suspend()).catch(() => {}); // quiet in the background
   };
   document.addEventListener('visibilitychange', () => visibility(!document.hidden));
   addEventListener('pagehide', () => visibility(false));
@@ -506,6 +514,10 @@ window.mindweave = {
     return { median: times[n >> 1], p10: times[Math.floor(n * 0.1)], p90: times[Math.floor(n * 0.9)], frames: n };
   },
   recentFrameTimes: () => frameTimes.slice(),
+  // Sound as it stands: the context's state (none before the first touch), clips known and
+  // decoded, effects started and the music playing.
+  sound: () => ({ state: audio ? audio.state : 'none', clips: clips.size, decoded: [...clips.values()].filter((c) => c.buffer).length,
+    effects: effectsStarted, music: music ? pendingMusic && pendingMusic.name : null }),
   startup: {},
 };
 

@@ -176,7 +176,9 @@ async function run(page, base, out) {
   check(diff.mean < 6 && diff.differing < 0.02,
     `the browser's welcome dialog differs from the desktop's (mean ${diff.mean.toFixed(2)} of 255, ${(diff.differing * 100).toFixed(2)}% of pixels); see ${out}`);
 
-  // Touches only from here: the dialog's button, then the first word.
+  // Touches only from here: the dialog's button, then the first word. Sound waits for the first touch.
+  const silent = await page.evaluate('window.mindweave.sound()');
+  check(silent.state === 'none', `sound started before any touch: ${JSON.stringify(silent)}`);
   await tap(page, await visible(page, 'DialogButton: OK!'));
   await visible(page, 'TutorialHint', 10000, false);
   const [firstId, firstWord] = TUTORIAL[0];
@@ -187,6 +189,11 @@ async function run(page, base, out) {
   const solved = await probe(page, `text word label: [${firstId}]`);
   check(solved.text.includes(firstWord), `word ${firstId} shows "${solved.text}" after entering "${firstWord}"`);
   await shot(page, out, 'browser_first_word.png');
+  const sound = await page.waitFor(`(() => { const s = window.mindweave.sound(); return s.state === 'running' && s.music && s.effects > 0 && s; })()`,
+    5000, 'music and effects after the first touches').catch(async (e) => {
+    throw new Failure(`${e.message}: ${JSON.stringify(await page.evaluate('window.mindweave.sound()'))}`);
+  });
+  log(`sound after the first touch: ${JSON.stringify(sound)}`);
   log(`first tutorial word "${firstWord}" entered with touches`);
 
   // Another tab hides the page, as a phone's home button would: the game hears of it at once
@@ -196,10 +203,12 @@ async function run(page, base, out) {
   const other = await page.b.newPage();
   await page.waitFor(`document.hidden && (${NOTES} || '').includes('"notifications"')`, 10000,
     'reminders scheduled when the page is hidden');
+  await page.waitFor(`window.mindweave.sound().state === 'suspended'`, 5000, 'sound paused while the page is hidden');
   await other.close();
   await page.send('Page.bringToFront');
   await page.waitFor('!document.hidden', 10000, 'the page shown again');
-  log('hiding the page is a lost focus: reminders scheduled');
+  await page.waitFor(`window.mindweave.sound().state === 'running'`, 5000, 'sound back when the page is shown');
+  log('hiding the page is a lost focus: reminders scheduled, sound paused until it is back');
 
   // A reload is a new start of the game: the entered word is still there.
   const framesBefore = await frames(page);
