@@ -112,13 +112,30 @@ async function enterWord(page, id, word) {
   await waitState(page, (s) => s.settled, `the board settles before word ${id}`);
   const now = await probe(page, 'state');
   if (!(now.panelReady && now.activeWord === id)) await openWord(page, id);
-  for (const letter of word.toUpperCase()) {
+  for (const letter of word.toUpperCase()) await typeKey(page, id, word, letter);
+  await page.waitFor(`window.mindweave.probe('text word label: [${id}]').text.includes(${JSON.stringify(word)})`, 10000,
+    `word ${id} shows "${word}" once entered`).catch(async (e) => {
+    await shot(page, outDir, `failed_word_${id}.png`).catch(() => {});
+    throw e;
+  });
+}
+
+// A tapped key is placed in the word row and is no longer free; a tap the game missed (a busy
+// machine) is tapped again, as a player would.
+async function typeKey(page, id, word, letter) {
+  const same = (a, b) => a.found && b.found && Math.abs(a.x - b.x) < 1 && Math.abs(a.y - b.y) < 1;
+  for (let attempt = 1; attempt <= 3; attempt++) {
     const key = await probe(page, `key ${letter}`);
     check(key.found, `no free key "${letter}" on the keyboard of word ${id} ("${word}")`);
     await tap(page, key);
+    const end = Date.now() + 3000;
+    while (Date.now() < end) {
+      if (!same(await probe(page, `key ${letter}`), key)) return;
+      await sleep(50);
+    }
+    log(`word ${id}: key "${letter}" still free after tap ${attempt}`);
   }
-  await page.waitFor(`window.mindweave.probe('text word label: [${id}]').text.includes(${JSON.stringify(word)})`, 10000,
-    `word ${id} shows "${word}" once entered`);
+  throw new Failure(`the key "${letter}" of word ${id} did not take three taps`);
 }
 
 async function openWord(page, id) {
@@ -259,7 +276,11 @@ async function run(page, base, out) {
   await visible(page, 'PlayButton', 15000);
   await sleep(1500);
   await shot(page, out, 'browser_menu.png');
-  log('the whole tutorial played with touches, then the menu');
+  await tap(page, await visible(page, 'PlayButton'));
+  await visible(page, 'Tab: Free', 10000);
+  await sleep(1500);
+  await shot(page, out, 'browser_level_list.png');
+  log('the whole tutorial played with touches, then the menu and the level list');
 }
 
 const timer = setTimeout(() => {
