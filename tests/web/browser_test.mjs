@@ -248,7 +248,7 @@ async function run(page, base, out) {
     const below = await visible(page, 'BackButton', 10000, false);
     check(bar.y < inset && below.y >= inset,
       `the back button sits at ${below.y.toFixed(1)} CSS px with a ${inset} px notch (at ${bar.y.toFixed(1)} without)`);
-    await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
     log(`safe area: the top bar moves from ${bar.y.toFixed(1)} to ${below.y.toFixed(1)} CSS px under a ${inset} px notch`);
   } else {
     log('safe area not checked: this Chromium cannot emulate a notch');
