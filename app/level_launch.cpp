@@ -3,8 +3,8 @@
 #include "app/gameworld_scene.h"
 #include "app/scenes.h"
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/prefs.h"
-#include "meta/level_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 

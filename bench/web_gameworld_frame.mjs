@@ -29,9 +29,11 @@ try {
   const selected = await page.evaluate(`window.mindweave.probe('select-word')`);
   await page.waitFor(`window.mindweave.probe('state').panelReady`, 10000, 'the word keyboard');
   await sleep(1000);
+  // As the desktop benchmark runs them (an unchanged frame is not drawn), and every frame drawn.
   const t = await page.evaluate('window.mindweave.timeFrames(300)', 120000);
+  const forced = await page.evaluate('window.mindweave.timeFrames(300, true)', 120000);
   const info = await page.evaluate('({ startup: window.mindweave.startup, canvas: [document.getElementById("game").width, document.getElementById("game").height] })');
-  console.log(JSON.stringify({ words: selected.words, keyboard: true, canvas: info.canvas, frameMs: t }));
+  console.log(JSON.stringify({ words: selected.words, keyboard: true, canvas: info.canvas, frameMs: t, everyFrameDrawnMs: forced }));
   if (shot && shot !== '-') writeFileSync(shot, await page.screenshot());
 } finally {
   browser.close();

@@ -90,6 +90,11 @@ MW_EXPORT(mw_frame) int mw_frame(double dt) {
   return e.targetFrameRate > 0 ? e.targetFrameRate : 60;
 }
 
+// The next frame draws even when nothing changed (the page's frame timing).
+MW_EXPORT(mw_invalidate) void mw_invalidate() {
+  if (g_program) g_program->engine->Invalidate();
+}
+
 // --- events from the page
 MW_EXPORT(mw_pointer) void mw_pointer(int phase, int id, float x, float y) {
   if (g_program) g_program->backend->Pointer(phase, id, x, y);
@@ -115,6 +120,15 @@ MW_EXPORT(mw_scene) const char* mw_scene() {
   static std::string name;
   name = g_program ? g_program->engine->activeScene() : std::string();
   return name.c_str();
+}
+
+// Frames drawn, skipped as unchanged, and kept images reused, as "drawn skipped reused".
+MW_EXPORT(mw_render_stats) const char* mw_render_stats() {
+  static std::string text;
+  if (!g_program) return "";
+  const auto& s = g_program->engine->renderStats();
+  text = std::to_string(s.drawn) + " " + std::to_string(s.skipped) + " " + std::to_string(s.reused);
+  return text.c_str();
 }
 
 MW_EXPORT(mw_probe) const char* mw_probe(const char* command, int length) {

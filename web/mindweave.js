@@ -54,6 +54,7 @@ let framesDrawn = 0;
 let lastFont = '';
 
 const sprites = []; // {name, image, tinted: Map}
+const keptImages = new Map(); // id -> canvas
 const spriteIds = new Map();
 
 // Sprites are drawn tinted by a colour (white icons take the colour): copies per colour, kept.
@@ -244,6 +245,28 @@ const draw = {
     };
     if (ni === 0) for (let i = 0; i + 2 < nv; i += 3) tri(i, i + 1, i + 2);
     else for (let i = 0; i + 2 < ni; i += 3) tri(idx[i], idx[i + 1], idx[i + 2]);
+  },
+  // Kept images of the frame as drawn so far (the engine's cached layers: sky, board at rest).
+  keep_image(id) {
+    let copy = keptImages.get(id);
+    if (!copy) keptImages.set(id, (copy = document.createElement('canvas')));
+    if (copy.width !== canvas.width || copy.height !== canvas.height) {
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+    }
+    const c = copy.getContext('2d', { alpha: false });
+    c.drawImage(canvas, 0, 0);
+  },
+  reuse_image(id) {
+    const copy = keptImages.get(id);
+    if (!copy || copy.width !== canvas.width || copy.height !== canvas.height) return 0;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.drawImage(copy, 0, 0);
+    return 1;
+  },
+  forget_image(id) {
+    keptImages.delete(id);
   },
   sprite_id(ptr, len) {
     const name = str(ptr, len);
@@ -500,18 +523,22 @@ function frame(now) {
 // The page's own handle for tests and timing (also handy from the console).
 window.mindweave = {
   probe: (command) => JSON.parse(withStrings([command], (p, n) => cstr(ex.mw_probe(p, n)))),
-  // Median and spread of n frames run back to back, each drawn and rasterised (the pixel read
-  // makes the canvas finish its drawing); milliseconds.
-  timeFrames(n = 120) {
+  // Median and spread of n frames run back to back, each rasterised (the pixel read makes the
+  // canvas finish its drawing); milliseconds. forceDraw draws frames that changed nothing too.
+  timeFrames(n = 120, forceDraw = false) {
     const times = [];
+    const before = cstr(ex.mw_render_stats()).split(' ').map(Number);
     for (let i = 0; i < n; i++) {
       const t0 = performance.now();
+      if (forceDraw) ex.mw_invalidate();
       ex.mw_frame(1 / 60);
       ctx.getImageData(0, 0, 1, 1);
       times.push(performance.now() - t0);
     }
     times.sort((a, b) => a - b);
-    return { median: times[n >> 1], p10: times[Math.floor(n * 0.1)], p90: times[Math.floor(n * 0.9)], frames: n };
+    const after = cstr(ex.mw_render_stats()).split(' ').map(Number);
+    return { median: times[n >> 1], p10: times[Math.floor(n * 0.1)], p90: times[Math.floor(n * 0.9)], frames: n,
+      drawn: after[0] - before[0], skipped: after[1] - before[1], reused: after[2] - before[2] };
   },
   recentFrameTimes: () => frameTimes.slice(),
   // Sound as it stands: the context's state (none before the first touch), clips known and

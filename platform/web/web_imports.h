@@ -18,6 +18,11 @@ void mw_js_text_run(const float* m, const char* text, int length, int face, floa
 MW_IMPORT(mesh)
 void mw_js_mesh(const float* m, const float* vertices, int vertexCount, const float* colors, int colorCount,
                 const int32_t* indices, int indexCount);
+// Kept images of the frame as drawn so far (ids below 2^53): a copy of the canvas under an id,
+// drawn back over the whole frame (1 when the page still holds it at this size), or dropped.
+MW_IMPORT(keep_image) void mw_js_keep_image(double id);
+MW_IMPORT(reuse_image) int mw_js_reuse_image(double id);
+MW_IMPORT(forget_image) void mw_js_forget_image(double id);
 // A sprite's number for quad(), -1 when the bundle has no such PNG.
 MW_IMPORT(sprite_id) int mw_js_sprite_id(const char* name, int length);
 

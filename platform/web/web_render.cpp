@@ -28,6 +28,10 @@ void WebRenderBackend::Begin(int w, int h, Color clear) {
 
 void WebRenderBackend::End() { mw_js_end_frame(); }
 
+bool WebRenderBackend::ReuseImage(uint64_t id) { return mw_js_reuse_image(static_cast<double>(id)) != 0; }
+void WebRenderBackend::KeepImage(uint64_t id) { mw_js_keep_image(static_cast<double>(id)); }
+void WebRenderBackend::ForgetImage(uint64_t id) { mw_js_forget_image(static_cast<double>(id)); }
+
 bool WebRenderBackend::SavePNG(const std::string& path) {
   Log::Warning("Screenshot: the browser build leaves screenshots to the page (" + path + ")");
   return false;

@@ -17,6 +17,9 @@ class WebRenderBackend : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  bool ReuseImage(uint64_t id) override;
+  void KeepImage(uint64_t id) override;
+  void ForgetImage(uint64_t id) override;
   void End() override;
   bool SavePNG(const std::string& path) override;  // the page takes screenshots, not the module
 
