@@ -439,6 +439,13 @@ function loadSavedFiles() {
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 }
 
+const links = {
+  open_url(ptr, len) {
+    const url = str(ptr, len);
+    if (/^https?:\/\//i.test(url)) window.open(url, '_blank', 'noopener'); // web addresses only
+  },
+};
+
 const time = {
   now_ms: () => performance.now(),
   local_offset_minutes: (utcSeconds) => -new Date(utcSeconds * 1000).getTimezoneOffset(),
@@ -565,7 +572,7 @@ async function main() {
   const wasi = new WasiShim();
   const { instance } = await WebAssembly.instantiate(wasmBytes, {
     wasi_snapshot_preview1: wasi.imports,
-    mw: { ...draw, ...fonts, ...sound, ...storage, ...time },
+    mw: { ...draw, ...fonts, ...sound, ...storage, ...time, ...links },
   });
   ex = instance.exports;
   memory = ex.memory;

@@ -43,6 +43,9 @@ MW_IMPORT(audio_music_volume) void mw_js_audio_music_volume(float volume);
 MW_IMPORT(store_write) int mw_js_store_write(const char* path, int pathLength, const char* data, int dataLength);
 MW_IMPORT(store_remove) void mw_js_store_remove(const char* path, int pathLength);
 
+// --- an address opened in a new tab (the store page of the rating prompt)
+MW_IMPORT(open_url) void mw_js_open_url(const char* url, int length);
+
 // --- time: milliseconds of a monotonic clock, and the local offset from UTC at an instant
 MW_IMPORT(now_ms) double mw_js_now_ms();
 MW_IMPORT(local_offset_minutes) int mw_js_local_offset_minutes(double utcSeconds);
