@@ -38,20 +38,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string_view> SplitCommas(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    size_t pos = line.find(',', start);
-    if (pos == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, pos - start));
-    start = pos + 1;
-  }
-}
-
 void SkippedLine(size_t number, std::string_view why) {
   Log::Warning("Prefs: line " + std::to_string(number) + " of " + std::string(kFile) + " skipped: " +
                std::string(why));
@@ -116,9 +102,9 @@ std::string Prefs::ToText() {
   return out;
 }
 
-void Prefs::Serialize() {
+bool Prefs::Serialize() {
   EnsureLoaded();
-  Storage::Get().Write(kFile, ToText());
+  return Storage::Get().Write(kFile, ToText());
 }
 
 void Prefs::Deserialize() {
@@ -139,10 +125,15 @@ void Prefs::Deserialize() {
       SkippedLine(number, "not text");
       continue;
     }
-    auto fields = SplitCommas(line);
-    if (fields.size() != 3) continue;
-    std::string key(fields[0]);
-    std::string_view type = fields[1], value = fields[2];
+    // key,type,value: a text value may hold commas of its own.
+    const size_t a = line.find(',');
+    const size_t b = a == std::string_view::npos ? a : line.find(',', a + 1);
+    if (b == std::string_view::npos) {
+      if (!line.empty()) SkippedLine(number, "not key,type,value");
+      continue;
+    }
+    std::string key(line.substr(0, a));
+    std::string_view type = line.substr(a + 1, b - a - 1), value = line.substr(b + 1);
     if (type == "bool") {
       bool v;
       if (ParseBool(value, &v)) boolValues.Set(key, v);
@@ -157,6 +148,8 @@ void Prefs::Deserialize() {
       else SkippedLine(number, "not a float");
     } else if (type == "string") {
       stringValues.Set(key, std::string(value));
+    } else {
+      SkippedLine(number, "no such type");
     }
   }
 }

@@ -68,10 +68,28 @@ class Prefs {
   static void SetValue(const std::string& key, V value, OrderedMap<V>& map) {
     EnsureLoaded();
     map.Set(key, std::move(value));
-    Serialize();
+    if (batch_ > 0)
+      batchWanted_ = true;
+    else
+      Serialize();
   }
 
-  static void Serialize();
+  // While one is alive, changes are saved once, together, when the outermost one ends: values
+  // that belong together reach the file in one write.
+  struct Batch {
+    Batch() { ++batch_; }
+    ~Batch() {
+      if (--batch_ == 0 && batchWanted_) {
+        batchWanted_ = false;
+        Serialize();
+      }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
+  // False (logged) when the file could not be written.
+  static bool Serialize();
   static void Deserialize();
   static void DeleteAll();
   static std::string prefPath();
@@ -85,7 +103,12 @@ class Prefs {
 
   // Called by the scene glue for the store's object.
   static void OnEnable() { Deserialize(); }
-  static void OnApplicationFocus(bool focus) { focus ? Deserialize() : Serialize(); }
+  static void OnApplicationFocus(bool focus) {
+    if (focus)
+      Deserialize();
+    else
+      Serialize();
+  }
   static void OnDisable() { Serialize(); }
   static void OnDestroy() { Serialize(); }
 
@@ -95,6 +118,8 @@ class Prefs {
   static void EnsureLoaded();
   static void ClearMaps();
   static inline bool loaded_ = false;
+  static inline int batch_ = 0;
+  static inline bool batchWanted_ = false;
 };
 
 }  // namespace mw

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
+#include "core/answer_saves.h"
 #include "core/level_file.h"
 #include "core/lines.h"
 #include "economy/prefs.h"
@@ -47,6 +49,8 @@ void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& p
   Register(freeLevels);
   Register(premiumLevels);
   SetProgressions();
+  // A crash right after an answer may have left its reward or count unstored: made good now.
+  AnswerSaves::RepairStored();
 }
 
 bool LevelLoader::LoadShippedLevels() {
@@ -74,7 +78,8 @@ void LevelLoader::SetProgressions() {
       std::vector<std::string_view> lines = SplitLines(*text);
       if (!lines.empty()) {
         float p = 0;
-        value = ParseFloat(SplitFields(lines[0], '#')[0], &p) ? p : 0.0f;
+        // An infinite or undefined progress cannot be true: it reads as a field that does not parse.
+        value = ParseFloat(SplitFields(lines[0], '#')[0], &p) && std::isfinite(p) ? p : 0.0f;
       }
     }
     levelProgress[ProgressKeyOfPath(path)] = value;
@@ -123,7 +128,12 @@ std::optional<std::string> LevelLoader::DeserializeProgress(const LevelData& lev
     // The current text is whatever follows the second separator.
     const size_t offset = static_cast<size_t>(fields[2].data() - lines[i].data());
     std::u16string current = ToU16(lines[i].substr(offset));
-    if (current.size() != target->answer.size()) {
+    if (!IsWordState(state)) {
+      Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " progress has no state " +
+                   std::to_string(state));
+      continue;
+    }
+    if (!ProgressFitsAnswer(target->answer, current)) {
       Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " progress does not fit its answer");
       continue;
     }
@@ -138,12 +148,35 @@ std::optional<Vec2> LevelLoader::ProgressViewPoint(std::string_view header) {
   float x = 0, y = 0, size = 0;
   if (fields.size() < 4 || !ParseFloat(fields[1], &x) || !ParseFloat(fields[2], &y) || !ParseFloat(fields[3], &size))
     return std::nullopt;
+  // A point off every board (or no zoom at all) would leave the view on nothing for good.
+  auto onSomeBoard = [](float v) { return std::isfinite(v) && std::fabs(v) <= kFarOffBoard; };
+  if (!onSomeBoard(x) || !onSomeBoard(y) || !onSomeBoard(size) || size <= 0) return std::nullopt;
   return Vec2{x, y};
+}
+
+bool LevelLoader::IsWordState(int value) {
+  return value >= static_cast<int>(WordState::Invisible) && value <= static_cast<int>(WordState::ActiveRESH);
+}
+
+bool LevelLoader::ProgressFitsAnswer(std::u16string_view answer, std::u16string_view current) {
+  if (current.size() != answer.size()) return false;
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const char16_t a = answer[i], c = current[i];
+    if (!WordData::IsLetter(a)) {
+      if (c != a) return false;  // spaces and signs stand as in the answer
+    } else if (c != u'_' && ToUpper(c) != ToUpper(a)) {
+      return false;  // a revealed letter is the answer's own
+    }
+  }
+  return true;
 }
 
 int LevelLoader::solvedWords() { return Prefs::GetInt("solved_words", 0); }
 void LevelLoader::SetSolvedWords(int value) { Prefs::SetInt("solved_words", value); }
-void LevelLoader::WordSolved() { SetSolvedWords(solvedWords() + 1); }
+void LevelLoader::WordSolved() {
+  const int n = solvedWords();
+  SetSolvedWords(n < std::numeric_limits<int32_t>::max() ? n + 1 : n);  // a count at the limit stays there
+}
 float LevelLoader::levelPanelSPos_free() { return Prefs::GetFloat("levelPanelSPos_free", 0.0f); }
 void LevelLoader::SetLevelPanelSPos_free(float value) { Prefs::SetFloat("levelPanelSPos_free", value); }
 float LevelLoader::levelPanelSPos_premium() { return Prefs::GetFloat("levelPanelSPos_premium", 0.0f); }

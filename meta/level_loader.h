@@ -74,6 +74,13 @@ class LevelLoader {
                                                         const std::function<WordData*(int32_t id)>& word);
   // The view point stored in a header line: needs four fields with x, y and size numbers.
   static std::optional<Vec2> ProgressViewPoint(std::string_view header);
+  // Board coordinates (and zooms) beyond this are on no board.
+  static constexpr float kFarOffBoard = 1.0e6f;
+  // A stored state is one of the word states.
+  static bool IsWordState(int value);
+  // A stored current text fits its answer: the same length, "_" or the answer's own letter
+  // (in either case) where the answer has a letter, and the answer's sign everywhere else.
+  static bool ProgressFitsAnswer(std::u16string_view answer, std::u16string_view current);
 
   static int solvedWords();
   static void SetSolvedWords(int value);

@@ -166,6 +166,7 @@ bool MemoryStorage::Write(std::string_view path, std::string_view data) {
   }
   ++writeCount;
   files[CleanPath(path)] = std::string(data);
+  if (keepJournal) journal.emplace_back(CleanPath(path), std::string(data));
   return true;
 }
 

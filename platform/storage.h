@@ -70,6 +70,9 @@ class MemoryStorage : public Storage {
 
   bool failWrites = false;  // simulate a full or read-only disk
   int writeCount = 0;
+  // Every write in order, while keepJournal is set: a test can stop the world after any of them.
+  bool keepJournal = false;
+  std::vector<std::pair<std::string, std::string>> journal;
   std::map<std::string, std::string> files;
   std::vector<std::string> dirs;
 };

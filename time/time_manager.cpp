@@ -266,7 +266,10 @@ void TimeManager::TrySetupTimerNotifications() {
     int64_t due = span;
     if (event->startDate) {
       // A start ahead of the clock counts as now, as the count-down itself does.
-      double since = std::chrono::duration<double>(now - *event->startDate).count();
+      // Whole seconds on each side: instants centuries apart overflow a nanosecond difference.
+      const double since = static_cast<double>(
+          std::chrono::floor<seconds>(now.time_since_epoch()).count() -
+          std::chrono::floor<seconds>(event->startDate->time_since_epoch()).count());
       due = span - std::llround(std::max(since, 0.0));
     }
     const TimePoint end = now + seconds(due);
