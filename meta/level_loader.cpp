@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/answer_saves.h"
+#include "core/level_check.h"
 #include "core/level_file.h"
 #include "core/lines.h"
 #include "economy/prefs.h"
@@ -45,6 +46,26 @@ std::string ProgressKeyOfPath(std::string_view path) {
 
 }  // namespace
 
+void LevelLoader::LeaveOutUnfinishable(LevelSetResult& set) {
+  std::vector<std::shared_ptr<LevelData>> kept;
+  std::vector<std::string> keptFiles;
+  for (size_t i = 0; i < set.holder.levels.size(); ++i) {
+    const std::shared_ptr<LevelData>& level = set.holder.levels[i];
+    const std::string file = i < set.levelFiles.size() ? set.levelFiles[i] : (level ? level->name : "");
+    std::vector<std::string> problems = level ? UnfinishableProblems(*level, file) : std::vector<std::string>{};
+    if (!level || problems.empty()) {
+      kept.push_back(level);
+      if (i < set.levelFiles.size()) keptFiles.push_back(set.levelFiles[i]);
+      continue;
+    }
+    std::string why;
+    for (const std::string& p : problems) why += (why.empty() ? "" : "; ") + p;
+    Log::Error("<color=red>Level left out, it cannot be finished: </color>" + level->name + " (" + why + ")");
+  }
+  set.holder.levels = std::move(kept);
+  if (set.levelFiles.size() >= keptFiles.size()) set.levelFiles = std::move(keptFiles);
+}
+
 void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& premiumLevels) {
   Register(freeLevels);
   Register(premiumLevels);
@@ -58,6 +79,8 @@ bool LevelLoader::LoadShippedLevels() {
   LevelSetResult premium = LevelFile::LoadAssetSet("levels/premium");
   for (const LevelSetResult* set : {&free, &premium})
     for (const std::string& error : set->errors) Log::Error("<color=red>Level data: </color>" + error);
+  LeaveOutUnfinishable(free);
+  LeaveOutUnfinishable(premium);
   // A fresh load replaces the registry instead of clashing with the previous load's levels.
   levels.clear();
   freeLevels = std::move(free.holder);

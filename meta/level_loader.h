@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/level.h"
+#include "core/level_file.h"
 #include "core/word.h"
 #include "platform/math.h"
 
@@ -58,6 +59,8 @@ class LevelLoader {
   // Loads "levels/free" and "levels/premium" from the assets (problems are logged) and
   // registers them in a cleared `levels`. False when either set could not be read at all.
   static bool LoadShippedLevels();
+  // Drops the levels that cannot be finished from a loaded set, one log line each.
+  static void LeaveOutUnfinishable(LevelSetResult& set);
 
   static std::string GetProgressPath(std::string_view name);
   static std::string ProgressKey(std::string_view name) { return LevelData::NormalizeName(name) + "_progress"; }

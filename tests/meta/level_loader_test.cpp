@@ -247,6 +247,40 @@ TEST_F(LoaderTest, SerializeFailsWhenTheDiskDoes) {
   EXPECT_FALSE(LevelLoader::SerializeProgress(level, 0.5f, {}, 500, play.InOrder()));
 }
 
+// The game leaves out a level nobody could finish, with one line that says why.
+TEST_F(LoaderTest, LevelsThatCannotBeFinishedAreLeftOut) {
+  auto make = [](std::string name, std::vector<WordData> words) {
+    auto level = std::make_shared<LevelData>();
+    level->name = std::move(name);
+    for (WordData& w : words) level->levelData.insert(w.id, w);
+    return level;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  LevelSetResult set;
+  set.holder.levels = {
+      make("Good", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("Empty Answer", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {1}, u"", u"", T::NormalWord)}),
+      make("Unreachable", {WordData(1, {0, 0}, {}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {}, u"Moon", u"", T::NormalWord)}),
+      make("Far Away", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {1e9f, 0}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("Nowhere", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, inf}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("No Words", {}),
+  };
+  set.levelFiles = {"good.json", "empty.json", "unreachable.json", "far.json", "nowhere.json", "none.json"};
+  LogCapture log;
+  LevelLoader::LeaveOutUnfinishable(set);
+  ASSERT_EQ(set.holder.levels.size(), 1u);
+  EXPECT_EQ(set.holder.levels[0]->name, "Good");
+  EXPECT_EQ(set.levelFiles, std::vector<std::string>{"good.json"});
+  int lines = 0;
+  for (const LogLine& l : log.lines()) lines += l.text.find("Level left out") != std::string::npos;
+  EXPECT_EQ(lines, 5) << "one line per level";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Empty Answer (empty.json: word 2: answer"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "unreachable.json: word 2: cannot be reached from a start word"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "far.json: word 2: position (1E+09, 0) is far off the board"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "nowhere.json: word 2: position"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "none.json: has no words"));
+}
+
 TEST(ProgressViewPoint, NeedsFourNumbers) {
   struct Row {
     const char* header;
