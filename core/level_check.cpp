@@ -100,7 +100,11 @@ std::vector<std::string> CheckLevel(const LevelData& level, const std::string& f
     }
   }
 
-  for (std::string& p : UnfinishableProblems(level, file)) out.push_back(std::move(p));
+  // Reachability, words without letters and far-off positions: what makes a level unfinishable.
+  std::vector<std::string> unfinishable = UnfinishableProblems(level, file);
+  auto isLetterless = [](const std::string& p) { return p.find(" has no letters") != std::string::npos; };
+  for (std::string& p : unfinishable)
+    if (!isLetterless(p)) out.push_back(p);
 
   // Answers: the letter class and spaces only, and something to enter.
   for (const auto& [id, word] : level.levelData) {
@@ -115,6 +119,7 @@ std::vector<std::string> CheckLevel(const LevelData& level, const std::string& f
     for (char16_t c : bad)
       wordProblem(id, "answer " + Quoted(word.answer) + " has " + Quoted(std::u16string(1, c)) +
                           ", which is neither a letter nor a space");
+    if (letters == 0) wordProblem(id, "answer " + Quoted(word.answer) + " has no letters");
   }
 
   // Boxes on the board.

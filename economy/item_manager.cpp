@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "economy/save_problems.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
 
@@ -115,15 +116,22 @@ int32_t ItemManager::livesMax() {
 
 // --- setters
 
-void ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
+bool ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
+  const int32_t old = *TrueField(type), oldVisual = *VisualField(type);
   *TrueField(type) = value;
+  if (!Serialize()) {
+    // Not on disk: the count stays what the file holds, and the caller hears of it.
+    *TrueField(type) = old;
+    *VisualField(type) = oldVisual;
+    return false;
+  }
   if (updateVisible) {
     *VisualField(type) = value;
     UpdateLabel(type, true);
   }
   if (type == ItemType::Gems) GemChangeEvent.Invoke();
   if (type == ItemType::Keys) KeyChangeEvent.Invoke();
-  Serialize();
+  return true;
 }
 
 bool ItemManager::SetCount(ItemType type, int32_t value, bool updateVisible) {
@@ -135,11 +143,11 @@ bool ItemManager::SetCount(ItemType type, int32_t value, bool updateVisible) {
       Log::Info("<color=green>ADD KEYS: </color>" + std::to_string(value - old) + " - TOT: " + std::to_string(value));
     else
       Log::Info("<color=red>REMOVE KEYS: </color>" + std::to_string(old - value) + " - TOT: " + std::to_string(value));
-    m->StoreCount(type, value, updateVisible);
+    if (!m->StoreCount(type, value, updateVisible)) return false;
     if (value > old) Notification::TestLevelUnlockPossibleNotification(old, value);
     return true;
   }
-  m->StoreCount(type, value, updateVisible);
+  if (!m->StoreCount(type, value, updateVisible)) return false;
   Log::Info(std::string(CountLogPrefix(type)) + std::to_string(value) + "</color>");
   return true;
 }
@@ -240,30 +248,43 @@ bool ItemManager::Serialize() {
   if (!m) return false;
   FileCounts counts{};
   for (size_t i = 0; i < counts.size(); ++i) counts[i] = *m->TrueField(kFileOrder[i]);
-  return Storage::Get().Write(ItemFilePath(), ItemsText(counts, m->ledger));
+  const bool written = Storage::Get().Write(ItemFilePath(), ItemsText(counts, m->ledger));
+  return SaveProblems::Report(ItemFilePath(), written, [] { return im && Serialize(); });
 }
 
 bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
   ItemManager* m = Require("crediting rewards");
   if (!m) return false;
+  const RewardLedger oldLedger = m->ledger;
+  const int32_t oldGems = m->gems, oldKeys = m->keys, oldR1 = m->revealOne, oldR1KW = m->revealOneKW,
+                oldR50 = m->reveal50, oldRE = m->removeExtra;
   if (m->ledger.level != paid.level) m->ledger = RewardLedger{paid.level, {}, false};
   m->ledger.words.insert(paid.words.begin(), paid.words.end());
   m->ledger.cleared = m->ledger.cleared || paid.cleared;
-  const int32_t oldKeys = m->keys;
   m->gems = SaturatingAdd(m->gems, total.gemCount);
   m->keys = SaturatingAdd(m->keys, total.keyCount);
   m->revealOne = SaturatingAdd(m->revealOne, total.revealOneCount);
   m->revealOneKW = SaturatingAdd(m->revealOneKW, total.revealOneKWCount);
   m->reveal50 = SaturatingAdd(m->reveal50, total.reveal50Count);
   m->removeExtra = SaturatingAdd(m->removeExtra, total.removeExtraCount);
+  if (!Serialize()) {
+    // Still owed, and still not recorded as paid: the next save of the level pays it.
+    m->ledger = oldLedger;
+    m->gems = oldGems;
+    m->keys = oldKeys;
+    m->revealOne = oldR1;
+    m->revealOneKW = oldR1KW;
+    m->reveal50 = oldR50;
+    m->removeExtra = oldRE;
+    return false;
+  }
   Log::Info("<color=green>REWARDS STORED: </color>" + paid.level + " " + total.ToData());
-  const bool saved = Serialize();
   if (total.gemCount) GemChangeEvent.Invoke();
   if (total.keyCount) {
     KeyChangeEvent.Invoke();
     if (m->keys > oldKeys) Notification::TestLevelUnlockPossibleNotification(oldKeys, m->keys);
   }
-  return saved;
+  return true;
 }
 
 bool ItemManager::TrackRewards(RewardLedger ledger) {
@@ -300,7 +321,7 @@ void ItemManager::Deserialize() {
 BuyResult ItemManager::BuyWithGems(int32_t price) {
   if (!Require("a purchase")) return BuyResult::Error;
   if (GemCount() < price) return BuyResult::NotEnoughGems;
-  SetGems(GemCount() - price, true);
+  if (!SetCount(ItemType::Gems, GemCount() - price, true)) return BuyResult::Error;
   return BuyResult::Completed;
 }
 
@@ -310,14 +331,15 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
   switch (level.unlockType) {
     case UnlockType::Keys:
       if (KeysCount() < level.unlockPrice) return BuyResult::NotEnoughKeys;
-      SetKeys(KeysCount() - level.unlockPrice, true);
+      // A payment the file does not hold is no payment: the level stays locked.
+      if (!SetCount(ItemType::Keys, KeysCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Keys, true);
       return BuyResult::Completed;
     case UnlockType::Levels:
       return PlayerStats::solvedLevels() < level.unlockPrice ? BuyResult::NotEnoughLevels : BuyResult::Completed;
     case UnlockType::Gems:
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
-      SetGems(GemCount() - level.unlockPrice, true);
+      if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
       if (hooks.LogSoftBuy) hooks.LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
@@ -358,7 +380,7 @@ void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool sk
   if (!IsBooster(item)) return;
   const int32_t count = CountOf(item);
   if (count > 0) {
-    SetCount(item, count - 1, true);
+    if (!SetCount(item, count - 1, true)) return;  // not saved: not spent, nothing revealed
     if (callback) callback();
     return;
   }
@@ -378,7 +400,7 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   }
   const int32_t price = offers->lifePrices[id];
   if (GemCount() >= price) {
-    SetGems(GemCount() - price, true);
+    if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers->lifeAmounts[id];
     if (hooks.LogSoftBuy) hooks.LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
@@ -493,7 +515,11 @@ void ItemManager::OnDestroy() {
 }
 
 void ItemManager::OnApplicationFocus(bool focus) {
-  if (focus && im == this) Deserialize();
+  if (!focus || im != this) return;
+  // The file may have changed while the game was away; the counters show what it holds. (A
+  // failed save never leaves memory ahead of the file: the counts were put back.)
+  Deserialize();
+  for (ItemType type : kFileOrder) UpdateLabel(type, false);
 }
 
 }  // namespace mw

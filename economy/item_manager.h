@@ -126,7 +126,8 @@ class ItemManager : public Component {
   static void SetReveal50(int32_t value, bool updateVisible);
   static void SetReveal50KW(int32_t value, bool updateVisible);
   static void SetRemoveExtra(int32_t value, bool updateVisible);
-  // The setter of a type; false (nothing done) for a type without a count.
+  // The setter of a type; false (nothing done) for a type without a count, or when the count
+  // could not be saved (it then stays what the file holds).
   static bool SetCount(ItemType type, int32_t value, bool updateVisible);
   // The true count of a type; 0 for a type without a count or without an inventory.
   static int32_t CountOf(ItemType type);
@@ -225,11 +226,12 @@ class ItemManager : public Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focus) override;
+  FocusRound focusRound() const override { return FocusRound::Stores; }
 
  private:
   int32_t* TrueField(ItemType type);
   int32_t* VisualField(ItemType type);
-  void StoreCount(ItemType type, int32_t value, bool updateVisible);
+  bool StoreCount(ItemType type, int32_t value, bool updateVisible);
   static ItemManager* Require(const char* what);
   static void PlaySound(const std::string& clip);
   static void OpenShop(ItemType type);

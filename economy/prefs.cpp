@@ -6,6 +6,7 @@
 #include "framework/utf.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "economy/save_problems.h"
 
 namespace mw {
 namespace {
@@ -104,7 +105,9 @@ std::string Prefs::ToText() {
 
 bool Prefs::Serialize() {
   EnsureLoaded();
-  return Storage::Get().Write(kFile, ToText());
+  const bool written = Storage::Get().Write(kFile, ToText());
+  saveFailed_ = !written;
+  return SaveProblems::Report(std::string(kFile), written, [] { return Serialize(); });
 }
 
 void Prefs::Deserialize() {
@@ -121,6 +124,8 @@ void Prefs::Deserialize() {
   size_t number = 0;
   for (std::string_view line : SplitLines(text)) {
     ++number;
+    // A byte-order mark is never part of a key, wherever an editor left it.
+    while (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) {
       SkippedLine(number, "not text");
       continue;
@@ -166,5 +171,23 @@ void Prefs::DeleteAll() {
 }
 
 std::string Prefs::prefPath() { return Storage::Get().Describe(kFile); }
+
+void SettingsStore::Awake() {
+  if (!store) store = this;
+}
+void SettingsStore::OnEnable() {
+  if (store == this) Prefs::OnEnable();
+}
+void SettingsStore::OnDisable() {
+  if (store == this) Prefs::OnDisable();
+}
+void SettingsStore::OnDestroy() {
+  if (store != this) return;
+  Prefs::OnDestroy();
+  store = nullptr;
+}
+void SettingsStore::OnApplicationFocus(bool focus) {
+  if (store == this) Prefs::OnApplicationFocus(focus);
+}
 
 }  // namespace mw

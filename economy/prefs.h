@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/node.h"
+
 namespace mw {
 
 // A map that keeps its keys in the order they were first added.
@@ -42,6 +44,19 @@ class OrderedMap {
  private:
   std::vector<std::pair<std::string, V>> entries_;
   std::unordered_map<std::string, size_t> index_;
+};
+
+// The settings store's place in the scene: it loads the file when enabled and follows the
+// application's focus (reloading when it comes back, saving when it goes) like the other stores.
+class SettingsStore : public Component {
+ public:
+  static inline SettingsStore* store = nullptr;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool focus) override;
+  FocusRound focusRound() const override { return FocusRound::Stores; }
 };
 
 class Prefs {
@@ -104,7 +119,8 @@ class Prefs {
   // Called by the scene glue for the store's object.
   static void OnEnable() { Deserialize(); }
   static void OnApplicationFocus(bool focus) {
-    if (focus)
+    // Changes that could not be saved stay in memory rather than be replaced by the older file.
+    if (focus && !saveFailed_)
       Deserialize();
     else
       Serialize();
@@ -118,6 +134,7 @@ class Prefs {
   static void EnsureLoaded();
   static void ClearMaps();
   static inline bool loaded_ = false;
+  static inline bool saveFailed_ = false;
   static inline int batch_ = 0;
   static inline bool batchWanted_ = false;
 };

@@ -10,6 +10,7 @@
 #include "core/level_file.h"
 #include "core/lines.h"
 #include "economy/prefs.h"
+#include "economy/save_problems.h"
 #include "framework/text_format.h"
 #include "framework/utf.h"
 #include "platform/log.h"
@@ -42,6 +43,14 @@ std::string ProgressKeyOfPath(std::string_view path) {
     }
   }
   return pieces.size() >= 2 ? std::string(pieces[pieces.size() - 2]) : std::string(path);
+}
+
+// One progress file; a failure is tried again at the next change.
+bool WriteProgressText(const std::string& path, const std::string& text) {
+  Storage& storage = Storage::Get();
+  if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
+  const bool written = storage.Write(path, text);
+  return SaveProblems::Report(path, written, [path, text] { return WriteProgressText(path, text); });
 }
 
 }  // namespace
@@ -122,7 +131,7 @@ bool LevelLoader::SerializeProgress(const LevelData& level, float progress, Vec2
     if (word) text += word->ToProgressData() + "\n";
   Storage& storage = Storage::Get();
   if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
-  return storage.Write(GetProgressPath(level.name), text);
+  return WriteProgressText(GetProgressPath(level.name), text);
 }
 
 std::optional<std::string> LevelLoader::DeserializeProgress(const LevelData& level,

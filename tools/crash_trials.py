@@ -76,9 +76,7 @@ def solve_order(level):
 
 def session_script(level, order):
     words = {w["id"]: w for w in level["words"]}
-    lines = ["# crash trial session: " + level["name"],
-             'write-file /items.txt "0\\n%d\\n0\\n0\\n0\\n0\\n0\\n0\\n"' % START_LIVES,
-             "wait 1"]
+    lines = ["# crash trial session: " + level["name"], "wait 1"]
     entries = {}
     for wid in order:
         lines.append("enter-word %d %s" % (wid, quote(words[wid]["answer"])))
@@ -260,6 +258,9 @@ def run_trial(args):
     tdir = tempfile.mkdtemp(prefix="trial%05d_" % index, dir=out_root)
     data = os.path.join(tdir, "data")
     os.makedirs(data)
+    # The session starts with lives below the maximum, so the life count-down runs.
+    with open(os.path.join(data, "items.txt"), "w", encoding="utf-8") as f:
+        f.write("0\n%d\n0\n0\n0\n0\n0\n0\n" % START_LIVES)
     script, entries = session_script(level, order)
     spath = os.path.join(tdir, "session.mws")
     with open(spath, "w", encoding="utf-8") as f:
