@@ -14,9 +14,26 @@ std::string SaveProblems::DialogText(const std::string& reason) {
 }
 
 void SaveProblems::ShowDialog(const std::string& reason) {
-  ++dialogsShown;
   Log::Error("<color=red>" + std::string(kTitle) + ": </color>" + reason);
-  if (MessageManager::mm) MessageManager::mm->ShowText(kTitle, DialogText(reason), "OK");
+  reason_ = reason;
+  // Before a scene with dialogs exists (start-up) the dialog waits for the first one.
+  if (!MessageManager::mm) {
+    dialogWaiting_ = true;
+    return;
+  }
+  ++dialogsShown;
+  dialogWaiting_ = false;
+  MessageManager::mm->ShowText(kTitle, DialogText(reason), "OK");
+}
+
+void SaveProblems::ShowWaitingDialog() {
+  if (!pending_.empty() && MessageManager::mm && dialogWaiting_) ShowDialog(reason_);
+}
+
+void SaveProblems::DialogLost() {
+  // Its scene went while the dialog was still up (often before the player could read it): the
+  // next scene shows it, if saving still fails.
+  if (!pending_.empty()) dialogWaiting_ = true;
 }
 
 void SaveProblems::FollowStorage() {
@@ -39,6 +56,7 @@ bool SaveProblems::Report(const std::string& file, bool written, std::function<b
     }
   }
   if (!retrying_) Retry(file);
+  ShowWaitingDialog();
   // Once every file is on disk again, a later failure is news again.
   if (pending_.empty()) told_ = false;
   return written;
@@ -67,6 +85,8 @@ void SaveProblems::Reset() {
   pending_.clear();
   told_ = false;
   retrying_ = false;
+  dialogWaiting_ = false;
+  reason_.clear();
   dialogsShown = 0;
 }
 

@@ -3,6 +3,7 @@
 // every writer reports its result here. The player is told once, in one clear dialog with the
 // reason; every file that failed is tried again at the next change (and when the game goes to
 // the background) until it is on disk; a spend that could not be saved is undone by its caller.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,12 +23,18 @@ class SaveProblems {
   static bool AnyPending() { return !pending_.empty(); }
   // The dialog text for the reason the storage gave.
   static std::string DialogText(const std::string& reason);
-  // How often the dialog was asked for (tests).
+  // A dialog asked for while no scene could show it appears in the next one that can.
+  static void ShowWaitingDialog();
+  // The dialog's scene closed while it was still showing.
+  static void DialogLost();
+  // How often the dialog was shown (tests).
   static inline int dialogsShown = 0;
   static void Reset();
 
  private:
   static void ShowDialog(const std::string& reason);
+  static inline bool dialogWaiting_ = false;
+  static inline std::string reason_;
   static bool Retry(const std::string& except);
   // What waits belongs to one data folder: another folder (a restart, a test) starts afresh.
   static void FollowStorage();

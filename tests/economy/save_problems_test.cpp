@@ -75,5 +75,21 @@ TEST_F(SaveProblemsTest, GoingToTheBackgroundTriesAgain) {
   EXPECT_EQ(StoredFile("prefs.csv"), "music,bool,False\n");
 }
 
+// A save that fails during start-up, before any scene can show a dialog, is told in the first
+// scene that can.
+TEST_F(SaveProblemsTest, AFailureBeforeAnyDialogIsToldInTheNextScene) {
+  messages->node()->DestroyImmediate();
+  MessageManager::mm = nullptr;
+  store->failWrites = true;
+  Prefs::SetBool("music", false);
+  EXPECT_EQ(SaveProblems::dialogsShown, 0);
+  Node* n = engine->sceneRoot()->CreateChild("Messages2");
+  auto* later = n->AddComponent<MessageManager>();
+  later->titleTxt = n->CreateChild("Title")->AddComponent<Label>();
+  Frame();
+  EXPECT_EQ(SaveProblems::dialogsShown, 1);
+  EXPECT_EQ(later->titleTxt->text(), SaveProblems::kTitle);
+}
+
 }  // namespace
 }  // namespace mw
