@@ -8,12 +8,14 @@
 #include "app/message_layer.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "app/store_view.h"
 #include "app/ui_kit.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/uanim_object.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
-#include "meta/level_loader.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
@@ -121,9 +123,10 @@ Node* TopStrip(Node* parent, const std::string& name, float height) {
 // The backdrop: the sky and a few soft glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
+  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(&root, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
-  kit::AddImage(kit::Place(&root, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
+  kit::AddImage(kit::Place(sky, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
+  kit::AddImage(kit::Place(sky, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
 }
 
 // A menu button that looks like a word box of the board.
@@ -229,6 +232,7 @@ void BuildMenuScene(Node& root) {
   levelPanel->scale = 0;
 
   Node* viewport = levelPanel->CreateChild("LevelViewport");
+  viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   scroll->SetEnabled(false);
@@ -287,6 +291,7 @@ void BuildMenuScene(Node& root) {
   (void)settings;
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   BuildMessageLayer(root);
+  BuildStore(root);
 
   // --- controllers: the catalogue's list first, then the menu, which reads it
   Node* controllers = root.CreateChild("MenuControllers");
@@ -353,8 +358,7 @@ void BuildMenuScene(Node& root) {
   tabFree->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Keys)); };
   tabPremium->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Gems)); };
   shop->onClick = [] {
-    SoundManager::PlayOneShot("button_click", 1);
-    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+    if (Store::s) Store::s->OpenStore(static_cast<int>(ItemType::None));
   };
   howTo->onClick = [] {
     SoundManager::PlayOneShot("button_click", 1);

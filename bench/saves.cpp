@@ -12,7 +12,7 @@
 #include "core/level_file.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 

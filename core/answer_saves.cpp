@@ -9,7 +9,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "framework/text_format.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/log.h"
 
 namespace mw {

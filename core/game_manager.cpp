@@ -9,14 +9,15 @@
 #include "core/connection_object.h"
 #include "core/level.h"
 #include "core/level_hooks.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/camera_move.h"
 #include "framework/text_format.h"
 #include "framework/uanim.h"
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/level_cleared.h"
-#include "meta/level_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -102,8 +103,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  LevelHooks& h = LevelHooks::Get();
-  if (h.InitStore) h.InitStore();
+  if (Store::s) Store::s->Init();
   WordObject::SetActiveWord(nullptr);
   LoadActiveLevel();
 }

@@ -4,7 +4,7 @@
 #include "core/level.h"
 #include "framework/utf.h"
 #include "fuzz_support.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 
 namespace {
 

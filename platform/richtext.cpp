@@ -10,6 +10,12 @@
 
 namespace mw {
 
+uint64_t TextLayout::NextGeneration() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+
 // --- UTF-8
 
 size_t Utf8Length(std::string_view s) {
@@ -253,6 +259,13 @@ std::optional<std::string> SpriteName(const Tag& t) {
 }
 
 }  // namespace
+
+bool IsRichTag(std::string_view inner) {
+  const Tag tag = SplitTag(inner);
+  if (SpriteName(tag)) return true;
+  StyleStacks st;
+  return st.Apply(tag);
+}
 
 std::vector<RichSpan> ParseRichText(std::string_view text) {
   std::vector<RichSpan> spans;

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/prefs.h"
 #include "economy/save_problems.h"
 #include "framework/uutil.h"
-#include "meta/level_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
