@@ -20,6 +20,7 @@
 #include "meta/level_cleared.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -123,8 +124,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationFocus(bool focus) {
   if (focus) return;
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SendPlayerStats) h.SendPlayerStats();
+  AnalyticsSender::SendPlayerStats();
 }
 
 void GameManager::OpenLevelSummary() {

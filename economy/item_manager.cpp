@@ -14,6 +14,7 @@
 #include "economy/save_problems.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -341,7 +342,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
       if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
-      if (hooks.LogSoftBuy) hooks.LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
+      AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
   }
   return BuyResult::Error;
@@ -402,7 +403,7 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   if (GemCount() >= price) {
     if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers->lifeAmounts[id];
-    if (hooks.LogSoftBuy) hooks.LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
+    AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
   if (hooks.ShowActionText)
