@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -673,8 +675,16 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
 }
 
 int Driver::Run() {
+  // MW_DRIVER_TRACE=1: a line on stdout as each command completes (the crash trials learn from it
+  // what the game had reported when it was killed).
+  const char* traceEnv = std::getenv("MW_DRIVER_TRACE");
+  const bool trace = traceEnv && *traceEnv && std::string(traceEnv) != "0";
   for (const ScriptCommand& c : commands_) {
     if (!Exec(c)) return 1;
+    if (trace) {
+      std::printf("mindweave: done line %d\n", c.line);
+      std::fflush(stdout);
+    }
     if (launch_ && launch_->done() && !launch_->error().empty()) {
       failure_ = "--level: " + launch_->error();
       return 1;

@@ -40,11 +40,13 @@ std::optional<std::string> MemoryStorage::Read(std::string_view path) {
 
 bool MemoryStorage::Write(std::string_view path, std::string_view data) {
   if (failWrites) {
-    Log::Error("Storage: cannot write " + CleanPath(path));
+    lastError_ = "the disk is full";
+    Log::Error("Storage: cannot write " + CleanPath(path) + ": " + lastError_);
     return false;
   }
   ++writeCount;
   files[CleanPath(path)] = std::string(data);
+  if (keepJournal) journal.emplace_back(CleanPath(path), std::string(data));
   return true;
 }
 
