@@ -1,17 +1,18 @@
-#include "app/driver.h"
 
+
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "app/gameworld_scene.h"
+#include "app/process_state.h"
+#include "app/scenes.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
-
-#include "app/app.h"
-#include "app/gameworld_scene.h"
-#include "app/scenes.h"
+#include <sstream>
 #include "core/ghost_word.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -471,12 +472,7 @@ void Driver::Restart() {
   Engine& e = app_.engine();
   e.UnloadAll();
   // A new process starts with nothing in memory but the files of the data folder.
-  LevelData::current.reset();
-  LevelLoader::levels.clear();
-  LevelLoader::levelProgress.clear();
-  Prefs::Unload();
-  TimeManager::timedEvents.Clear();
-  MenuOperator::gameState = GameState::None;
+  ResetProcessState();
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }

@@ -88,7 +88,7 @@ class MessageManager : public Component {
 
   bool hasExit_ = true;
   bool showing_ = false;
-  static inline UAnimHandle panelAnim_, overlayFade_, overlayWatch_;
+  UAnimHandle panelAnim_, overlayFade_, overlayWatch_;
   UAnimHandle notificationAnim_, shadeFadeOut_;
 };
 

@@ -35,8 +35,12 @@ class Settings : public Component {
   // "debug_mode" == 1.
   static bool debugMode();
   static void SetDebugMode(bool value);
-  // Forgets the cached effects volume (a new data folder, a test).
-  static void ResetCache() { _sfxVolume.reset(); }
+  // Forgets the cached volume and the frame counter (which goes with the persistent root).
+  static void ResetCache() {
+    _sfxVolume.reset();
+    frameCounterOn_ = false;
+    frameCounter_ = NodeRef();
+  }
 
   // --- handlers of the panel's controls
   void SFXSwitch();

@@ -119,6 +119,23 @@ UAnimHandle TimeManager::StartStepTimer(std::function<void(int)> iteration, std:
   return handle;
 }
 
+void TimeManager::ResetRegistry() {
+  timedEvents.Clear();
+  dateReset.RemoveAllListeners();
+  heldLines_.clear();
+  restoring_ = false;
+  StopAllStepTimers();
+  saveBatch_ = 0;
+  saveWanted_ = false;
+  levelUnlockTimedEvent = nullptr;
+  startOfferTimedEvent = nullptr;
+  endOfferTimedEvent = nullptr;
+  timeFramePackCount = nullptr;
+  initializeTimeFramePacks = nullptr;
+  livesCount = nullptr;
+  livesMax = nullptr;
+}
+
 void TimeManager::StopAllStepTimers() {
   for (auto& h : stepTimers_) h.Stop();
   stepTimers_.clear();

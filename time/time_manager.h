@@ -83,6 +83,9 @@ class TimeManager : public Component {
   // Stops the step timer of a registered event; it stays registered with its start date.
   static void StopTimedEvent(const std::string& name);
   static bool ContainsEvent(const std::string& eventID) { return timedEvents.Contains(eventID); }
+  // Forgets the registry, the lines held for a later restore, the date-reset listeners and the
+  // run-time factories: what a new process starts without (ResetProcessState calls it).
+  static void ResetRegistry();
 
   // --- the timestamps file
   static void SerializeTimedEvents();

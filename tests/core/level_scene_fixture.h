@@ -24,16 +24,6 @@ class LevelSceneFixture : public EngineFixture<64> {
     inventory = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
   }
 
-  void ResetStatics() override {
-    LevelHooks::Get() = LevelHooks{};
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
-    GameManager::levelData.clear();
-    GameManager::connections.clear();
-    WordObject::activeWord = nullptr;
-    LevelData::current.reset();
-  }
 
   ItemManager* inventory = nullptr;
   std::vector<std::string> sounds;
