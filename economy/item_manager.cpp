@@ -353,8 +353,6 @@ void ItemManager::Awake() {
   im = this;
   if (hooks.ActivateRemote) hooks.ActivateRemote();
   Deserialize();
-  TimeManager::livesCount = [] { return LivesCount(); };
-  TimeManager::livesMax = [] { return livesMax(); };
 }
 
 void ItemManager::Start() {
@@ -368,8 +366,6 @@ void ItemManager::Start() {
 void ItemManager::OnDestroy() {
   if (im != this) return;
   im = nullptr;
-  TimeManager::livesCount = nullptr;
-  TimeManager::livesMax = nullptr;
 }
 
 void ItemManager::OnApplicationFocus(bool focus) {

@@ -6,6 +6,7 @@
 
 #include "core/level.h"
 #include "core/level_loader.h"
+#include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "framework/uutil.h"
 #include "platform/engine.h"
@@ -132,8 +133,6 @@ void TimeManager::ResetRegistry() {
   endOfferTimedEvent = nullptr;
   timeFramePackCount = nullptr;
   initializeTimeFramePacks = nullptr;
-  livesCount = nullptr;
-  livesMax = nullptr;
 }
 
 void TimeManager::StopAllStepTimers() {
@@ -292,8 +291,8 @@ void TimeManager::TrySetupTimerNotifications() {
       if (found == LevelLoader::levels.end() || !found->second) continue;
       DeviceNotification::ScehuleLocal(end, DeviceNotification::Type::LevelUnlocked, found->second->name);
     } else if (id == kLifeRegain) {
-      if (!livesCount || !livesMax || livesCount() != 0) continue;
-      const int64_t further = std::max(livesMax() - 1, 0);
+      if (!ItemManager::im || ItemManager::LivesCount() != 0) continue;
+      const int64_t further = std::max(ItemManager::livesMax() - 1, 0);
       DeviceNotification::ScehuleLocal(end + seconds(further * span), DeviceNotification::Type::LivesFull);
     } else if (id == kDailyQuiz) {
       DeviceNotification::ScehuleLocal(end + std::chrono::hours(12), DeviceNotification::Type::ChallengeReady);

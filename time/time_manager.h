@@ -117,9 +117,6 @@ class TimeManager : public Component {
   // The date-window offers: how many there are, and setting up each one's time frame.
   static inline std::function<int()> timeFramePackCount;
   static inline std::function<void()> initializeTimeFramePacks;
-  // The inventory's life counts, read when the game goes to the background.
-  static inline std::function<int()> livesCount;
-  static inline std::function<int()> livesMax;
 
   // Starts a one-second step timer on this manager's node; every such timer can be
   // stopped at once. Without a manager nothing starts (logged).
