@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/game_manager.h"
+#include "services/sound_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,7 +284,7 @@ void GameManager::TryGameFinished() {
   UAnim::TimedCallback(
       self->node(),
       [self] {
-        LevelHooks::PlaySound("level_cleared", 1);
+        SoundManager::PlayOneShot("level_cleared", 1);
         if (LevelCleared* panel = self->levelClearedPanel)
           panel->ShowLevelCleared();
         else

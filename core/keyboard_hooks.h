@@ -30,8 +30,6 @@ struct KeyboardHooks {
 
   // The selected word's record: the word box's own copy; null while none is selected.
   static WordData* Selected();
-  // A one-shot sound through the game's sound player.
-  static void Play(const std::string& clip);
   static void Call(const std::function<void()>& f) {
     if (f) f();
   }

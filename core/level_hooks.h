@@ -43,10 +43,6 @@ struct LevelHooks {
     static LevelHooks hooks;
     return hooks;
   }
-
-  // A one-shot sound through the game's sound player (the inventory's sound hook), else
-  // straight through the engine's audio; silent when there is neither.
-  static void PlaySound(const std::string& clip, float volume = 1);
 };
 
 }  // namespace mw

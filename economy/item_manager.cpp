@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "services/sound_manager.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
 
@@ -225,9 +226,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
   return BuyResult::Error;
 }
 
-void ItemManager::PlaySound(const std::string& clip) {
-  if (hooks.PlaySound) hooks.PlaySound(clip);
-}
+void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
 
 void ItemManager::OpenShop(ItemType type) {
   if (hooks.OpenStore)

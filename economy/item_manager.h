@@ -50,8 +50,6 @@ class ItemManager : public Component {
     std::function<void(const std::string& title, const std::string& content, const std::string& applyText,
                        std::function<void()> act, bool hasExitBtn, bool applyClosesWindow)>
         ShowActionText;
-    // One-shot sound by clip name.
-    std::function<void(const std::string& clip)> PlaySound;
     // Analytics: gems spent (AnalyticsSender.LogSoftBuy).
     std::function<void(const std::string& productType, const std::string& productID, int priceInGems)> LogSoftBuy;
     // Activates the remote settings record (Remote.Serialize) when the inventory starts.

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/sound_manager.h"
 
 namespace mw {
 
@@ -165,7 +166,7 @@ void LevelCleared::ShowLevelCleared() {
     Step(rewardP, "enabled", 0.6f, afterReward);
   };
   auto afterStats = [this, afterRibbon] {
-    LevelHooks::PlaySound("lvl_ribbon");
+    SoundManager::PlayOneShot("lvl_ribbon");
     Step(ribbon, "enabled", 0.5f, afterRibbon);
   };
   auto afterPanel = [this, afterStats, orientation] {

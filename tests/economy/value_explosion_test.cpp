@@ -8,6 +8,7 @@
 
 #include "economy/item_manager.h"
 #include "inventory_fixture.h"
+#include "support/recording_audio.h"
 
 namespace mw {
 namespace {
@@ -28,7 +29,8 @@ class ValueExplosionTest : public InventoryFixture {
     counter = target->AddComponent<Label>();
     ItemManager::AddLabel(counter, target, ItemType::Gems, false);
     // Every landing plays "value_add": record the visual count it left behind.
-    ItemManager::hooks.PlaySound = [this](const std::string& clip) {
+    engine->audio = &audio;
+    audio.onPlay = [this](const std::string& clip) {
       sounds.push_back(clip);
       if (clip == "value_add") landings.push_back(ItemManager::VisualOf(landingType));
     };
@@ -62,6 +64,7 @@ class ValueExplosionTest : public InventoryFixture {
   Node* target = nullptr;
   Label* counter = nullptr;
   ItemType landingType = ItemType::Gems;
+  RecordingAudio audio;
   std::vector<std::string> sounds;
   std::vector<int> landings;
 };
