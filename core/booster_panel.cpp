@@ -350,15 +350,16 @@ void BoosterPanel::RevealClueNow(int32_t id) {
 
 void BoosterPanel::Awake() {
   m_boosters = this;
-  ItemManager::hooks.BoosterTarget = [](ItemType type) -> Node* {
-    switch (type) {
-      case ItemType::RevealOne: return r1TR();
-      case ItemType::RevealOneKW: return r1KWTR();
-      case ItemType::Reveal50: return r50TR();
-      case ItemType::RemoveExtra: return reTR();
-      default: return nullptr;
-    }
-  };
+}
+
+Node* BoosterPanel::BoosterTarget(ItemType type) {
+  switch (type) {
+    case ItemType::RevealOne: return r1TR();
+    case ItemType::RevealOneKW: return r1KWTR();
+    case ItemType::Reveal50: return r50TR();
+    case ItemType::RemoveExtra: return reTR();
+    default: return nullptr;
+  }
 }
 
 void BoosterPanel::OnEnable() {
@@ -379,7 +380,6 @@ void BoosterPanel::OnDestroy() {
   layout_.Stop();
   if (m_boosters == this) {
     m_boosters = nullptr;
-    ItemManager::hooks.BoosterTarget = nullptr;
   }
 }
 

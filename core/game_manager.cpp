@@ -17,6 +17,7 @@
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/level_cleared.h"
+#include "meta/level_summary.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -123,12 +124,11 @@ void GameManager::OnApplicationFocus(bool focus) {
 }
 
 void GameManager::OpenLevelSummary() {
-  LevelHooks& h = LevelHooks::Get();
-  if (!h.ShowLevelSummary) {
+  if (!LevelSummary::ls) {
     Log::Warning("OpenLevelSummary: no level details panel in this scene");
     return;
   }
-  h.ShowLevelSummary(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), true);
+  LevelSummary::ls->ShowLevel(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), nullptr, true);
 }
 
 void GameManager::ClearBoard() {

@@ -30,7 +30,6 @@ struct LevelHooks {
   std::function<void()> GhostRemoveExtraLetters;
 
   // --- scene services
-  std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
   std::function<void()> InitStore;
   std::function<void()> SendPlayerStats;
   std::function<void(const LevelData& level)> SendLevelStats;

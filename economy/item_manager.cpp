@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/booster_panel.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
@@ -334,7 +335,7 @@ void ItemManager::GetContents(const Items& items, bool animate, Node* start, Nod
   if (items.gemCount != 0) m->ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, true, 6, false);
   for (const Part& p : boosters) {
     if (p.count == 0) continue;
-    Node* target = hooks.BoosterTarget ? hooks.BoosterTarget(p.type) : nullptr;
+    Node* target = BoosterPanel::BoosterTarget(p.type);
     m->ValueExplosion(start, target, p.type, p.count, true, 2, false);
   }
 }

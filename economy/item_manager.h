@@ -58,8 +58,6 @@ class ItemManager : public Component {
     std::function<std::optional<int32_t>()> RemoteLivesMax;
     // The remote shop values of the life offers; without them no lives can be bought.
     std::function<std::optional<LifeOffers>()> StoreLifeOffers;
-    // The booster button a booster reward flies to (BoosterPanel); none: credited at once.
-    std::function<Node*(ItemType booster)> BoosterTarget;
   };
   static inline Hooks hooks;
 

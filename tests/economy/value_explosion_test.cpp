@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/booster_panel.h"
 #include "economy/item_manager.h"
 #include "inventory_fixture.h"
 #include "support/recording_audio.h"
@@ -242,7 +243,10 @@ TEST_F(ValueExplosionTest, UpdateVisualValuesJumpsToTheSavedCounts) {
 
 TEST_F(ValueExplosionTest, AnimatedBundleCreditsGemsAndBoostersButNotKeys) {
   Node* boosterButton = panel->CreateChild("RevealOneButton");
-  ItemManager::hooks.BoosterTarget = [&](ItemType type) { return type == ItemType::RevealOne ? boosterButton : nullptr; };
+  // A booster row whose only button is Reveal One.
+  auto* row = panel->CreateChild("Boosters")->AddComponent<BoosterPanel>();
+  row->onlyVisual = true;
+  row->revealOneTR = boosterButton;
   ItemManager::GetContents(Items(30, 2, 0, 0, 9, 1), true, start, target);
   EXPECT_EQ(m->gems, 40);
   EXPECT_EQ(m->revealOne, 2);
