@@ -314,7 +314,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   auto made = std::make_unique<Node>("LevelClearedPanel");
   Node* root = made.get();
   root->Stretch();
-  Image* dim = kit::AddImage(root, Color(0.04f, 0.02f, 0.14f, 0.66f));
+  Image* dim = kit::AddImage(root, kit::colors::kDimDeep);
   dim->raycastTarget = true;
 
   Parts p;
@@ -337,7 +337,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   p.card = card;
   Node* shadow = kit::Fill(card, "Shadow", -6);
   shadow->anchoredPosition = {0, -18};
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 66);
+  kit::AddImage(shadow, kit::colors::kCardShadow, 66);
   kit::AddImage(kit::Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
   card->scale = 0;
   auto* panelAO = card->AddComponent<UAnimObject>(
