@@ -8,6 +8,7 @@
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
 #include "economy/item_manager.h"
+#include "economy/player_stats.h"
 #include "economy/prefs.h"
 #include "framework/camera_move.h"
 #include "meta/level_button.h"
@@ -51,6 +52,7 @@ void ResetProcessState() {
   ItemManager::GemChangeEvent.RemoveAllListeners();
   ItemManager::KeyChangeEvent.RemoveAllListeners();
   Prefs::Unload();
+  PlayerStats::deviceUniqueIdentifier = nullptr;
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();

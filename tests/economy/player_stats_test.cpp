@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/process_state.h"
 #include "core/level_loader.h"
 #include "economy/prefs.h"
 #include "platform/storage.h"
@@ -14,16 +15,11 @@ namespace {
 class PlayerStatsTest : public testing::Test {
  protected:
   void SetUp() override {
+    ResetProcessState();
     Storage::Set(std::make_unique<MemoryStorage>());
     Prefs::Deserialize();
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
   }
-  void TearDown() override {
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    PlayerStats::deviceUniqueIdentifier = nullptr;
-  }
+  void TearDown() override { ResetProcessState(); }
   static void AddLevel(const std::string& name, LevelType type) {
     auto level = std::make_shared<LevelData>();
     level->name = name;
