@@ -13,6 +13,7 @@
 #include "app/driver.h"
 #include "app/gameworld_scene.h"
 #include "app/process_state.h"
+#include "bench/headless.h"
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -39,11 +40,7 @@ struct Level {
     LevelLoader::LoadShippedLevels();
     LevelData::current = LevelLoader::levels[kLevel];
     if (draw) {
-      BackendOptions o;
-      o.headless = true;
-      std::string error;
-      backend = Backend::Create(o, &error);
-      if (backend) backend->Attach(engine);
+      backend = AttachHeadlessBackend(engine);
     } else {
       engine.SetScreenSize(540, 960);
     }
