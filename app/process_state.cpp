@@ -7,14 +7,17 @@
 #include "core/level_loader.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/player_stats.h"
 #include "economy/prefs.h"
+#include "economy/remote.h"
 #include "framework/camera_move.h"
 #include "meta/level_button.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "platform/services/remote_settings.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
@@ -53,6 +56,11 @@ void ResetProcessState() {
   ItemManager::KeyChangeEvent.RemoveAllListeners();
   Prefs::Unload();
   PlayerStats::deviceUniqueIdentifier = nullptr;
+
+  // --- remote settings and purchases (the services themselves are made again by their factories)
+  Remote::Reset();
+  RemoteSettings::Reset();
+  IAPOperator::Reset();
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();

@@ -86,6 +86,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Node* root = made.get();
   root->Stretch();
   Node* around = kit::Fill(root, "SettingsAround");
+  around->AddComponent<CachedLayer>();
   kit::AddImage(around, kit::colors::kDim)->raycastTarget = true;
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;
