@@ -1,9 +1,11 @@
 #pragma once
 // How the board (running level, word boxes, boosters, level-cleared panel) reaches the
-// parts of the level scene that sit beside it: the letter keyboard, the phantom-word entry,
-// the level details panel, the shop, adverts and analytics (the in-level interface is
-// called directly, through UIManager::ui). Each owner fills its entries when it is created and clears them when it
-// goes; an unset entry means that part is absent, and the board does without it.
+// parts of the level scene that sit beside it: the letter keyboard and the phantom-word
+// entry (the booster row's tests fake these two), and the shop, adverts and analytics until
+// their classes are in. Each owner fills its entries when it is created and clears them
+// when it goes; an unset entry means that part is absent, and the board does without it.
+// Where a class exists, call it directly (UIManager::ui, LevelSummary::ls, SoundManager,
+// BoosterPanel) and delete its entry here; ResetProcessState clears whatever is left.
 #include <functional>
 #include <memory>
 #include <string>
