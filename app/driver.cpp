@@ -31,9 +31,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/services/adverts.h"
 #include "platform/services/remote_settings.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
 #include "time/time_manager.h"
 
 namespace mw {
@@ -476,6 +479,10 @@ void Driver::Restart() {
   e.UnloadAll();
   // A new process starts with nothing in memory but the files of the data folder.
   ResetProcessState();
+  // The host's advert readiness option holds for the new run too.
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(app_.options().adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
@@ -655,6 +662,24 @@ const std::vector<Driver::Command>& Driver::Commands() {
          // Seeds the data folder (an inventory, a progress file) before the game reads it.
          if (!Storage::Get().Write(a[0], Unescape(a[1])))
            return d.Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
+         return true;
+       }},
+      {"adverts", 1, 1, "adverts ready|none|fail",
+       [](Driver& d, const ScriptCommand& c) {
+         // The desktop advert from now on: ready, never ready, or shown and then failing.
+         AdvertReadiness r;
+         if (!ParseAdvertReadiness(c.args[0], &r))
+           return d.Fail(c, "adverts wants ready, none or fail, not '" + c.args[0] + "'");
+         RewardedVideoService::SetReadiness(r);
+         return true;
+       }},
+      {"activate-offer", 1, 1, "activate-offer PRODUCT_ID",
+       [](Driver& d, const ScriptCommand& c) {
+         // As a quest offers a pack: a timer offer starts its count-down and pops up.
+         ValuePackData* offer = Remote::FindValuePack(c.args[0]);
+         if (!offer) return d.Fail(c, "no offer with the product id \"" + c.args[0] + "\"");
+         offer->Activate();
+         d.Step();
          return true;
        }},
   };

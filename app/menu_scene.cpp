@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "app/store_view.h"
 #include "app/ui_kit.h"
 #include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/uanim_object.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
@@ -185,6 +188,7 @@ void BuildMenuScene(Node& root) {
                 "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
                 Color(0.86f, 0.83f, 1));
+  BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
@@ -289,6 +293,8 @@ void BuildMenuScene(Node& root) {
   (void)settings;
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   BuildMessageLayer(root);
+  BuildStore(root);
+  AddQuestTracker(root);
 
   // --- controllers: the catalogue's list first, then the menu, which reads it
   Node* controllers = root.CreateChild("MenuControllers");
@@ -355,8 +361,7 @@ void BuildMenuScene(Node& root) {
   tabFree->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Keys)); };
   tabPremium->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Gems)); };
   shop->onClick = [] {
-    SoundManager::PlayOneShot("button_click", 1);
-    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+    if (Store::s) Store::s->OpenStore(static_cast<int>(ItemType::None));
   };
   howTo->onClick = [] {
     SoundManager::PlayOneShot("button_click", 1);

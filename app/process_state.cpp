@@ -9,7 +9,6 @@
 #include "core/word_object.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
-#include "economy/player_stats.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
 #include "framework/camera_move.h"
@@ -18,6 +17,8 @@
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
 #include "platform/services/remote_settings.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
@@ -55,12 +56,15 @@ void ResetProcessState() {
   ItemManager::GemChangeEvent.RemoveAllListeners();
   ItemManager::KeyChangeEvent.RemoveAllListeners();
   Prefs::Unload();
-  PlayerStats::deviceUniqueIdentifier = nullptr;
 
   // --- remote settings and purchases (the services themselves are made again by their factories)
   Remote::Reset();
   RemoteSettings::Reset();
   IAPOperator::Reset();
+
+  // --- analytics and the frame counter
+  AnalyticsConnection::Reset();
+  FPSCounter::frameTimes.clear();
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();
@@ -72,8 +76,6 @@ void ResetProcessState() {
   LevelButton::levelButtons.clear();
   LevelSummary::activeLevel.reset();
   LevelSummary::activeLvlBtn = nullptr;
-  LevelSummary::showAd = nullptr;
-  LevelSummary::adsTodayByID = nullptr;
   MenuOperator::gameState = GameState::None;
   MessageManager::notifications.clear();
 

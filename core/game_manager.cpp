@@ -11,6 +11,7 @@
 #include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/camera_move.h"
 #include "framework/text_format.h"
 #include "framework/uanim.h"
@@ -20,6 +21,7 @@
 #include "meta/level_summary.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -100,8 +102,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  LevelHooks& h = LevelHooks::Get();
-  if (h.InitStore) h.InitStore();
+  if (Store::s) Store::s->Init();
   WordObject::SetActiveWord(nullptr);
   LoadActiveLevel();
 }
@@ -119,8 +120,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationFocus(bool focus) {
   if (focus) return;
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SendPlayerStats) h.SendPlayerStats();
+  AnalyticsSender::SendPlayerStats();
 }
 
 void GameManager::OpenLevelSummary() {

@@ -1,11 +1,11 @@
 #pragma once
 // How the board (running level, word boxes, boosters, level-cleared panel) reaches the
 // parts of the level scene that sit beside it: the letter keyboard and the phantom-word
-// entry (the booster row's tests fake these two), and the shop, adverts and analytics until
-// their classes are in. Each owner fills its entries when it is created and clears them
-// when it goes; an unset entry means that part is absent, and the board does without it.
-// Where a class exists, call it directly (UIManager::ui, LevelSummary::ls, SoundManager,
-// BoosterPanel) and delete its entry here; ResetProcessState clears whatever is left.
+// entry (the booster row's tests fake these two). Each owner fills its entries when it is
+// created and clears them when it goes; an unset entry means that part is absent, and the
+// board does without it. Where a class exists, call it directly (UIManager::ui,
+// LevelSummary::ls, SoundManager, BoosterPanel, the shop, adverts, analytics) and delete its
+// entry here; ResetProcessState clears whatever is left.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,15 +30,6 @@ struct LevelHooks {
   // --- phantom-word entry
   std::function<void(const std::u16string& entry)> GhostCheck;
   std::function<void()> GhostRemoveExtraLetters;
-
-  // --- scene services
-  std::function<void()> InitStore;
-  std::function<void()> SendPlayerStats;
-  std::function<void(const LevelData& level)> SendLevelStats;
-  std::function<bool(const std::string& placement)> IsAdReady;
-  std::function<bool(const std::string& placement, int limit)> IsAvailableAndAdsTodayLessThan;
-  std::function<void(std::function<void()> onCompleted, const std::string& placement, std::function<void()> onFailed)>
-      ShowAd;
 
   static LevelHooks& Get() {
     static LevelHooks hooks;

@@ -50,8 +50,6 @@ class ItemManager : public Component {
     std::function<void(const std::string& title, const std::string& content, const std::string& applyText,
                        std::function<void()> act, bool hasExitBtn, bool applyClosesWindow)>
         ShowActionText;
-    // Analytics: gems spent (AnalyticsSender.LogSoftBuy).
-    std::function<void(const std::string& productType, const std::string& productID, int priceInGems)> LogSoftBuy;
     // Activates the remote settings record (Remote.Serialize) when the inventory starts.
     std::function<void()> ActivateRemote;
     // The remote integer "max_lives"; kDefaultLivesMax while unset or empty.

@@ -35,12 +35,8 @@ class Settings : public Component {
   // "debug_mode" == 1.
   static bool debugMode();
   static void SetDebugMode(bool value);
-  // Forgets the cached volume and the frame counter (which goes with the persistent root).
-  static void ResetCache() {
-    _sfxVolume.reset();
-    frameCounterOn_ = false;
-    frameCounter_ = NodeRef();
-  }
+  // Forgets the cached effects volume (a new data folder, a test).
+  static void ResetCache() { _sfxVolume.reset(); }
 
   // --- handlers of the panel's controls
   void SFXSwitch();
@@ -53,12 +49,8 @@ class Settings : public Component {
   void OnEnable() override;
   void OnDestroy() override;
 
-  static bool HasFrameCounter() { return frameCounterOn_; }
-
  private:
   static inline std::optional<float> _sfxVolume;
-  static inline bool frameCounterOn_ = false;
-  static inline NodeRef frameCounter_;
 };
 
 }  // namespace mw

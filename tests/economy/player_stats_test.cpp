@@ -7,6 +7,7 @@
 #include "app/process_state.h"
 #include "core/level_loader.h"
 #include "economy/prefs.h"
+#include "platform/services/device_id.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -19,7 +20,10 @@ class PlayerStatsTest : public testing::Test {
     Storage::Set(std::make_unique<MemoryStorage>());
     Prefs::Deserialize();
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override {
+    ResetProcessState();
+    DeviceIdentifier::SetFactory(nullptr);
+  }
   static void AddLevel(const std::string& name, LevelType type) {
     auto level = std::make_shared<LevelData>();
     level->name = name;
@@ -64,9 +68,28 @@ TEST_F(PlayerStatsTest, CountersFromPrefs) {
 }
 
 TEST_F(PlayerStatsTest, PlayerIdComesFromThePlatform) {
-  EXPECT_EQ(PlayerStats::playerID(), "");
-  PlayerStats::deviceUniqueIdentifier = [] { return std::string("device-42"); };
+  FixedDeviceIdentifier::Install("device-42");
   EXPECT_EQ(PlayerStats::playerID(), "device-42");
+}
+
+// The identifier is made once, kept in the data folder, and differs between installations.
+TEST_F(PlayerStatsTest, PlayerIdIsKeptInTheDataFolder) {
+  auto* disk = new MemoryStorage();
+  Storage::Set(std::unique_ptr<Storage>(disk));
+  const std::string first = PlayerStats::playerID();
+  EXPECT_TRUE(FileDeviceIdentifier::IsWellFormed(first)) << first;
+  EXPECT_EQ(disk->files.count("device_id.txt"), 1u);
+  EXPECT_EQ(PlayerStats::playerID(), first) << "read back, not made anew";
+
+  Storage::Set(std::make_unique<MemoryStorage>());  // another installation
+  EXPECT_NE(PlayerStats::playerID(), first);
+
+  auto* damaged = new MemoryStorage();
+  damaged->files["device_id.txt"] = "not-an-id";
+  Storage::Set(std::unique_ptr<Storage>(damaged));
+  const std::string replaced = PlayerStats::playerID();
+  EXPECT_TRUE(FileDeviceIdentifier::IsWellFormed(replaced));
+  EXPECT_EQ(damaged->files["device_id.txt"], replaced + "\n");
 }
 
 }  // namespace

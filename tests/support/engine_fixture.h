@@ -59,7 +59,7 @@ class EngineFixture : public ::testing::Test {
 
   // Everything in memory a new process starts without, cleared before and after each test
   // (the one list is ResetProcessState in app/process_state.cpp).
-  void ResetStatics() { ResetProcessState(); }
+  virtual void ResetStatics() { ResetProcessState(); }
 
   virtual void Frame() { engine->Frame(kDt); }
   void Frames(int n) {
