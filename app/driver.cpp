@@ -1,3 +1,4 @@
+
 #include "app/driver.h"
 
 #include <cstdlib>
@@ -7,13 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
-
-#include "app/app.h"
-#include "app/gameworld_scene.h"
-#include "app/scenes.h"
+#include <sstream>
 #include "core/ghost_word.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -442,17 +438,8 @@ void Driver::Restart() {
   Engine& e = app_.engine();
   e.UnloadAll();
   // A new process starts with nothing in memory but the files of the data folder.
-  LevelData::current.reset();
-  LevelLoader::levels.clear();
-  LevelLoader::levelProgress.clear();
-  Prefs::Unload();
-  TimeManager::timedEvents.Clear();
-  MenuOperator::gameState = GameState::None;
-  Remote::Reset();
-  RemoteSettings::Reset();
-  IAPOperator::Reset();
-  AnalyticsConnection::Reset();
-  FPSCounter::frameTimes.clear();
+  ResetProcessState();
+  // The host's advert readiness option holds for the new run too.
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(app_.options().adverts, &readiness);
   RewardedVideoService::SetReadiness(readiness);

@@ -83,10 +83,10 @@ Node* BackButton(Node* parent) {
 
 // Tiles: white keys on the tinted panel, soft wells for the empty slots, violet for a placed
 // letter and green for a fixed one.
-constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
+constexpr Color kSlot = colors::kSlot;
 constexpr Color kPlaced = colors::kViolet;
 constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
-constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);
+constexpr Color kKeyUsed = colors::kKeyUsed;
 
 void StyleKey(LetterTemplate& t) {
   t.idle = {"", Color(1, 1, 1, 1)};
@@ -379,7 +379,7 @@ void BuildGameWorldScene(Node& root) {
   nameLabel->wrap = false;
   nameLabel->fontSizeMin = 26;
   Node* track = kit::Place(card, "ProgressTrack", {0.5f, 0.5f}, {-60, -34}, {700, 26});
-  kit::AddImage(track, Color(0.05f, 0.04f, 0.2f, 0.35f), 13);
+  kit::AddImage(track, kit::colors::kTrack, 13);
   Node* fillNode = kit::Fill(track, "ProgressFill");
   Image* fill = kit::AddImage(fillNode, colors::kGold, 13);
   fill->fillMethod = FillMethod::Horizontal;
@@ -409,7 +409,7 @@ void BuildGameWorldScene(Node& root) {
   hintShadow->pivot = {0.5f, 1};
   hintShadow->anchoredPosition = {0, -8};
   hintShadow->sizeDelta = {-20, 150};
-  kit::AddImage(hintShadow, Color(0.06f, 0.02f, 0.2f, 0.22f), 34);
+  kit::AddImage(hintShadow, kit::colors::kHintShadow, 34);
   Node* hintTextNode = hint->CreateChild(gameworld::kHintText);
   hintTextNode->Stretch();
   hintTextNode->anchorMin = {0, 0};
@@ -443,7 +443,7 @@ void BuildGameWorldScene(Node& root) {
   boosters->slotWidth = 186;
   if (Node* tray = boosters->holder) {
     tray->sizeDelta = {0, 188};
-    kit::AddImage(tray, Color(0.09f, 0.07f, 0.28f, 0.86f), 48);
+    kit::AddImage(tray, kit::colors::kTray, 48);
     kit::AddImage(kit::Fill(tray, "Rim"), Color(1, 1, 1, 0.16f), 48)->outline = 3;
     tray->Find("Rim")->SetAsFirstSibling();
   }

@@ -51,7 +51,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   UAnimObject* unlockable = kit::States(glow, {UAnimState::Make("enabled").Enabled(true).Color(kit::colors::kGold),
                                           UAnimState::Make("disabled").Enabled(false)});
 
-  kit::DropShadow(b, 12, Color(0.05f, 0.02f, 0.18f, 0.3f), 40);
+  kit::DropShadow(b, 12, kit::colors::kCardShadow, 40);
   Node* bodyNode = kit::Fill(b, "Body");
   Image* body = kit::AddImage(bodyNode, kHardness[h], 40);
   body->raycastTarget = true;
@@ -60,7 +60,7 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   kit::AddImage(sheen, Color(1, 1, 1, 0.08f), 32);
 
   Node* pill = kit::Stretched(b, "Hardness", {0, 1}, {1, 1}, {18, -66}, {-70, -18});
-  kit::AddImage(pill, Color(0.05f, 0.03f, 0.16f, 0.55f), 24);
+  kit::AddImage(pill, kit::colors::kPill, 24);
   Label* hardness = kit::AddLabel(kit::Fill(pill, "Text", 4), LevelData::HardnessToString(level.hardness), 28,
                                   Color(1, 1, 1), kit::kBodyFont);
   hardness->bold = true;

@@ -316,7 +316,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   root->Stretch();
   Node* dimNode = kit::Fill(root, "Dim");
   dimNode->AddComponent<CachedLayer>();  // the board under the dim stands still while the panel shows
-  Image* dim = kit::AddImage(dimNode, Color(0.04f, 0.02f, 0.14f, 0.66f));
+  Image* dim = kit::AddImage(dimNode, kit::colors::kDimDeep);
   dim->raycastTarget = true;
 
   Parts p;
@@ -339,7 +339,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   p.card = card;
   Node* shadow = kit::Fill(card, "Shadow", -6);
   shadow->anchoredPosition = {0, -18};
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.3f), 66);
+  kit::AddImage(shadow, kit::colors::kCardShadow, 66);
   kit::AddImage(kit::Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
   card->scale = 0;
   auto* panelAO = card->AddComponent<UAnimObject>(

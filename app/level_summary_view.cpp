@@ -154,7 +154,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
 
   Node* around = kit::Fill(root, menu::kSummaryAround);
   around->AddComponent<CachedLayer>();  // the list under the dim stands still while the card is open
-  Image* dim = kit::AddImage(around, Color(0.04f, 0.02f, 0.14f, 0));
+  Image* dim = kit::AddImage(around, kit::colors::WithAlpha(kit::colors::kDim, 0));
   dim->raycastTarget = true;
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;
@@ -262,7 +262,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   Node* keysChip = nullptr;
   Label* gemsLabel = MakeCounterChip(card, "Gems", {0.5f, 1}, {-160, 80}, "gems", &gemsChip);
   Label* keysLabel = MakeCounterChip(card, "Keys", {0.5f, 1}, {160, 80}, "keys1", &keysChip);
-  for (Node* c : {gemsChip, keysChip}) c->GetComponent<Image>()->color = Color(0.07f, 0.04f, 0.22f, 0.6f);
+  for (Node* c : {gemsChip, keysChip}) c->GetComponent<Image>()->color = kit::colors::kChipOnCard;
   UAnimObject* gemsAO = kit::States(gemsChip, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos({-160, 80}),
                                           UAnimState::Make("hort").Anchors({0, 0}, {0, 0}).Pos({200, 80})});
   UAnimObject* keysAO = kit::States(keysChip, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos({160, 80}),

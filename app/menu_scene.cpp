@@ -134,7 +134,7 @@ void Backdrop(Node& root) {
 Button* WordButton(Node* parent, const std::string& name, const std::string& text, Vec2 size, Color face, Color ink,
                    float fontSize) {
   Node* holder = kit::Place(parent, name, {0.5f, 0.5f}, {0, 0}, size);
-  kit::DropShadow(holder, 12, Color(0.05f, 0.02f, 0.18f, 0.3f), size.y * 0.3f);
+  kit::DropShadow(holder, 12, kit::colors::kCardShadow, size.y * 0.3f);
   Image* faceImage = kit::AddImage(kit::Fill(holder, "Face"), face, size.y * 0.3f);
   Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - 60, size.y * 0.25f});
   kit::AddImage(shine, Color(1, 1, 1, 0.15f), size.y * 0.12f);
@@ -252,7 +252,7 @@ void BuildMenuScene(Node& root) {
   headerEdge->anchorMax = {1, 0};
   headerEdge->pivot = {0.5f, 1};
   headerEdge->sizeDelta = {0, 18};
-  headerEdge->AddComponent<kit::VerticalGradient>(Color(0.05f, 0.02f, 0.2f, 0.35f), Color(0.05f, 0.02f, 0.2f, 0));
+  headerEdge->AddComponent<kit::VerticalGradient>(kit::colors::kHeaderEdge, kit::colors::WithAlpha(kit::colors::kHeaderEdge, 0));
   Node* headerRow = kit::Place(header, "Row", {0.5f, 1}, {0, -kTopBarHeight - 70}, {10, 120});
   headerRow->anchorMin = {0, 1};
   headerRow->anchorMax = {1, 1};

@@ -8,7 +8,7 @@ namespace mw {
 Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
                        const std::string& text, float fontSize, Label** label) {
   Node* b = kit::Place(parent, name, anchor, offset, size);
-  kit::DropShadow(b, 10, Color(0.08f, 0.02f, 0.2f, 0.25f), size.y / 2);
+  kit::DropShadow(b, 10, kit::colors::kShadow, size.y / 2);
   Image* face = kit::AddImage(kit::Fill(b, "Face"), color, size.y / 2);
   Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - size.y * 0.6f, size.y * 0.26f});
   kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * 0.13f);
@@ -36,7 +36,7 @@ Button* MakeIconButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 
 Label* MakeCounterChip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, const std::string& sprite,
                        Node** chipOut) {
   Node* chip = kit::Place(parent, name, anchor, offset, {280, 92});
-  kit::AddImage(chip, Color(0.07f, 0.04f, 0.22f, 0.35f), 46);
+  kit::AddImage(chip, kit::colors::kChip, 46);
   Node* icon = kit::Place(chip, "Icon", {0, 0.5f}, {50, 2}, {86, 86});
   kit::AddSprite(icon, sprite);
   Node* text = kit::Place(chip, "Value", {0, 0.5f}, {170, 0}, {170, 76});

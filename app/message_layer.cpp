@@ -82,7 +82,7 @@ MessageManager* BuildMessageLayer(Node& parent) {
   // room around them within the panel's fitted height.
   Node* shadow = kit::Fill(panel, "Shadow", -36);
   shadow->anchoredPosition = {0, -16};
-  kit::AddImage(shadow, Color(0.08f, 0.02f, 0.2f, 0.25f), 64);
+  kit::AddImage(shadow, kit::colors::kShadow, 64);
   Node* card = kit::Fill(panel, "Card", -30);
   // The card takes its own taps, so they never reach the area around it.
   kit::AddImage(card, kit::colors::kCard, 58)->raycastTarget = true;
@@ -128,7 +128,7 @@ MessageManager* BuildMessageLayer(Node& parent) {
   Node* note = kit::Place(root, kNotificationName, {0.5f, 1}, {0, -250}, {860, 150});
   Node* noteShadow = kit::Fill(note, "Shadow", -4);
   noteShadow->anchoredPosition = {0, -10};
-  kit::AddImage(noteShadow, Color(0.08f, 0.02f, 0.2f, 0.25f), 75);
+  kit::AddImage(noteShadow, kit::colors::kShadow, 75);
   kit::AddImage(kit::Fill(note, "Face"), kit::colors::kCard, 75);
   Node* bell = kit::Place(note, "Icon", {0, 0.5f}, {86, 0}, {104, 104});
   kit::AddImage(bell, kit::colors::kGold, 52);

@@ -43,7 +43,7 @@ void TopRow(Node* n, float top, float height, float left, float right) {
 
 Node* DialogCard(Node* root, Vec2 size) {
   Node* card = Place(root, "Card", {0.5f, 0.5f}, {0, 0}, size);
-  DropShadow(card, 18, Color(0.05f, 0.02f, 0.18f, 0.3f), 66, -6);
+  DropShadow(card, 18, colors::kCardShadow, 66, -6);
   AddImage(Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
   return card;
 }
@@ -74,9 +74,9 @@ Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
   if (lift > 0) {
     // Two soft layers read as one blurred shadow.
     Node* far = Place(parent, name + "Shadow", anchor, offset + Vec2{0, -lift}, size + Vec2{lift, lift * 0.6f});
-    AddImage(far, Color(0.08f, 0.02f, 0.2f, 0.12f), radius + lift / 2);
+    AddImage(far, colors::kShadowFar, radius + lift / 2);
     Node* near = Place(parent, name + "ShadowNear", anchor, offset + Vec2{0, -lift * 0.45f}, size);
-    AddImage(near, Color(0.08f, 0.02f, 0.2f, 0.16f), radius);
+    AddImage(near, colors::kShadowNear, radius);
   }
   Node* card = Place(parent, name, anchor, offset, size);
   AddImage(card, color, radius);

@@ -30,6 +30,27 @@ inline constexpr Color kAccentDeep = Color::RGB(0xF0, 0x6A, 0x2E);
 inline constexpr Color kGold = Color::RGB(0xFF, 0xC9, 0x3C);
 inline constexpr Color kViolet = Color::RGB(0x6C, 0x4C, 0xF0);
 inline constexpr Color kGlass = Color(1, 1, 1, 0.14f);             // translucent chips on the sky
+
+// The dark shades: night violets at the strength each role wants. Shadows, dims, glass and
+// wells are drawn with these and with no hand-written dark colour elsewhere.
+inline constexpr Color kShadow = Color(0.08f, 0.02f, 0.2f, 0.25f);         // under buttons, dialogs, notes
+inline constexpr Color kShadowFar = Color(0.08f, 0.02f, 0.2f, 0.12f);      // a card's soft outer shadow
+inline constexpr Color kShadowNear = Color(0.08f, 0.02f, 0.2f, 0.16f);     // a card's close shadow
+inline constexpr Color kCardShadow = Color(0.05f, 0.02f, 0.18f, 0.3f);     // under level and dialog cards
+inline constexpr Color kHintShadow = Color(0.06f, 0.02f, 0.2f, 0.22f);     // under the word panel's hint
+inline constexpr Color kDim = Color(0.04f, 0.02f, 0.14f, 0.6f);            // behind a panel (settings, details)
+inline constexpr Color kDimDeep = Color(0.04f, 0.02f, 0.14f, 0.66f);       // behind the level-cleared panel
+inline constexpr Color kHeaderEdge = Color(0.05f, 0.02f, 0.2f, 0.35f);     // the level list's header edge
+inline constexpr Color kChip = Color(0.07f, 0.04f, 0.22f, 0.35f);          // counter chips on the sky
+inline constexpr Color kChipOnCard = Color(0.07f, 0.04f, 0.22f, 0.6f);     // counter chips on a card
+inline constexpr Color kPill = Color(0.05f, 0.03f, 0.16f, 0.55f);          // a level card's status pill
+inline constexpr Color kTrack = Color(0.05f, 0.04f, 0.2f, 0.35f);          // the level progress track
+inline constexpr Color kTray = Color(0.09f, 0.07f, 0.28f, 0.86f);          // the booster tray
+inline constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);          // an empty slot of the word row
+inline constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);       // a key whose letter is placed
+
+// The colour with another opacity (a shade that fades in from clear).
+constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
 }  // namespace colors
 
 // A child anchored at a point of its parent (0..1 each way), centred there plus offset.

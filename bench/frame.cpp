@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless.h"
 #include "framework/uanim.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -43,11 +44,7 @@ struct Fixture {
   explicit Fixture(bool draw) {
     Log::SetMuted(true);
     if (draw) {
-      BackendOptions o;
-      o.headless = true;
-      std::string error;
-      backend = Backend::Create(o, &error);
-      if (backend) backend->Attach(engine);
+      backend = AttachHeadlessBackend(engine);
     }
     engine.RegisterScene("Busy", BuildBusyScene);
     engine.LoadScene("Busy");

@@ -12,6 +12,8 @@
 #include "app/app.h"
 #include "app/driver.h"
 #include "app/gameworld_scene.h"
+#include "app/process_state.h"
+#include "bench/headless.h"
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -30,29 +32,15 @@ namespace {
 
 constexpr const char* kLevel = "grand_finale";
 
-// What a new process starts with: nothing in memory but the data folder.
-void ForgetProcessState() {
-  LevelData::current.reset();
-  LevelLoader::levels.clear();
-  LevelLoader::levelProgress.clear();
-  Prefs::Unload();
-  TimeManager::timedEvents.Clear();
-  MenuOperator::gameState = GameState::None;
-}
-
 struct Level {
   explicit Level(bool draw) {
     Log::SetMuted(true);
     Storage::Set(std::make_unique<MemoryStorage>());
-    ForgetProcessState();
+    ResetProcessState();  // a new process: nothing in memory but the data folder
     LevelLoader::LoadShippedLevels();
     LevelData::current = LevelLoader::levels[kLevel];
     if (draw) {
-      BackendOptions o;
-      o.headless = true;
-      std::string error;
-      backend = Backend::Create(o, &error);
-      if (backend) backend->Attach(engine);
+      backend = AttachHeadlessBackend(engine);
     } else {
       engine.SetScreenSize(540, 960);
     }
@@ -69,7 +57,7 @@ struct Level {
   }
   ~Level() {
     engine.UnloadAll();
-    ForgetProcessState();
+    ResetProcessState();  // a new process: nothing in memory but the data folder
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Step();
@@ -113,7 +101,7 @@ void BM_StartToFirstLevelFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(dir, ec);
-    ForgetProcessState();
+    ResetProcessState();  // a new process: nothing in memory but the data folder
     RunOptions o;
     o.headless = true;
     o.dataDir = dir.string();
@@ -139,7 +127,7 @@ void BM_StartToFirstLevelFrame(benchmark::State& state) {
       state.counters["frames"] = frames + 1;
       state.PauseTiming();
     }
-    ForgetProcessState();
+    ResetProcessState();  // a new process: nothing in memory but the data folder
     state.ResumeTiming();
   }
   std::filesystem::remove_all(dir, ec);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "app/scenes.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -34,13 +35,7 @@ MemoryStorage* FreshStorage() {
 }
 
 void ResetRun() {
-  TimeManager::timedEvents.Clear();
-  ItemManager::ClearLabels();
-  ItemManager::GemChangeEvent.RemoveAllListeners();
-  ItemManager::KeyChangeEvent.RemoveAllListeners();
-  LevelButton::levelButtons.clear();
-  MessageManager::notifications.clear();
-  LevelLoader::levelProgress.clear();
+  ResetProcessState();
   // Coming back from a level: the list is shown and laid out at once.
   MenuOperator::gameState = GameState::ReturnFree;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "platform/clock.h"
@@ -25,14 +26,11 @@ struct Session {
     Storage::Set(std::make_unique<MemoryStorage>());
     NotificationPlugin::SetFactory([] { return std::unique_ptr<NotificationPlugin>(); });
     WallClock::Get().SetManualLocal({2024, 5, 14, 12, 0, 0});
-    TimeManager::timedEvents.Clear();
-    LevelLoader::levels.clear();
+    ResetProcessState();
   }
   ~Session() {
     engine.reset();
-    TimeManager::timedEvents.Clear();
-    TimeManager::levelUnlockTimedEvent = nullptr;
-    LevelLoader::levels.clear();
+    ResetProcessState();
     NotificationPlugin::SetFactory(nullptr);
     WallClock::Get().SetReal();
   }

@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/booster_panel.h"
+#include "services/sound_manager.h"
 
 #include <algorithm>
 #include <string_view>
@@ -217,14 +218,14 @@ void BoosterPanel::RevealOne(bool keyWord) {
           if (h.ClearBoundedLetters) h.ClearBoundedLetters();
           w->SolveLetters(1, SelectMode::Selected, pos, true);
           const bool solved = w->data.state == WordState::Solved;
-          LevelHooks::PlaySound(!solved ? "booster_click"
+          SoundManager::PlayOneShot(!solved ? "booster_click"
                                         : w->data.type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");
           Log::Info("<color=green>R1: " + ToU8(w->data.current) + "</color>");
           GameManager::SerializeProgress();
           if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
         } else {
           const std::u16string text = w->SolveLetters(1, SelectMode::First, -1, false);
-          LevelHooks::PlaySound("booster_click");
+          SoundManager::PlayOneShot("booster_click");
           Log::Info("<color=green>R1: " + ToU8(text) + "</color>");
           if (h.GhostCheck)
             h.GhostCheck(text);
@@ -249,7 +250,7 @@ void BoosterPanel::Reveal50() {
         if (!w) return;
         LevelHooks& h = LevelHooks::Get();
         if (h.ClearBoundedLetters) h.ClearBoundedLetters();
-        LevelHooks::PlaySound("booster_click");
+        SoundManager::PlayOneShot("booster_click");
         w->SolveLetters(Hidden(w->data) / 2, SelectMode::Random, -1, true);
         if (h.ResetLetterPointer) h.ResetLetterPointer();
         GameManager::SerializeProgress();
@@ -273,7 +274,7 @@ void BoosterPanel::RemoveExtra() {
         LevelHooks& h = LevelHooks::Get();
         const bool phantom = w->data.type == WordData::Type::PhantomWord;
         if (!phantom && h.ClearBoundedLetters) h.ClearBoundedLetters();
-        LevelHooks::PlaySound("booster_click");
+        SoundManager::PlayOneShot("booster_click");
         if (w->data.state == WordState::Active)
           w->data.state = WordState::ActiveRE;
         else if (w->data.state == WordState::ActiveSH)
@@ -327,7 +328,7 @@ void BoosterPanel::RevealClue() {
 void BoosterPanel::RevealClueNow(int32_t id) {
   WordObject* w = GameManager::Word(id);
   if (!w) return;
-  LevelHooks::PlaySound("booster_click");
+  SoundManager::PlayOneShot("booster_click");
   if (w->data.state == WordState::ActiveRE)
     w->data.state = WordState::ActiveRESH;
   else if (w->data.state == WordState::Active)
@@ -347,15 +348,16 @@ void BoosterPanel::RevealClueNow(int32_t id) {
 
 void BoosterPanel::Awake() {
   m_boosters = this;
-  ItemManager::hooks.BoosterTarget = [](ItemType type) -> Node* {
-    switch (type) {
-      case ItemType::RevealOne: return r1TR();
-      case ItemType::RevealOneKW: return r1KWTR();
-      case ItemType::Reveal50: return r50TR();
-      case ItemType::RemoveExtra: return reTR();
-      default: return nullptr;
-    }
-  };
+}
+
+Node* BoosterPanel::BoosterTarget(ItemType type) {
+  switch (type) {
+    case ItemType::RevealOne: return r1TR();
+    case ItemType::RevealOneKW: return r1KWTR();
+    case ItemType::Reveal50: return r50TR();
+    case ItemType::RemoveExtra: return reTR();
+    default: return nullptr;
+  }
 }
 
 void BoosterPanel::OnEnable() {
@@ -376,7 +378,6 @@ void BoosterPanel::OnDestroy() {
   layout_.Stop();
   if (m_boosters == this) {
     m_boosters = nullptr;
-    ItemManager::hooks.BoosterTarget = nullptr;
   }
 }
 

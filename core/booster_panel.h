@@ -49,6 +49,8 @@ class BoosterPanel : public Component {
   float rightEdge = std::numeric_limits<float>::infinity();
 
   // Targets of booster reward flights.
+  // The booster button a booster reward flies to; none without a booster row.
+  static Node* BoosterTarget(ItemType type);
   static Node* r1TR();
   static Node* r50TR();
   static Node* r1KWTR();

@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/game_manager.h"
+#include "services/sound_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/level_cleared.h"
+#include "meta/level_summary.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/analytics.h"
@@ -128,12 +130,11 @@ void GameManager::OnApplicationFocus(bool focus) {
 }
 
 void GameManager::OpenLevelSummary() {
-  LevelHooks& h = LevelHooks::Get();
-  if (!h.ShowLevelSummary) {
+  if (!LevelSummary::ls) {
     Log::Warning("OpenLevelSummary: no level details panel in this scene");
     return;
   }
-  h.ShowLevelSummary(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), true);
+  LevelSummary::ls->ShowLevel(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), nullptr, true);
 }
 
 void GameManager::ClearBoard() {
@@ -291,7 +292,7 @@ void GameManager::TryGameFinished() {
   UAnim::TimedCallback(
       self->node(),
       [self] {
-        LevelHooks::PlaySound("level_cleared", 1);
+        SoundManager::PlayOneShot("level_cleared", 1);
         if (LevelCleared* panel = self->levelClearedPanel)
           panel->ShowLevelCleared();
         else

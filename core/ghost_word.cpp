@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/ghost_word.h"
+#include "services/sound_manager.h"
 
 #include <algorithm>
 
@@ -157,18 +158,18 @@ void GhostWord::AppendCharacter(char16_t c) {
   const char16_t left = inputfield->GetLeftCharacter();
   // Every word of the entry starts with a capital.
   const char16_t typed = left == 0 || left == u' ' ? ToUpper(c) : ToLower(c);
-  KeyboardHooks::Play("word_click");
+  SoundManager::PlayOneShot("word_click");
   inputfield->Append(typed);
   inputfield->UpdateLabel();
 }
 
 void GhostWord::Backspace() {
-  KeyboardHooks::Play("word_click");
+  SoundManager::PlayOneShot("word_click");
   if (inputfield) inputfield->Backspace();
 }
 
 void GhostWord::Space() {
-  KeyboardHooks::Play("word_click");
+  SoundManager::PlayOneShot("word_click");
   if (!inputfield || Trim(inputfield->m_Text).empty()) return;
   inputfield->Append(u' ');
   inputfield->UpdateLabel();
@@ -216,7 +217,7 @@ void GhostWord::CorrectAnswer(WordData* wo) {
   if (!wo) return;
   GameManager::SetSolved(wo->id, true);
   Initialize(*wo);
-  KeyboardHooks::Play("word_solve");
+  SoundManager::PlayOneShot("word_solve");
   // The word is saved first; its gems and its count are stored right after it, with it.
   GameManager::SerializeProgress();
   if (!ItemManager::im) return;
@@ -233,7 +234,7 @@ void GhostWord::WrongAnswer() {
     ItemManager::SetLives(ItemManager::LivesCount() - 1, true);
     ItemManager::StartLifeRegain();
   }
-  KeyboardHooks::Play("lose_life");
+  SoundManager::PlayOneShot("lose_life");
   if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
   if (!inputfield) return;
   inputfield->SelectAll();

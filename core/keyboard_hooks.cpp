@@ -1,6 +1,5 @@
 #include "core/keyboard_hooks.h"
 
-#include "core/level_hooks.h"
 #include "core/word_object.h"
 
 namespace mw {
@@ -13,7 +12,5 @@ KeyboardHooks& KeyboardHooks::Get() {
 void KeyboardHooks::Reset() { Get() = KeyboardHooks{}; }
 
 WordData* KeyboardHooks::Selected() { return WordObject::activeWord ? &WordObject::activeWord->data : nullptr; }
-
-void KeyboardHooks::Play(const std::string& clip) { LevelHooks::PlaySound(clip); }
 
 }  // namespace mw

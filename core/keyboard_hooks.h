@@ -1,14 +1,13 @@
 #pragma once
-// What the letter keyboard and the phantom-word entry need from parts of the game that
-// have no class of their own yet: the heart-break effect of the in-level interface and the
-// daily quiz. Each owner sets its entries when it
-// is created and clears them when it goes; an unset entry is skipped.
+// What the letter keyboard and the phantom-word entry need from the daily quiz until it has a
+// class of its own. The quiz sets its entries when it is created and clears them when it goes;
+// an unset entry is skipped.
 //
 // Everything else is reached by name: the selected word (WordObject::activeWord), the
 // running level (GameManager::SetSolved, GameManager::SerializeProgress), the catalogue
 // (LevelLoader::WordSolved), the booster row (BoosterPanel::ShowRightBoosters), the
-// no-more-lives offer (MessageManager::ShowNoMoreLives), the inventory (ItemManager) and
-// the in-level interface through LevelHooks.
+// no-more-lives offer (MessageManager::ShowNoMoreLives), the inventory (ItemManager), sounds
+// (SoundManager::PlayOneShot) and the in-level interface (UIManager::ui).
 #include <functional>
 #include <string>
 
@@ -30,8 +29,6 @@ struct KeyboardHooks {
 
   // The selected word's record: the word box's own copy; null while none is selected.
   static WordData* Selected();
-  // A one-shot sound through the game's sound player.
-  static void Play(const std::string& clip);
   static void Call(const std::function<void()>& f) {
     if (f) f();
   }

@@ -9,6 +9,7 @@
 #include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "services/sound_manager.h"
 
 namespace mw {
 
@@ -181,7 +182,7 @@ std::string Letter::ToString(const std::vector<Letter*>& tiles) {
 }
 
 void Letter::LetterClick() {
-  KeyboardHooks::Play("button_click");
+  SoundManager::PlayOneShot("button_click");
   if (!WordKeyboard::InQuiz() && !WordKeyboard::HasLives()) {
     MessageManager::ShowNoMoreLives();
     return;

@@ -1,9 +1,11 @@
 #pragma once
 // How the board (running level, word boxes, boosters, level-cleared panel) reaches the
-// parts of the level scene that sit beside it: the letter keyboard, the phantom-word entry,
-// the level details panel and the shop (the in-level interface, adverts and analytics are
-// called directly). Each owner fills its entries when it is created and clears them when it
-// goes; an unset entry means that part is absent, and the board does without it.
+// parts of the level scene that sit beside it: the letter keyboard and the phantom-word
+// entry (the booster row's tests fake these two). Each owner fills its entries when it is
+// created and clears them when it goes; an unset entry means that part is absent, and the
+// board does without it. Where a class exists, call it directly (UIManager::ui,
+// LevelSummary::ls, SoundManager, BoosterPanel, the shop, adverts, analytics) and delete its
+// entry here; ResetProcessState clears whatever is left.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,17 +31,10 @@ struct LevelHooks {
   std::function<void(const std::u16string& entry)> GhostCheck;
   std::function<void()> GhostRemoveExtraLetters;
 
-  // --- scene services
-  std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
-
   static LevelHooks& Get() {
     static LevelHooks hooks;
     return hooks;
   }
-
-  // A one-shot sound through the game's sound player (the inventory's sound hook), else
-  // straight through the engine's audio; silent when there is neither.
-  static void PlaySound(const std::string& clip, float volume = 1);
 };
 
 }  // namespace mw

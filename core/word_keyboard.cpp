@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
+#include "services/sound_manager.h"
 
 #include <algorithm>
 
@@ -184,7 +185,7 @@ float WordKeyboard::KeyBoardCorrectAnimation(Letter* target, Letter* key, int se
       duration,
       [targetRef, target, letter](int) {
         if (targetRef) target->SetSolved(letter);
-        KeyboardHooks::Play("keyboard_solve");
+        SoundManager::PlayOneShot("keyboard_solve");
       },
       nullptr, seed);
   if (Engine* e = Engine::Get()) e->Destroy(start, t + 0.2f);
@@ -331,7 +332,7 @@ void WordKeyboard::LoseLife() {
 }
 
 void WordKeyboard::CheckWord() {
-  KeyboardHooks::Play("button_click");
+  SoundManager::PlayOneShot("button_click");
   if (!HasLives()) {
     MessageManager::ShowNoMoreLives();
     return;
@@ -346,16 +347,16 @@ void WordKeyboard::CheckWord() {
     // Counted (with its reward) when the progress is saved below, after the word itself.
     GameManager::SetSolved(sel->id, true);
     SetupWord(*sel, false, true);
-    KeyboardHooks::Play(sel->type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");
+    SoundManager::PlayOneShot(sel->type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");
   } else {
     const int after = Differences(*sel);
     const bool revealed = after < before;
     if (!revealed) {
       LoseLife();
       if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
-      KeyboardHooks::Play("lose_life");
+      SoundManager::PlayOneShot("lose_life");
     } else {
-      KeyboardHooks::Play("word_partial_solve");
+      SoundManager::PlayOneShot("word_partial_solve");
     }
     if (WordObject* wo = WordObject::activeWord) wo->SetState(wo->data.state, revealed, true);
     if (UIManager::ui) UIManager::ui->UpdateProgress();
@@ -371,7 +372,7 @@ void WordKeyboard::CheckWordQuiz(bool animateIfIncorrect) {
   if (!sel) return;
   std::vector<bool> correct;
   if (sel->TestAnswer(PlacedLetters(), false, correct)) {
-    KeyboardHooks::Play("keyword_solve");
+    SoundManager::PlayOneShot("keyword_solve");
     if (hooks.QuizWordSolved) hooks.QuizWordSolved();
     if (hooks.QuizLiftUp) UAnim::TimedCallback(node(), hooks.QuizLiftUp, 0.2f);
     int revealed = 0, letters = 0;

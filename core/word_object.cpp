@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 #include "core/word_object.h"
+#include "services/sound_manager.h"
 
 #include <cmath>
 #include <limits>
@@ -82,7 +83,7 @@ void WordObject::SetActiveWord(WordObject* wo) {
 
 void WordObject::Select() {
   if (CameraMove::btnLock) return;
-  LevelHooks::PlaySound("word_click");
+  SoundManager::PlayOneShot("word_click");
   if (activeWord && activeWord != this) activeWord->ControlGlow(false);
   if (UIManager::ui)
     UIManager::ui->SelectWord(this);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/booster_panel.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "economy/save_problems.h"
+#include "services/sound_manager.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
 #include "services/analytics.h"
@@ -348,9 +350,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
   return BuyResult::Error;
 }
 
-void ItemManager::PlaySound(const std::string& clip) {
-  if (hooks.PlaySound) hooks.PlaySound(clip);
-}
+void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
 
 void ItemManager::OpenShop(ItemType type) {
   if (hooks.OpenStore)
@@ -470,7 +470,7 @@ void ItemManager::ContentParticles(const Items& items, Node* start, Node* gemTR,
   if (items.gemCount != 0) ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, serialize, 6, false);
   for (const auto& [type, count] : boosters) {
     if (count == 0) continue;
-    Node* target = hooks.BoosterTarget ? hooks.BoosterTarget(type) : nullptr;
+    Node* target = BoosterPanel::BoosterTarget(type);
     ValueExplosion(start, target, type, count, serialize, 2, false);
   }
 }
@@ -496,8 +496,6 @@ void ItemManager::Awake() {
   im = this;
   if (hooks.ActivateRemote) hooks.ActivateRemote();
   Deserialize();
-  TimeManager::livesCount = [] { return LivesCount(); };
-  TimeManager::livesMax = [] { return livesMax(); };
 }
 
 void ItemManager::Start() {
@@ -511,8 +509,6 @@ void ItemManager::Start() {
 void ItemManager::OnDestroy() {
   if (im != this) return;
   im = nullptr;
-  TimeManager::livesCount = nullptr;
-  TimeManager::livesMax = nullptr;
 }
 
 void ItemManager::OnApplicationFocus(bool focus) {

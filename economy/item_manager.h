@@ -53,16 +53,12 @@ class ItemManager : public Component {
     std::function<void(const std::string& title, const std::string& content, const std::string& applyText,
                        std::function<void()> act, bool hasExitBtn, bool applyClosesWindow)>
         ShowActionText;
-    // One-shot sound by clip name.
-    std::function<void(const std::string& clip)> PlaySound;
     // Activates the remote settings record (Remote.Serialize) when the inventory starts.
     std::function<void()> ActivateRemote;
     // The remote integer "max_lives"; kDefaultLivesMax while unset or empty.
     std::function<std::optional<int32_t>()> RemoteLivesMax;
     // The remote shop values of the life offers; without them no lives can be bought.
     std::function<std::optional<LifeOffers>()> StoreLifeOffers;
-    // The booster button a booster reward flies to (BoosterPanel); none: credited at once.
-    std::function<Node*(ItemType booster)> BoosterTarget;
   };
   static inline Hooks hooks;
 

@@ -305,7 +305,7 @@ void Store::BuyBooster(int boosterID) {
   // The open shop covers the game's booster buttons (and the menu has none): the boosters
   // land on the row's own icon, where the player sees them arrive.
   Node* target = row < 5 ? boosterIcons[row] : nullptr;
-  if (!target && ItemManager::hooks.BoosterTarget) target = ItemManager::hooks.BoosterTarget(type);
+  if (!target) target = BoosterPanel::BoosterTarget(type);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
   AnalyticPluginsManager::LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);

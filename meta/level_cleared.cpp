@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
+#include "services/sound_manager.h"
 
 namespace mw {
 
@@ -166,7 +167,7 @@ void LevelCleared::ShowLevelCleared() {
     Step(rewardP, "enabled", 0.6f, afterReward);
   };
   auto afterStats = [this, afterRibbon] {
-    LevelHooks::PlaySound("lvl_ribbon");
+    SoundManager::PlayOneShot("lvl_ribbon");
     Step(ribbon, "enabled", 0.5f, afterRibbon);
   };
   auto afterPanel = [this, afterStats, orientation] {

@@ -49,7 +49,6 @@ class Settings : public Component {
   void OnEnable() override;
   void OnDestroy() override;
 
-
  private:
   static inline std::optional<float> _sfxVolume;
 };

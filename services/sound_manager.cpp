@@ -40,7 +40,6 @@ void SoundManager::Awake() {
   }
   sm = this;
   LoadEffects();
-  ItemManager::hooks.PlaySound = [](const std::string& clip) { PlayOneShot(clip, 1); };
   if (Engine* e = Engine::Get(); e && node()->parent()) e->DontDestroyOnLoad(node());
   ApplyMusic();
 }
@@ -53,12 +52,17 @@ void SoundManager::OnDestroy() {
 }
 
 void SoundManager::PlayOneShot(const std::string& id, float volume) {
+  Engine* engine = Engine::Get();
+  if (!sm) {
+    // No sound player (a scene started on its own): the clip goes straight to the engine's audio.
+    if (engine && engine->audio) engine->audio->PlayOneShot(id, volume);
+    return;
+  }
   auto it = effects.find(id);
   if (it == effects.end()) {
     Log::Warning("<color=red>AudioClip not found: </color>" + id);
     return;
   }
-  Engine* engine = Engine::Get();
   if (!engine || !engine->audio) return;
   engine->audio->PlayOneShot(it->second.clip, it->second.volume * volume * Settings::sfxVolume());
 }

@@ -27,7 +27,8 @@ class SoundManager : public Component {
   static inline SoundManager* sm = nullptr;
   static inline std::map<std::string, Sound> effects;
 
-  // Plays effect id once; an unknown id is logged and nothing plays.
+  // Plays effect id once; an unknown id is logged and nothing plays. Every sound of the game
+  // goes through here; with no sound player the clip goes straight to the engine's audio.
   static void PlayOneShot(const std::string& id, float volume = 1);
   // Starts or stops the music loop to match the "music" setting.
   static void ApplyMusic();

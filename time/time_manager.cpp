@@ -6,6 +6,7 @@
 
 #include "core/level.h"
 #include "core/level_loader.h"
+#include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/save_problems.h"
 #include "framework/uutil.h"
@@ -118,6 +119,21 @@ UAnimHandle TimeManager::StartStepTimer(std::function<void(int)> iteration, std:
   UAnimHandle handle = UAnim::CustomStepAnim(tm->node(), std::move(iteration), std::move(callback), steps, 1.0f);
   if (handle.IsRunning()) stepTimers_.push_back(handle);
   return handle;
+}
+
+void TimeManager::ResetRegistry() {
+  timedEvents.Clear();
+  dateReset.RemoveAllListeners();
+  heldLines_.clear();
+  restoring_ = false;
+  StopAllStepTimers();
+  saveBatch_ = 0;
+  saveWanted_ = false;
+  levelUnlockTimedEvent = nullptr;
+  startOfferTimedEvent = nullptr;
+  endOfferTimedEvent = nullptr;
+  timeFramePackCount = nullptr;
+  initializeTimeFramePacks = nullptr;
 }
 
 void TimeManager::StopAllStepTimers() {
@@ -296,8 +312,8 @@ void TimeManager::TrySetupTimerNotifications() {
       if (found == LevelLoader::levels.end() || !found->second) continue;
       DeviceNotification::ScehuleLocal(end, DeviceNotification::Type::LevelUnlocked, found->second->name);
     } else if (id == kLifeRegain) {
-      if (!livesCount || !livesMax || livesCount() != 0) continue;
-      const int64_t further = std::max(livesMax() - 1, 0);
+      if (!ItemManager::im || ItemManager::LivesCount() != 0) continue;
+      const int64_t further = std::max(ItemManager::livesMax() - 1, 0);
       DeviceNotification::ScehuleLocal(end + seconds(further * span), DeviceNotification::Type::LivesFull);
     } else if (id == kDailyQuiz) {
       DeviceNotification::ScehuleLocal(end + std::chrono::hours(12), DeviceNotification::Type::ChallengeReady);

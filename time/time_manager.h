@@ -83,6 +83,9 @@ class TimeManager : public Component {
   // Stops the step timer of a registered event; it stays registered with its start date.
   static void StopTimedEvent(const std::string& name);
   static bool ContainsEvent(const std::string& eventID) { return timedEvents.Contains(eventID); }
+  // Forgets the registry, the lines held for a later restore, the date-reset listeners and the
+  // run-time factories: what a new process starts without (ResetProcessState calls it).
+  static void ResetRegistry();
 
   // --- the timestamps file
   static void SerializeTimedEvents();
@@ -114,9 +117,6 @@ class TimeManager : public Component {
   // The date-window offers: how many there are, and setting up each one's time frame.
   static inline std::function<int()> timeFramePackCount;
   static inline std::function<void()> initializeTimeFramePacks;
-  // The inventory's life counts, read when the game goes to the background.
-  static inline std::function<int()> livesCount;
-  static inline std::function<int()> livesMax;
 
   // Starts a one-second step timer on this manager's node; every such timer can be
   // stopped at once. Without a manager nothing starts (logged).

@@ -9,6 +9,7 @@
 
 #include "app/driver.h"
 #include "app/gameworld_scene.h"
+#include "app/process_state.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/prefs.h"
@@ -50,11 +51,8 @@ class DriverViewTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    LevelData::current.reset();
+    ResetProcessState();
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
     Log::SetMuted(false);
   }
   Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {

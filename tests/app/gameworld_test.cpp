@@ -33,6 +33,7 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "time/time_manager.h"
+#include "app/process_state.h"
 #include "platform/services/adverts.h"
 #include "services/ad_manager.h"
 
@@ -123,17 +124,7 @@ class GameWorldTest : public ::testing::Test {
     Log::SetMuted(false);
   }
 
-  static void ResetStatics() {
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
-    CameraMove::orthSize = 500;
-    CameraMove::movLock = CameraMove::btnLock = false;
-    WordObject::activeWord = nullptr;
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    LevelData::current.reset();
-    MenuOperator::gameState = GameState::None;
-  }
+  static void ResetStatics() { ResetProcessState(); }
 
   // Sun (start) opens Moon, Star (key) and Planet (clueless); Moon leads to Comet (phantom).
   static std::shared_ptr<LevelData> SkyLevel(LevelType type = LevelType::MainQuest) {

@@ -38,10 +38,6 @@ class StartUpTest : public EngineFixture<60> {
       });
   }
 
-  void ResetStatics() override {
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
-  }
 
   // How many nodes of that name the persistent root holds.
   int Kept(const std::string& name) const {

@@ -45,14 +45,6 @@ class BoardFixture : public LevelSceneFixture {
     });
   }
 
-  void ResetStatics() override {
-    LevelSceneFixture::ResetStatics();
-    CameraMove::hooks = {};
-    CameraMove::orthSize = 500;
-    CameraMove::movLock = CameraMove::btnLock = false;
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-  }
 
   static std::shared_ptr<LevelData> MakeLevel(const std::string& name, const std::vector<WordSpec>& table,
                                               int keyWordValue = 2, int compKeys = 4) {

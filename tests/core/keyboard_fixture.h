@@ -40,13 +40,6 @@ class KeyboardFixture : public LevelSceneFixture {
     Frames(1);
   }
 
-  void ResetStatics() override {
-    LevelSceneFixture::ResetStatics();
-    KeyboardHooks::Reset();
-    WordKeyboard::letterPointer = 0;
-    WordKeyboard::emptyWordLetters.clear();
-    MessageManager::mm = nullptr;
-  }
 
   // A bare message manager whose dialog title tells which dialog was asked for.
   Label* MessageTitle() {

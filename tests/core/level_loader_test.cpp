@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/process_state.h"
 #include "economy/prefs.h"
 #include "framework/utf.h"
 #include "platform/log.h"
@@ -19,15 +20,11 @@ class LoaderTest : public testing::Test {
   void SetUp() override {
     auto storage = std::make_unique<MemoryStorage>();
     mem = storage.get();
+    ResetProcessState();
     Storage::Set(std::move(storage));
     Prefs::Deserialize();
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
   }
-  void TearDown() override {
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   static std::shared_ptr<LevelData> Level(std::string name, LevelType type = LevelType::MainQuest) {
     auto level = std::make_shared<LevelData>();

@@ -11,6 +11,7 @@
 #include "core/word_object.h"
 #include "economy/item_manager.h"
 #include "support/engine_fixture.h"
+#include "support/recording_audio.h"
 #include "time/time_manager.h"
 
 namespace mw {
@@ -19,23 +20,15 @@ class LevelSceneFixture : public EngineFixture<64> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    ItemManager::hooks.PlaySound = [this](const std::string& clip) { sounds.push_back(clip); };
+    engine->audio = &audio;
+    audio.onPlay = [this](const std::string& clip) { sounds.push_back(clip); };
     engine->SetScreenSize(1080, 1920);
     inventory = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
   }
 
-  void ResetStatics() override {
-    LevelHooks::Get() = LevelHooks{};
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    TimeManager::timedEvents.Clear();
-    GameManager::levelData.clear();
-    GameManager::connections.clear();
-    WordObject::activeWord = nullptr;
-    LevelData::current.reset();
-  }
 
   ItemManager* inventory = nullptr;
+  RecordingAudio audio;
   std::vector<std::string> sounds;
 };
 

@@ -15,20 +15,6 @@ namespace mw {
 
 class InventoryFixture : public DatedEngineFixture {
  protected:
-  void ResetStatics() override {
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    ItemManager::lifeRegainTimer = 0;
-    ItemManager::GemChangeEvent.RemoveAllListeners();
-    ItemManager::KeyChangeEvent.RemoveAllListeners();
-    TimeManager::timedEvents.Clear();
-    TimeManager::livesCount = nullptr;
-    TimeManager::livesMax = nullptr;
-    Notification::showInternal = nullptr;
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    LevelLoader::freeLevels = LevelHolder{};
-  }
 
   // The inventory in the running scene (awake at once, started by the next frame).
   ItemManager* CreateInventory(Node* parent = nullptr) {

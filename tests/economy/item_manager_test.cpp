@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "inventory_fixture.h"
 #include "support/analytics_recorder.h"
+#include "support/recording_audio.h"
 
 namespace mw {
 namespace {
@@ -337,7 +338,10 @@ struct UseCase {
 };
 void PrintTo(const UseCase& c, std::ostream* os) { *os << c.name; }
 
-class UseItem : public InventoryFixture, public ::testing::WithParamInterface<UseCase> {};
+class UseItem : public InventoryFixture, public ::testing::WithParamInterface<UseCase> {
+ protected:
+  RecordingAudio audio;
+};
 
 TEST_P(UseItem, SpendsOneOrSendsToTheShop) {
   const UseCase& c = GetParam();
@@ -349,7 +353,8 @@ TEST_P(UseItem, SpendsOneOrSendsToTheShop) {
   };
   ItemManager::hooks.IsStoreOpen = [&] { return c.storeOpen; };
   ItemManager::hooks.SelectedWordUnsolvedLetters = [&] { return c.unsolved; };
-  ItemManager::hooks.PlaySound = [&](const std::string& clip) { sounds.push_back(clip); };
+  audio.onPlay = [&](const std::string& clip) { sounds.push_back(clip); };
+  engine->audio = &audio;
   bool called = false;
 
   ItemManager::UseItem(c.item, [&] { called = true; }, c.skipBuyTest);

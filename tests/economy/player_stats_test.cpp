@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/process_state.h"
 #include "core/level_loader.h"
 #include "economy/prefs.h"
 #include "platform/services/device_id.h"
@@ -15,14 +16,12 @@ namespace {
 class PlayerStatsTest : public testing::Test {
  protected:
   void SetUp() override {
+    ResetProcessState();
     Storage::Set(std::make_unique<MemoryStorage>());
     Prefs::Deserialize();
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
   }
   void TearDown() override {
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
+    ResetProcessState();
     DeviceIdentifier::SetFactory(nullptr);
   }
   static void AddLevel(const std::string& name, LevelType type) {

@@ -259,10 +259,7 @@ namespace {
 // fresh one, whose values reach the lookups on a later frame.
 class RemotePollerTest : public EngineFixture<60> {
  protected:
-  void ResetStatics() override {
-    Remote::Reset();
-    RemoteSettings::Reset();
-  }
+  void ResetStatics() override { EngineFixture<60>::ResetStatics(); }
 };
 
 TEST_F(RemotePollerTest, FocusRegainedReadsAgain) {

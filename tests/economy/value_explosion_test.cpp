@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/booster_panel.h"
 #include "economy/item_manager.h"
 #include "inventory_fixture.h"
+#include "support/recording_audio.h"
 
 namespace mw {
 namespace {
@@ -29,7 +31,8 @@ class ValueExplosionTest : public InventoryFixture {
     counter = target->AddComponent<Label>();
     ItemManager::AddLabel(counter, target, ItemType::Gems, false);
     // Every landing plays "value_add": record the visual count it left behind.
-    ItemManager::hooks.PlaySound = [this](const std::string& clip) {
+    engine->audio = &audio;
+    audio.onPlay = [this](const std::string& clip) {
       sounds.push_back(clip);
       if (clip == "value_add") landings.push_back(ItemManager::VisualOf(landingType));
     };
@@ -63,6 +66,7 @@ class ValueExplosionTest : public InventoryFixture {
   Node* target = nullptr;
   Label* counter = nullptr;
   ItemType landingType = ItemType::Gems;
+  RecordingAudio audio;
   std::vector<std::string> sounds;
   std::vector<int> landings;
 };
@@ -256,7 +260,10 @@ TEST_F(ValueExplosionTest, UpdateVisualValuesJumpsToTheSavedCounts) {
 
 TEST_F(ValueExplosionTest, AnimatedBundleCreditsGemsAndBoostersButNotKeys) {
   Node* boosterButton = panel->CreateChild("RevealOneButton");
-  ItemManager::hooks.BoosterTarget = [&](ItemType type) { return type == ItemType::RevealOne ? boosterButton : nullptr; };
+  // A booster row whose only button is Reveal One.
+  auto* row = panel->CreateChild("Boosters")->AddComponent<BoosterPanel>();
+  row->onlyVisual = true;
+  row->revealOneTR = boosterButton;
   ItemManager::GetContents(Items(30, 2, 0, 0, 9, 1), true, start, target);
   EXPECT_EQ(m->gems, 40);
   EXPECT_EQ(m->revealOne, 2);

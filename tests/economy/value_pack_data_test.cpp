@@ -57,7 +57,9 @@ TEST(ValuePackDataText, ReadsOrRejects) {
   for (const Row& row : rows) {
     std::optional<ValuePackData> vp = ValuePackData::DataToValuePackData(row.text);
     EXPECT_EQ(vp.has_value(), row.ok) << row.text.value_or("<null>");
-    if (vp && row.ok) EXPECT_EQ(vp->timeFrameType, row.type) << *row.text;
+    if (vp && row.ok) {
+      EXPECT_EQ(vp->timeFrameType, row.type) << *row.text;
+    }
   }
   Log::SetMuted(false);
 }

@@ -34,6 +34,7 @@
 #include "services/sound_manager.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
+#include "app/process_state.h"
 
 namespace mw {
 
@@ -77,33 +78,8 @@ class MenuFixture : public ::testing::Test {
   }
 
   static void ResetStatics() {
-    ItemManager::hooks = {};
-    ItemManager::ClearLabels();
-    ItemManager::lifeRegainTimer = 0;
-    ItemManager::GemChangeEvent.RemoveAllListeners();
-    ItemManager::KeyChangeEvent.RemoveAllListeners();
-    TimeManager::timedEvents.Clear();
-    TimeManager::levelUnlockTimedEvent = nullptr;
-    TimeManager::livesCount = nullptr;
-    TimeManager::livesMax = nullptr;
-    Notification::showInternal = nullptr;
-    DeviceNotification::levelUnlockReminder = nullptr;
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    LevelLoader::openLevels = UnlockType::Keys;
-    LevelLoader::freeLevels = LevelHolder{};
-    LevelLoader::premiumLevels = LevelHolder{};
-    LevelData::current.reset();
-    LevelButton::levelButtons.clear();
-    LevelSummary::activeLevel.reset();
-    LevelSummary::activeLvlBtn = nullptr;
+    ResetProcessState();
     RewardedVideoService::SetFactory(nullptr);
-    MenuOperator::gameState = GameState::None;
-    MessageManager::notifications.clear();
-    SoundManager::effects.clear();
-    SceneTransitionManager::loadedScene.clear();
-    ScreenManager::screenSafeArea = nullptr;
-    Settings::ResetCache();
   }
 
   // The player opened the game before: the tutorial is done.

@@ -69,9 +69,10 @@ TEST_P(ADManagerEnding, CountsAndCallsBack) {
   ads->answer = c.answer;
   EXPECT_EQ(Show(), c.ran);
   EXPECT_EQ(Dialog(), c.dialog);
-  if (c.dialog != "<none>")
+  if (c.dialog != "<none>") {
     EXPECT_EQ(MessageManager::mm->contentTxt->text(),
               "We're sorry, but there are no availble videos to show right now. Please try again later!");
+  }
   EXPECT_EQ(ads->shown.size(), c.ready ? 1u : 0u);
   EXPECT_EQ(ADManager::adsTotal(), c.counted);
   EXPECT_EQ(ADManager::adsTotalToday(), c.counted);
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"skipped", true, ShowResult::Skipped, "", "<none>", 0},
                       EndingCase{"failed", true, ShowResult::Failed, "failed", "Video Unavailable", 0},
                       EndingCase{"not_ready", false, ShowResult::Finished, "failed", "Video Unavailable", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ADManagerTest, DayCounterOfAnotherDayReadsZero) {
   const int today = 5551234;

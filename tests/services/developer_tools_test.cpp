@@ -82,7 +82,9 @@ TEST_F(DeveloperToolsTest, SolveLevelInTheMenuSaysSoAndChangesNothing) {
   EXPECT_NE(Find(MessageManager::ButtonName("Okay :)")), nullptr);
   EXPECT_EQ(Find(kDeveloperSettingsNode), nullptr) << "the panel closes";
   for (const auto& [path, text] : files)
-    if (path.rfind("progress/", 0) == 0) EXPECT_EQ(store->files[path], text) << path;
+    if (path.rfind("progress/", 0) == 0) {
+      EXPECT_EQ(store->files[path], text) << path;
+    }
 }
 
 TEST_F(DeveloperToolsTest, ResetItemsLeavesTenLivesAndNothingElse) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "economy/prefs.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -56,8 +57,9 @@ class EngineFixture : public ::testing::Test {
     Log::SetMuted(false);
   }
 
-  // The game's statics the fixture's tests touch, cleared before and after each test.
-  virtual void ResetStatics() {}
+  // Everything in memory a new process starts without, cleared before and after each test
+  // (the one list is ResetProcessState in app/process_state.cpp).
+  virtual void ResetStatics() { ResetProcessState(); }
 
   virtual void Frame() { engine->Frame(kDt); }
   void Frames(int n) {

@@ -26,23 +26,6 @@ class TimeFixture : public DatedEngineFixture {
     NotificationPlugin::SetFactory(nullptr);
   }
 
-  void ResetStatics() override {
-    TimeManager::timedEvents.Clear();
-    TimeManager::dateReset.RemoveAllListeners();
-    TimeManager::levelUnlockTimedEvent = nullptr;
-    TimeManager::startOfferTimedEvent = nullptr;
-    TimeManager::endOfferTimedEvent = nullptr;
-    TimeManager::timeFramePackCount = nullptr;
-    TimeManager::initializeTimeFramePacks = nullptr;
-    TimeManager::livesCount = nullptr;
-    TimeManager::livesMax = nullptr;
-    DeviceNotification::initialized = false;
-    DeviceNotification::levelUnlockReminder = nullptr;
-    Notification::showInternal = nullptr;
-    LevelLoader::levels.clear();
-    LevelLoader::levelProgress.clear();
-    LevelLoader::freeLevels = LevelHolder{};
-  }
 
   TimeManager* CreateManager(std::vector<TimedEventSettings> builtIn = TimeManager::DefaultStaticTimedEvents()) {
     Node* n = engine->sceneRoot()->CreateChild("TimeManager");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/level.h"
+#include "economy/item_manager.h"
 #include "framework/uutil.h"
 #include "time_fixture.h"
 
@@ -369,9 +370,11 @@ class LivesFull : public TimeManagerTest, public ::testing::WithParamInterface<L
 
 TEST_P(LivesFull, ScheduledForTheLastMissingLifeOnlyWithNoLives) {
   const LivesFullCase& c = GetParam();
-  TimeManager::livesCount = [&] { return c.lives; };
-  TimeManager::livesMax = [] { return 5; };
+  // The inventory holds c.lives of at most five.
+  ItemManager::hooks.RemoteLivesMax = [] { return std::optional<int32_t>(5); };
+  store->files["items.txt"] = "0\n" + std::to_string(c.lives) + "\n0\n";
   CreateManager();
+  engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
   auto regain = TimeManager::timedEvents.Find(TimeManager::kLifeRegain);
   regain->startDate = Now() - minutes(20 - c.minutesLeft);
 

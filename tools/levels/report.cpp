@@ -107,7 +107,7 @@ std::string ReportText(const std::vector<ReportSet>& sets) {
       std::snprintf(counts, sizeof counts, "%5d %5d %6d %3d %8d %7d  %7d  ",
                     r.start + r.normal + r.key + r.clueless + r.phantom, r.start, r.normal, r.key, r.clueless,
                     r.phantom, r.letters);
-      char index[8];
+      char index[16];
       std::snprintf(index, sizeof index, "%3d  ", ++n);
       std::string repeats = std::to_string(r.repeats.size());
       if (!r.repeats.empty()) {

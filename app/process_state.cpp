@@ -1,0 +1,89 @@
+#include "app/process_state.h"
+
+#include "core/game_manager.h"
+#include "core/keyboard_hooks.h"
+#include "core/level.h"
+#include "core/level_hooks.h"
+#include "core/level_loader.h"
+#include "core/word_keyboard.h"
+#include "core/word_object.h"
+#include "economy/iap_operator.h"
+#include "economy/item_manager.h"
+#include "economy/prefs.h"
+#include "economy/remote.h"
+#include "framework/camera_move.h"
+#include "meta/level_button.h"
+#include "meta/level_summary.h"
+#include "meta/menu_operator.h"
+#include "meta/message_manager.h"
+#include "platform/services/remote_settings.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
+#include "services/scene_transition.h"
+#include "services/screen_manager.h"
+#include "services/settings.h"
+#include "services/sound_manager.h"
+#include "time/notification.h"
+#include "time/time_manager.h"
+
+namespace mw {
+
+void ResetProcessState() {
+  // --- the level and its catalogue
+  LevelData::current.reset();
+  LevelLoader::levels.clear();
+  LevelLoader::levelProgress.clear();
+  LevelLoader::openLevels = UnlockType::Keys;
+  LevelLoader::freeLevels = LevelHolder{};
+  LevelLoader::premiumLevels = LevelHolder{};
+  GameManager::levelData.clear();
+  GameManager::connections.clear();
+  WordObject::activeWord = nullptr;
+  WordKeyboard::letterPointer = 0;
+  WordKeyboard::emptyWordLetters.clear();
+  LevelHooks::Get() = LevelHooks{};
+  KeyboardHooks::Reset();
+
+  // --- the board's camera
+  CameraMove::hooks = {};
+  CameraMove::orthSize = 500;
+  CameraMove::movLock = CameraMove::btnLock = false;
+
+  // --- inventory and saved preferences
+  ItemManager::hooks = {};
+  ItemManager::ClearLabels();
+  ItemManager::lifeRegainTimer = 0;
+  ItemManager::GemChangeEvent.RemoveAllListeners();
+  ItemManager::KeyChangeEvent.RemoveAllListeners();
+  Prefs::Unload();
+
+  // --- remote settings and purchases (the services themselves are made again by their factories)
+  Remote::Reset();
+  RemoteSettings::Reset();
+  IAPOperator::Reset();
+
+  // --- analytics and the frame counter
+  AnalyticsConnection::Reset();
+  FPSCounter::frameTimes.clear();
+
+  // --- count-downs and notifications
+  TimeManager::ResetRegistry();
+  DeviceNotification::initialized = false;
+  DeviceNotification::levelUnlockReminder = nullptr;
+  Notification::showInternal = nullptr;
+
+  // --- menu
+  LevelButton::levelButtons.clear();
+  LevelSummary::activeLevel.reset();
+  LevelSummary::activeLvlBtn = nullptr;
+  MenuOperator::gameState = GameState::None;
+  MessageManager::notifications.clear();
+
+  // --- sound, screen, scenes, settings
+  SoundManager::effects.clear();
+  SceneTransitionManager::loadedScene.clear();
+  ScreenManager::screenSafeArea = nullptr;
+  Settings::ResetCache();
+}
+
+}  // namespace mw
