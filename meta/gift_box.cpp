@@ -1,0 +1,153 @@
+#include "meta/gift_box.h"
+
+#include "economy/prefs.h"
+#include "framework/uanim_object.h"
+#include "framework/umath.h"
+#include "framework/uutil.h"
+#include "meta/adverts_link.h"
+#include "meta/message_manager.h"
+#include "meta/spinner.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "time/time_manager.h"
+
+namespace mw {
+
+void GiftBox::EnsureToday() {
+  TimeManager::TryDateReset();
+  if (Prefs::GetInt(kDayKey, 0) != TimeManager::dateID()) DateReset();
+}
+
+int GiftBox::advertStep() {
+  EnsureToday();
+  return Prefs::GetInt(kStepKey, 0);
+}
+
+float GiftBox::advertTimer() {
+  EnsureToday();
+  return Prefs::GetFloat(kTimerKey, 0.f);
+}
+
+void GiftBox::DateReset() {
+  step = 0;
+  timer = 0;
+  Prefs::SetInt(kDayKey, TimeManager::dateID());
+  Prefs::SetInt(kStepKey, 0);
+  Prefs::SetFloat(kTimerKey, 0);
+}
+
+void GiftBox::Save() {
+  Prefs::SetInt(kStepKey, step);
+  Prefs::SetFloat(kTimerKey, timer);
+}
+
+void GiftBox::Load() {
+  step = advertStep();
+  timer = advertTimer();
+}
+
+float GiftBox::Threshold(int index) const {
+  const float offset = UMath::RandomFloat(delayOffsetRange.min, delayOffsetRange.max, UUtil::DateToRandomInt() + index);
+  return advertShowDelays[static_cast<size_t>(index)] * (1 + offset / 100);
+}
+
+void GiftBox::IncreaseTimer(float dt) {
+  if (step >= static_cast<int>(advertShowDelays.size())) return;
+  timer += dt;
+  if (Blocked() || shown_ || timer <= Threshold(step)) return;
+  if (AdvertsLink::IsReady(kAdvert)) {
+    timer = 0;
+    ++step;
+    Save();
+    ShowGiftBox();
+  } else {
+    timer -= kRetrySeconds;
+  }
+}
+
+void GiftBox::ShowGiftBox() {
+  shown_ = true;
+  if (giftBoxClick) giftBoxClick->interactable = true;
+  if (giftBox) giftBox->ChangeState("enabled", 0.6f);
+  if (fill) fill->fillAmount = 1;
+  // Counted in frames so that an open shop or details panel holds the gift where it is.
+  float left = visibleTime;
+  countdown_.Stop();
+  countdown_ = UAnim::StartTask(node(), [this, left]() mutable -> UAnimWait {
+    if (!Blocked()) left -= Clock::Get().deltaTime();
+    if (fill) fill->fillAmount = visibleTime > 0 ? std::max(left / visibleTime, 0.f) : 0.f;
+    if (left > 0) return UAnimWait::NextFrame();
+    Close();
+    return UAnimWait::Done();
+  });
+}
+
+void GiftBox::AcquireReward() {
+  const float r = UMath::RandomFloat(0, 1);
+  if (r <= adFillRate && MessageManager::mm) {
+    NodeRef self = node()->ref();
+    MessageManager::mm->ShowActionText(
+        "Free Spin Available", "Watch a video to continue.", "Continue <sprite name=filmroll>",
+        [self, this] {
+          AdvertsLink::ShowAd([self, this] {
+            if (self.get()) GetReward();
+          }, kAdvert, nullptr);
+        },
+        true, true);
+  } else {
+    GetReward();
+  }
+  Close();
+}
+
+void GiftBox::GetReward() {
+  if (spinner && spinner->panel) spinner->panel->ChangeState("enabled", 0.6f);
+}
+
+void GiftBox::Close() {
+  shown_ = false;
+  countdown_.Stop();
+  if (giftBoxClick) giftBoxClick->interactable = false;
+  if (giftBox) giftBox->ChangeState("disabled", 0.6f);
+}
+
+void GiftBox::SetupResetTimer() {
+  auto event = TimeManager::timedEvents.Find(TimeManager::kDailyQuiz);
+  if (!event) return;
+  DateTime midnight = WallClock::Get().LocalNow();
+  midnight.hour = midnight.minute = midnight.second = midnight.millisecond = 0;
+  event->startDate = WallClock::FromLocal(midnight);
+  event->ReplaceEvents(std::function<void()>{}, std::function<void(int)>{}, [] { return true; });
+  TimeManager::StartTimedEvent(TimeManager::kDailyQuiz, false);
+}
+
+void GiftBox::Awake() {
+  TimeManager::dateReset.AddListener("GiftBox.DateReset", [] { DateReset(); });
+  Load();
+  if (giftBox) giftBox->SetState("disabled");
+  if (giftBoxClick) giftBoxClick->interactable = false;
+}
+
+void GiftBox::Update() {
+  // A midnight passed while playing starts the new day's gifts.
+  const double now = Clock::Get().unscaledTime();
+  if (now - lastDayCheck_ >= 1) {
+    lastDayCheck_ = now;
+    EnsureToday();
+  }
+  IncreaseTimer(Clock::Get().deltaTime());
+}
+
+void GiftBox::OnDestroy() {
+  countdown_.Stop();
+  Save();
+}
+
+void GiftBox::OnApplicationFocus(bool focus) {
+  if (focus)
+    Load();
+  else
+    Save();
+}
+
+}  // namespace mw
