@@ -3,6 +3,7 @@
 //   dump [--keyboards] [PATH...]  one JSON object per level per line (with each word's first keyboard)
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
+//   quiz              one JSON object per shipped quiz puzzle per line
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "draw.h"
 #include "dump.h"
 #include "inputs.h"
+#include "quiz.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -28,6 +30,7 @@ int Usage() {
                "       mindweave-levels dump [--keyboards] [PATH...]\n"
                "       mindweave-levels layout FILE\n"
                "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
+               "       mindweave-levels quiz\n"
                "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
                "(default: %s/levels).\n",
                Assets::Root().c_str());
@@ -56,6 +59,9 @@ int Check(const std::vector<std::string>& paths) {
       problems.push_back(l.file + ": level name \"" + l.level->name + "\" is taken by " + it->second +
                          " (both are " + it->first + ")");
   }
+  // The shipped quiz puzzles go with the levels: their answers must not give a start word away.
+  QuizCheck quiz = CheckShippedQuiz(input.levels);
+  problems.insert(problems.end(), quiz.problems.begin(), quiz.problems.end());
   // One file's problems together, files in name order, each file's in the order found.
   auto fileOf = [](const std::string& p) { return p.substr(0, p.find(": ")); };
   std::stable_sort(problems.begin(), problems.end(),
@@ -66,7 +72,8 @@ int Check(const std::vector<std::string>& paths) {
     return 1;
   }
   Print("mindweave-levels: " + std::to_string(input.levels.size()) + " levels in " + std::to_string(input.sets) +
-        " sets, " + std::to_string(words) + " words: no problems");
+        " sets, " + std::to_string(words) + " words, " + std::to_string(quiz.puzzles) +
+        " quiz puzzles: no problems");
   return 0;
 }
 
@@ -164,6 +171,7 @@ int main(int argc, char** argv) {
   if (command == "check") return mw::levels::Check(mw::levels::PathsOrDefault(argc, argv));
   if (command == "dump") return mw::levels::Dump(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "quiz" && argc == 2) return mw::levels::PrintQuiz();
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();
 }
