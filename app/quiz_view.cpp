@@ -412,7 +412,12 @@ GiftBox* BuildGiftBox(Node& root) {
   gift->adFillRate = d.giftAdFillRate;
 
   Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
-  gift->giftBox = Simple(box);
+  gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
+                                AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
+                                c.postWrapMode = WrapMode::Loop;
+                                return c;
+                              }()),
+                              Hidden()});
   kit::AddImage(kit::Place(box, "Glow", {0.5f, 0.5f}, {0, 30}, {230, 230}), Color(1, 0.85f, 0.4f, 0.3f), 115);
   kit::AddImage(kit::Place(box, "Box", {0.5f, 0.5f}, {0, 10}, {150, 120}), colors::kAccentDeep, 18);
   kit::AddImage(kit::Place(box, "Lid", {0.5f, 0.5f}, {0, 80}, {176, 46}), colors::kAccent, 14);
@@ -427,7 +432,6 @@ GiftBox* BuildGiftBox(Node& root) {
   kit::AddImage(box, Color(0, 0, 0, 0))->raycastTarget = true;
   gift->giftBoxClick = box->AddComponent<Button>();
   gift->giftBoxClick->onClick = [gift] { gift->AcquireReward(); };
-  box->AddComponent<kit::Pulse>()->amplitude = 0.05f;
 
   // The free spin: the wheel over a dimmed menu, closing itself after paying.
   Node* overlay = kit::Fill(&root, "FreeSpinOverlay");

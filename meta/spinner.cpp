@@ -263,7 +263,8 @@ int Spinner::WinningSlot() const {
     if (!reward_texts[i]) continue;
     const Vec2 p = reward_texts[i]->node()->WorldPosition();
     const float d = (p.x - tip.x) * (p.x - tip.x) + (p.y - tip.y) * (p.y - tip.y);
-    if (d < bestD) {
+    // A hair's width counts as equal, so a pointer between two labels pays the lower slot.
+    if (d + 0.01f < bestD) {
       bestD = d;
       best = static_cast<int>(i);
     }
