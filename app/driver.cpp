@@ -542,6 +542,7 @@ bool Driver::Exec(const ScriptCommand& c) {
   }
   if (c.name == "key") return Key(c, a[0]);
   if (c.name == "enter-word") return EnterWord(c, a[0], a[1]);
+  if (c.name == "enter-quiz") return EnterQuiz(c, a[0]);
   if (c.name == "advance-clock") {
     double s = 0;
     if (!number(0, &s)) return false;

@@ -10,6 +10,7 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
       {"drag", 5, 5, "drag X1 Y1 X2 Y2 SECONDS"},
       {"key", 1, 1, "key NAME"},
       {"enter-word", 2, 2, "enter-word ID TEXT"},
+      {"enter-quiz", 1, 1, "enter-quiz TEXT"},
       {"advance-clock", 1, 1, "advance-clock SECONDS"},
       {"focus", 1, 1, "focus lost|gained"},
       {"restart", 0, 0, "restart"},

@@ -42,10 +42,10 @@ struct QuizMetrics {
 
 const QuizMetrics kPortrait{
     {1000, 1660}, {0, 740}, {0, 660}, {430, 745}, {-300, 560}, {300, 560}, {0, 450}, {0, 235}, {440, 124},
-    {0, -10},     {0, 230}, {0, -350}, 960,       {0, -690}, {0, -380}, {0, -120}, {0, 40}};
+    {0, -10},     {0, 230}, {0, -350}, 960,       {0, -690}, {0, -380}, {0, -120}, {0, -60}};
 const QuizMetrics kLandscape{
-    {1820, 1000}, {-470, 420}, {-470, 345}, {840, 425}, {280, 420}, {580, 420}, {-470, 230}, {-470, -20}, {400, 124},
-    {430, 200},   {-470, 0},  {430, -130}, 900,        {430, -400}, {430, -110}, {0, -50},  {0, -20}};
+    {1820, 1000}, {-470, 420}, {-470, 325}, {840, 425}, {280, 420}, {580, 420}, {-470, 220}, {-470, -20}, {400, 124},
+    {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {0, -50},  {240, -40}};
 
 constexpr float kPartSeconds = 0.6f;
 constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
@@ -203,8 +203,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
     Node* slot = kit::Place(wheel, quiz::kWheelSlot + std::to_string(i), {0.5f, 0.5f},
                             {radius * 0.6f * std::cos(a), radius * 0.6f * std::sin(a)}, {radius * 0.5f, 120});
     slot->rotation = deg - 90.f;
-    Label* l = kit::AddLabel(slot, "", 44, Color(1, 1, 1), kit::kDisplayFont);
-    l->outlineColor = Color(0.1f, 0.04f, 0.25f, 0.55f);
+    Label* l = kit::AddLabel(slot, "", 46, Color(1, 1, 1), kit::kDisplayFont);
     kit::ShrinkToFit(l, 24);
     sp->reward_texts.push_back(l);
   }
@@ -233,6 +232,23 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
                               "2x <sprite name=filmroll>", 56);
   Node* na = kit::Fill(sp->spin2x->node(), "NotAvailable");
   sp->notAvailable = kit::AddImage(na, Color(0.55f, 0.55f, 0.62f, 0.55f), 70);
+  // The boosters the wheel can pay, each with its count: where their bursts land.
+  Node* row = kit::Place(body, "WheelBoosters", {0.5f, 0.5f}, {0, buttonsY - 175}, {640, 120});
+  const std::pair<const char*, ItemType> kinds[] = {{"r1", ItemType::RevealOne},
+                                                    {"r1kw", ItemType::RevealOneKW},
+                                                    {"r50", ItemType::Reveal50},
+                                                    {"re", ItemType::RemoveExtra}};
+  for (int i = 0; i < 4; ++i) {
+    Node* chip = kit::Place(row, std::string("WheelBooster: ") + kinds[i].first, {0.5f, 0.5f},
+                            {-240.f + 160.f * i, 0}, {140, 110});
+    kit::AddImage(chip, Color(0.16f, 0.14f, 0.36f, 0.1f), 30);
+    kit::AddSprite(kit::Place(chip, "Icon", {0.5f, 0.5f}, {-22, 4}, {80, 80}), kinds[i].first);
+    Label* count = kit::AddLabel(kit::Place(chip, "Value", {0.5f, 0.5f}, {38, -24}, {70, 50}), "0", 38,
+                                 colors::kInk, kit::kDisplayFont);
+    kit::ShrinkToFit(count, 20, true);
+    sp->counters.emplace_back(count, kinds[i].second);
+    sp->targets[kinds[i].second] = chip;
+  }
   sp->spin->onClick = [sp] { sp->Spin(); };
   sp->spin2x->onClick = [sp] { sp->Spin2X(); };
   return sp;
@@ -262,6 +278,10 @@ QuizManager* BuildQuizPanel(Node& root) {
 
   auto* qm = controllers->AddComponent<QuizManager>();
   qm->panelControl = panelControl;
+  qm->emptyColor = kTickEmpty;
+  qm->filledColor = colors::kGold;
+  qm->emptyBGColor = Color(0.18f, 0.1f, 0.02f, 0.22f);
+  qm->filledBGColor = Color(1, 1, 1, 1);
   Label* title = Text(card, "QuizTitle", kPortrait.title, {700, 110}, "<material=\"CC H3\">Daily Quiz</material>", 76,
                       Color(1, 1, 1), kit::kDisplayFont);
   Node* timerRow = kit::Place(card, "QuizTimerRow", {0.5f, 0.5f}, kPortrait.timer, {560, 60});
@@ -317,16 +337,23 @@ QuizManager* BuildQuizPanel(Node& root) {
 
   auto* kb = controllers->CreateChild("QuizLetters")->AddComponent<WordKeyboard>();
   kb->wordGroup = Row(word, "WordGroup", LetterLayoutAlingn::Top, 100);
-  kb->keyboardGroup = Row(kit::Fill(keysNode, "Keys", 12), "KeyboardGroup", LetterLayoutAlingn::Top, 110);
+  kb->keyboardGroup = Row(kit::Fill(keysNode, "Keys", 12), "KeyboardGroup", LetterLayoutAlingn::Top, 96);
   kb->keyboardGroup->forceSplit = true;
   kb->wrongLetters = AnimationCurve(
       {{0, 0, 0, 0}, {0.12f, 16, 0, 0}, {0.3f, -13, 0, 0}, {0.5f, 9, 0, 0}, {0.7f, -5, 0, 0}, {1, 0, 0, 0}});
   StyleTiles(*kb);
   qm->wordKeyboard = kb;
 
-  Label* revealCount = nullptr;
-  Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, {420, 120},
-                                  Color::RGB(76, 132, 255), "", 46, &revealCount);
+  Label* revealCaption = nullptr;
+  Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, {500, 124},
+                                  Color::RGB(76, 132, 255), "Reveal a letter", 44, &revealCaption);
+  revealCaption->node()->anchoredPosition = {30, 0};
+  revealCaption->node()->sizeDelta = {-150, -20};
+  kit::AddSprite(kit::Place(reveal->node(), "Icon", {0, 0.5f}, {62, 2}, {92, 92}), "r1");
+  Node* pill = kit::Place(reveal->node(), "Count", {1, 1}, {-18, -10}, {84, 60});
+  kit::AddImage(pill, colors::kAccentDeep, 30);
+  Label* revealCount = kit::AddLabel(kit::Fill(pill, "Value", 4), "0", 38, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(revealCount, 20, true);
   qm->solveOne = Oriented(reveal->node());
   qm->revealBtn = reveal;
   qm->revealOneCount = revealCount;
@@ -345,15 +372,15 @@ QuizManager* BuildQuizPanel(Node& root) {
   wheel->keys = keyChip;
   qm->spinner = wheel->panel;
 
-  Node* reward = kit::Place(card, quiz::kReward, {0.5f, 0.5f}, kPortrait.reward, {900, 900});
+  Node* reward = kit::Place(card, quiz::kReward, {0.5f, 0.5f}, kPortrait.reward, {900, 800});
   qm->reward = Simple(reward);
-  kit::AddImage(kit::Place(reward, "Glow", {0.5f, 0.5f}, {0, 60}, {620, 620}), Color(1, 0.79f, 0.24f, 0.18f), 310);
-  Text(reward, "Heading", {0, 330}, {860, 110}, "<material=\"CC H3\">Daily quiz complete!</material>", 70,
+  Text(reward, "Heading", {0, 290}, {860, 110}, "<material=\"CC H3\">Daily quiz complete!</material>", 68,
        colors::kViolet, kit::kDisplayFont);
-  qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", {0.5f, 0.5f}, {0, 40}, {820, 420}), "", 96,
+  kit::AddImage(kit::Place(reward, "Glow", {0.5f, 0.5f}, {0, -20}, {480, 480}), Color(1, 0.79f, 0.24f, 0.2f), 240);
+  qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", {0.5f, 0.5f}, {0, -20}, {800, 380}), "", 92,
                                  colors::kInk, kit::kDisplayFont);
   kit::ShrinkToFit(qm->rewardText, 40);
-  Text(reward, "Note", {0, -300}, {820, 80}, "Five new puzzles every day", 40, colors::kMuted);
+  Text(reward, "Note", {0, -330}, {820, 80}, "Five new puzzles every day", 40, colors::kMuted);
 
   qm->exitBtn1 = exit1;
   qm->exitBtn2 = exit2;

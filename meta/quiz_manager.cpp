@@ -271,7 +271,7 @@ void QuizManager::SetupQuiz(bool rebuild) {
 void QuizManager::SetTick(Image* tick, bool filledTick, bool menuRow) const {
   if (!tick) return;
   tick->sprite = filledTick ? (menuRow ? filledBG : filled) : (menuRow ? emptyBG : empty);
-  tick->color = filledTick ? filledColor : emptyColor;
+  tick->color = menuRow ? (filledTick ? filledBGColor : emptyBGColor) : (filledTick ? filledColor : emptyColor);
 }
 
 void QuizManager::SetProgresses() {

@@ -61,6 +61,7 @@ class QuizManager : public Component {
   // Tick looks: sprite (empty: the plain frame) and colour, in the panel and in the menu.
   std::string empty, filled, emptyBG, filledBG;
   Color emptyColor{1, 1, 1, 0.25f}, filledColor{1, 0.79f, 0.24f, 1};
+  Color emptyBGColor{0, 0, 0, 0.15f}, filledBGColor{1, 1, 1, 1};
   Button* continueBtn = nullptr;
   Label* continueTxt = nullptr;
   Button* exitBtn1 = nullptr;

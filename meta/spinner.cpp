@@ -58,6 +58,8 @@ void Spinner::OnEnable() {
     ItemManager::AddLabel(gems, gems->node(), ItemType::Gems, true);
     gemLabel_ = true;
   }
+  for (auto [label, type] : counters)
+    if (label) ItemManager::AddLabel(label, label->node(), type, false);
   BoosterPanel::ShowAll();
   if (spin) spin->interactable = true;
   if (spin2x) spin2x->interactable = true;
@@ -75,6 +77,8 @@ void Spinner::OnEnable() {
 void Spinner::OnDisable() {
   if (gems && gemLabel_) ItemManager::RemoveLabel(gems, ItemType::Gems);
   gemLabel_ = false;
+  for (auto [label, type] : counters)
+    if (label) ItemManager::RemoveLabel(label, type);
 }
 
 void Spinner::OnDestroy() { OnDisable(); }
@@ -279,13 +283,25 @@ void Spinner::AchievePrice() {
   const std::vector<Item> items =
       winner_ < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(winner_)] : std::vector<Item>{};
   GetRewards(items, label->node());
-  if (isQuiz && QuizManager::qm) QuizManager::qm->OpenReward(label->text());
+  // The winning slot swells while its rewards fly; the reward view follows once it was seen.
+  NodeRef slot = label->node()->ref();
+  const float base = label->node()->scale;
+  AnimationCurve pulse = animData.sizeChange;
+  UAnim::CustomAnim(node(), [slot, base, pulse](float t) {
+    if (Node* n = slot.get()) n->scale = base * pulse.Evaluate(t);
+  }, {}, false, kResultPause);
+  if (!isQuiz) return;
+  const std::string text = label->text();
+  UAnim::TimedCallback(node(), [text] {
+    if (QuizManager::qm) QuizManager::qm->OpenReward(text);
+  }, kResultPause);
 }
 
 void Spinner::GetRewards(const std::vector<Item>& items, Node* start) {
   for (const Item& item : items) {
     Node* target = nullptr;
-    switch (item.type) {
+    if (auto own = targets.find(item.type); own != targets.end()) target = own->second;
+    if (!target) switch (item.type) {
       case ItemType::Gems: target = gemsTR; break;
       case ItemType::Keys: target = keys; break;
       case ItemType::RevealOne: target = BoosterPanel::r1TR(); break;

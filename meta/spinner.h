@@ -4,6 +4,8 @@
 // speeds the wheel up, keeps it at full speed for a random time, slows it down and pays the
 // slot the pointer ends on. An advert watched first doubles every slot.
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ enum class SpinState : int { Idle = 0, Accelerate = 1, Randomization = 2, SlowDo
 class Spinner : public Component {
  public:
   static constexpr const char* kDoubleAdvert = "challengeDoubleRewards";
+  // Seconds the stopped wheel shows its winner before the quiz's reward view takes over.
+  static constexpr float kResultPause = 1.2f;
   static constexpr const char* kDoublePrefix =
       "<font=\"Curse Casual SDF\" material=\"CC H2\"><size=80%><#0f0>2x</size></color></font>";
 
@@ -51,6 +55,10 @@ class Spinner : public Component {
   std::vector<Label*> reward_texts;  // one per slot
   static inline std::vector<std::vector<Item>> rewards;
   Label* gems = nullptr;
+  // Counters shown on the wheel itself (registered while it is open) and where each kind's
+  // burst lands; a kind without its own target flies to the booster panel's button.
+  std::vector<std::pair<Label*, ItemType>> counters;
+  std::map<ItemType, Node*> targets;
   Node *gemsTR = nullptr, *keys = nullptr;
   Button *spin = nullptr, *spin2x = nullptr;
   Image* notAvailable = nullptr;
