@@ -2,6 +2,8 @@
 // stored word across a restart, the day change, and the authors' puzzle rules.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "economy/player_stats.h"
 #include "quiz_fixture.h"
 
@@ -157,6 +159,40 @@ TEST_F(QuizTest, FivePuzzlesThenTheWheelThenTomorrow) {
   EXPECT_EQ(FilledTicks(), 0);
   EXPECT_NE(Find(quiz::kAssociation + std::string("0")), nullptr);
   EXPECT_EQ(Find(quiz::kReward), nullptr);
+}
+
+// With the shipped table (several kinds, one or two draws a slot), run several spins: every
+// time the counts and the items file grow by exactly the winning slot's bundle.
+TEST_F(QuizTest, TheShippedWheelPaysExactlyWhatTheWinningSlotShows) {
+  QuizContent::Reset();
+  content.challengeSpin = QuizContent::Defaults().challengeSpin;
+  const ItemType kinds[] = {ItemType::Gems, ItemType::Keys, ItemType::RevealOne, ItemType::RevealOneKW,
+                            ItemType::Reveal50, ItemType::RemoveExtra};
+  for (int round = 0; round < 6; ++round) {
+    Prefs::SetInt("dateID", UUtil::DateToRandomInt());
+    Prefs::SetInt(QuizManager::kDayKey, UUtil::DateToRandomInt());
+    Prefs::SetInt(QuizManager::kProgressKey, QuizManager::ticksInQuiz);
+    Open();
+    ShowQuiz();
+    Spinner* wheel = Wheel();
+    ASSERT_TRUE(wheel->node()->activeInHierarchy());
+    std::map<ItemType, int> before;
+    for (ItemType t : kinds) before[t] = ItemManager::CountOf(t);
+    SpinToTheEnd(wheel);
+    const int won = wheel->winningSlot();
+    ASSERT_GE(won, 0);
+    std::map<ItemType, int> paid;
+    std::string shown;
+    for (const Item& item : Spinner::rewards[won]) paid[item.type] += item.count;
+    for (ItemType t : kinds) EXPECT_EQ(ItemManager::CountOf(t) - before[t], paid[t]) << ItemTypeName(t);
+    EXPECT_EQ(qm()->rewardText->text(), wheel->reward_texts[won]->text());
+    const std::string items = StoredText(*store, "items.txt");
+    EXPECT_NE(items.find(std::to_string(ItemManager::GemCount()) + "\n"), std::string::npos);
+    ItemManager::Serialize();
+    EXPECT_EQ(StoredText(*store, "items.txt"), items) << "the file already held the reward";
+    engine->UnloadAll();
+    ResetQuizStatics();
+  }
 }
 
 TEST_F(QuizTest, AWrongEntryShakesAndCostsNothing) {
