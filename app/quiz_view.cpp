@@ -435,8 +435,6 @@ GiftBox* BuildGiftBox(Node& root) {
   auto* gift = controllers->AddComponent<GiftBox>();
   gift->advertShowDelays = d.advertShowDelays;
   gift->delayOffsetRange = d.delayOffsetRange;
-  gift->visibleTime = d.giftVisibleTime;
-  gift->adFillRate = d.giftAdFillRate;
 
   Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {

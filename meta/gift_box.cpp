@@ -1,6 +1,7 @@
 #include "meta/gift_box.h"
 
 #include "economy/prefs.h"
+#include "economy/remote.h"
 #include "framework/uanim_object.h"
 #include "framework/umath.h"
 #include "framework/uutil.h"
@@ -12,6 +13,10 @@
 #include "time/time_manager.h"
 
 namespace mw {
+
+float GiftBox::visibleTime() { return Remote::GetFloat("gift_visible_time"); }
+
+float GiftBox::adFillRate() { return Remote::GetFloat("gift_ad_fillrate"); }
 
 void GiftBox::EnsureToday() {
   TimeManager::TryDateReset();
@@ -71,11 +76,12 @@ void GiftBox::ShowGiftBox() {
   if (giftBox) giftBox->ChangeState("enabled", 0.6f);
   if (fill) fill->fillAmount = 1;
   // Counted in frames so that an open shop or details panel holds the gift where it is.
-  float left = visibleTime;
+  const float total = visibleTime();
+  float left = total;
   countdown_.Stop();
-  countdown_ = UAnim::StartTask(node(), [this, left]() mutable -> UAnimWait {
+  countdown_ = UAnim::StartTask(node(), [this, left, total]() mutable -> UAnimWait {
     if (!Blocked()) left -= Clock::Get().deltaTime();
-    if (fill) fill->fillAmount = visibleTime > 0 ? std::max(left / visibleTime, 0.f) : 0.f;
+    if (fill) fill->fillAmount = total > 0 ? std::max(left / total, 0.f) : 0.f;
     if (left > 0) return UAnimWait::NextFrame();
     Close();
     return UAnimWait::Done();
@@ -84,7 +90,7 @@ void GiftBox::ShowGiftBox() {
 
 void GiftBox::AcquireReward() {
   const float r = UMath::RandomFloat(0, 1);
-  if (r <= adFillRate && MessageManager::mm) {
+  if (r <= adFillRate() && MessageManager::mm) {
     NodeRef self = node()->ref();
     MessageManager::mm->ShowActionText(
         "Free Spin Available", "Watch a video to continue.", "Continue <sprite name=filmroll>",

@@ -31,8 +31,10 @@ class GiftBox : public Component {
 
   std::vector<float> advertShowDelays;
   Range delayOffsetRange;
-  float visibleTime = 30;
-  float adFillRate = 0.5f;
+  // The remote values "gift_visible_time" (seconds a gift stays) and "gift_ad_fillrate"
+  // (probability that the free spin asks for an advert first).
+  static float visibleTime();
+  static float adFillRate();
   UAnimObject* giftBox = nullptr;  // "enabled" / "disabled"
   Button* giftBoxClick = nullptr;
   Image* fill = nullptr;

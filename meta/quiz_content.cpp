@@ -54,56 +54,6 @@ std::optional<std::vector<QuizManager::Data>> PuzzleArray(const json& arr, const
   return out;
 }
 
-bool ReadTable(const json& j, const std::string& where, RewardRandomization* out, std::vector<std::string>* errors) {
-  if (!j.is_object()) {
-    errors->push_back(where + ": not a table");
-    return false;
-  }
-  RewardRandomization t;
-  if (auto d = j.find("rewardDrawCountProp"); d != j.end()) {
-    if (!d->is_array() || d->empty()) {
-      errors->push_back(where + ": rewardDrawCountProp wants a list of weights");
-      return false;
-    }
-    t.rewardDrawCountProp.clear();
-    for (const json& w : *d) {
-      if (!w.is_number()) {
-        errors->push_back(where + ": rewardDrawCountProp wants numbers");
-        return false;
-      }
-      t.rewardDrawCountProp.push_back(w.get<float>());
-    }
-  }
-  struct Kind {
-    const char* freq;
-    float* f;
-    const char* range;
-    Range* r;
-  } kinds[] = {{"gemFreq", &t.gemFreq, "gemRange", &t.gemRange},
-               {"keyFreq", &t.keyFreq, "keyRange", &t.keyRange},
-               {"removeExtraFreq", &t.removeExtraFreq, "removeExtraRange", &t.removeExtraRange},
-               {"revealOneFreq", &t.revealOneFreq, "revealOneRange", &t.revealOneRange},
-               {"revealOneKWFreq", &t.revealOneKWFreq, "revealOneKWRange", &t.revealOneKWRange},
-               {"reveal50Freq", &t.reveal50Freq, "reveal50Range", &t.reveal50Range}};
-  for (const Kind& k : kinds) {
-    auto f = j.find(k.freq);
-    if (f == j.end() || !f->is_number() || f->get<float>() < 0) {
-      errors->push_back(where + ": " + k.freq + " wants a weight of 0 or more");
-      return false;
-    }
-    *k.f = f->get<float>();
-    auto r = j.find(k.range);
-    std::optional<Range> range = r != j.end() && r->is_string() ? Range::Parse(r->get<std::string>()) : std::nullopt;
-    if (!range) {
-      errors->push_back(where + ": " + k.range + " wants \"min|max\"");
-      return false;
-    }
-    *k.r = *range;
-  }
-  *out = t;
-  return true;
-}
-
 std::optional<Range> RangeAt(const json& j, const char* key) {
   auto r = j.find(key);
   if (r == j.end() || !r->is_string()) return std::nullopt;
@@ -167,17 +117,6 @@ std::optional<DailyDefaults> QuizContent::ParseDefaults(std::string_view text, c
     return std::nullopt;
   }
   DailyDefaults d;
-  if (auto p = doc.find("challengePuzzles"); p != doc.end())
-    d.challengePuzzles = PuzzleArray(*p, file + ": challengePuzzles", errors).value_or(d.challengePuzzles);
-  else
-    errors->push_back(file + ": no \"challengePuzzles\" list");
-  for (auto [key, table] : {std::pair{"challengeSpin", &d.challengeSpin}, std::pair{"freeSpin", &d.freeSpin}}) {
-    auto t = doc.find(key);
-    if (t == doc.end())
-      errors->push_back(file + ": no \"" + key + "\" table");
-    else
-      ReadTable(*t, file + ": " + key, table, errors);
-  }
   if (auto g = doc.find("gift"); g != doc.end() && g->is_object()) {
     const std::string where = file + ": gift";
     if (auto delays = g->find("advertShowDelays"); delays != g->end()) {
@@ -200,8 +139,6 @@ std::optional<DailyDefaults> QuizContent::ParseDefaults(std::string_view text, c
       else
         errors->push_back(where + ": delayOffsetRange wants \"min|max\"");
     }
-    d.giftVisibleTime = NumberAt(*g, "visibleTime", d.giftVisibleTime, where, errors);
-    d.giftAdFillRate = NumberAt(*g, "adFillRate", d.giftAdFillRate, where, errors);
   }
   if (auto s = doc.find("spin"); s != doc.end() && s->is_object()) {
     const std::string where = file + ": spin";

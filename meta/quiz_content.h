@@ -1,27 +1,23 @@
 #pragma once
-// The authored content of the daily quiz, the prize wheels and the gift box: the built-in
-// puzzles (assets/quiz/builtin.json) and the daily defaults (assets/quiz/defaults.json: the
-// onboarding puzzle list, the two wheel tables, the gift delays and the wheel's motion).
-// Loaded once from the assets; tests install their own.
+// The authored content of the daily quiz, the prize wheels and the gift box that is not a
+// remote setting: the built-in puzzles (assets/quiz/builtin.json) and the daily defaults
+// (assets/quiz/defaults.json: the gift delays and the wheel's motion). The onboarding puzzles,
+// the wheel tables and the gift's visible time and advert rate are remote settings
+// (assets/remote_defaults.json). Loaded once from the assets; tests install their own.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/range.h"
-#include "meta/level_cleared.h"
 #include "meta/quiz_manager.h"
 #include "meta/spinner.h"
 
 namespace mw {
 
 struct DailyDefaults {
-  std::vector<QuizManager::Data> challengePuzzles;
-  RewardRandomization challengeSpin, freeSpin;
   std::vector<float> advertShowDelays{300, 900, 1800, 3600};
   Range delayOffsetRange{-10, 10};
-  float giftVisibleTime = 30;
-  float giftAdFillRate = 0.5f;
   SpinAnimData spinAnim = SpinAnimData::Default();
 };
 

@@ -9,6 +9,8 @@
 #include "core/word_object.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
+#include "economy/remote.h"
+#include "economy/remote_data.h"
 #include "framework/seeded_random.h"
 #include "framework/uanim_object.h"
 #include "framework/umath.h"
@@ -126,7 +128,11 @@ void QuizManager::DateReset() {
   ChallengeBadge::StateChange(false);
 }
 
-const std::vector<QuizManager::Data>& QuizManager::challengePuzzles() { return QuizContent::Defaults().challengePuzzles; }
+std::vector<QuizManager::Data> QuizManager::challengePuzzles() {
+  std::vector<Data> out;
+  for (const QuizPuzzle& p : Remote::data().challengePuzzles) out.push_back({p.answer, p.associations});
+  return out;
+}
 
 bool QuizManager::ChallengeNotificationWanted() {
   auto event = TimeManager::timedEvents.Find(TimeManager::kDailyQuiz);
@@ -224,7 +230,7 @@ void QuizManager::SetupTimer() {
 
 QuizManager::Data QuizManager::GetQuizData(int seed) const {
   const int n = quizWordsSolved();
-  const std::vector<Data>& remote = challengePuzzles();
+  const std::vector<Data> remote = challengePuzzles();
   if (n >= 0 && n < static_cast<int>(remote.size())) return remote[static_cast<size_t>(n)];
   if (quizData.empty()) {
     Log::Error("QuizManager - no built-in puzzle to show");

@@ -90,8 +90,8 @@ class QuizManager : public Component {
   static void EnsureToday();
   static void DateReset();
 
-  // The remote list the new players work through first, in order.
-  static const std::vector<Data>& challengePuzzles();
+  // The remote-settings list the new players work through first, in order.
+  static std::vector<Data> challengePuzzles();
 
   // Whether the daily-challenge notification should go out: the quiz set up its day timer,
   // has puzzles to give and today's quiz is not finished.

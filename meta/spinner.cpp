@@ -5,6 +5,8 @@
 
 #include "core/booster_panel.h"
 #include "economy/item_manager.h"
+#include "economy/remote.h"
+#include "economy/remote_data.h"
 #include "framework/seeded_random.h"
 #include "framework/uanim_object.h"
 #include "framework/umath.h"
@@ -41,7 +43,7 @@ SpinAnimData SpinAnimData::Default() {
 }
 
 const RewardRandomization& Spinner::Table() const {
-  const DailyDefaults& d = QuizContent::Defaults();
+  const RemoteData& d = Remote::data();
   return isQuiz ? d.challengeSpin : d.freeSpin;
 }
 

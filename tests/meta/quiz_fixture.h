@@ -12,6 +12,9 @@
 #include "core/keyboard_hooks.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/remote.h"
+#include "economy/remote_data.h"
+#include "meta/level_cleared.h"
 #include "framework/uutil.h"
 #include "menu_fixture.h"
 #include "support/engine_fixture.h"
@@ -28,7 +31,7 @@ class QuizFixture : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     ResetQuizStatics();
-    content.challengePuzzles = {{"Cat", {"Purr", "Whiskers", "Kitten", "Paws"}},
+    challengePuzzles = {{"Cat", {"Purr", "Whiskers", "Kitten", "Paws"}},
                                 {"Sun", {"Hot", "Bright", "Summer", "Day"}},
                                 {"Tea", {"Cup", "Kettle", "Leaves", "Brew"}}};
     builtin = {{"Map", {"Road", "Route", "Atlas", "Fold"}},
@@ -38,7 +41,7 @@ class QuizFixture : public MenuFixture {
     RewardRandomization gemsOnly;
     gemsOnly.gemFreq = 1;
     gemsOnly.gemRange = Range(25, 25);
-    content.challengeSpin = content.freeSpin = gemsOnly;
+    challengeSpin = freeSpin = gemsOnly;
     content.advertShowDelays = {300, 900};
     content.delayOffsetRange = Range(0, 0);
     engine->RegisterScene("Menu", [](Node& root) {
@@ -62,6 +65,7 @@ class QuizFixture : public MenuFixture {
 
   static void ResetQuizStatics() {
     QuizContent::Reset();
+    Remote::Reset();
     KeyboardHooks::Reset();
     TimeManager::dateReset.RemoveAllListeners();
     GiftBox::step = 0;
@@ -76,9 +80,21 @@ class QuizFixture : public MenuFixture {
   // Installs the content and loads the scene.
   void Open() {
     QuizContent::Install(builtin, content);
+    InstallRemote();
     engine->LoadScene("Menu");
     Frame();
+    InstallRemote();
     Run(0.2);
+  }
+  // The remote-settings defaults the quiz reads, as this test wants them.
+  void InstallRemote() {
+    RemoteData& d = Remote::data();
+    d.challengePuzzles.clear();
+    for (const QuizManager::Data& p : challengePuzzles) d.challengePuzzles.push_back({p.answer, p.associations});
+    d.challengeSpin = challengeSpin;
+    d.freeSpin = freeSpin;
+    d.floats["gift_ad_fillrate"] = giftAdFillRate;
+    d.floats["gift_visible_time"] = giftVisibleTime;
   }
   QuizManager* qm() const { return QuizManager::qm; }
   // Moves the wall clock to another day before the scene loads.
@@ -135,7 +151,9 @@ class QuizFixture : public MenuFixture {
   }
 
   DailyDefaults content;
-  std::vector<QuizManager::Data> builtin;
+  std::vector<QuizManager::Data> builtin, challengePuzzles;
+  RewardRandomization challengeSpin, freeSpin;
+  float giftAdFillRate = 0.5f, giftVisibleTime = 30;
 };
 
 }  // namespace mw

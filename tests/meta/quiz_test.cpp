@@ -5,6 +5,7 @@
 #include <map>
 
 #include "economy/player_stats.h"
+#include "economy/remote.h"
 #include "quiz_fixture.h"
 
 namespace mw {
@@ -54,23 +55,27 @@ TEST(QuizContentTest, CheckFindsEachBrokenRule) {
 
 TEST(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   QuizContent::Reset();
+  Remote::Reset();
   const auto& builtin = QuizContent::Builtin();
   const DailyDefaults& d = QuizContent::Defaults();
+  const std::vector<Data> remote = QuizManager::challengePuzzles();
   EXPECT_GE(builtin.size(), 150u);
-  ASSERT_EQ(d.challengePuzzles.size(), 10u);
+  ASSERT_EQ(remote.size(), 10u);
+  EXPECT_EQ(remote[0].answer, "Apple");
   EXPECT_TRUE(QuizContent::CheckPuzzles(builtin, "builtin").empty());
-  EXPECT_TRUE(QuizContent::CheckPuzzles(d.challengePuzzles, "remote").empty());
+  EXPECT_TRUE(QuizContent::CheckPuzzles(remote, "remote").empty());
   EXPECT_EQ(d.advertShowDelays.size(), 4u);
   EXPECT_NEAR(d.advertShowDelays[0], 300, 1);
-  EXPECT_GT(d.challengeSpin.gemFreq, 0);
+  EXPECT_GT(Remote::data().challengeSpin.gemFreq, 0);
+  EXPECT_GT(GiftBox::visibleTime(), 0);
+  Remote::Reset();
 }
 
 TEST(QuizContentTest, MalformedDefaultsAreReported) {
   std::vector<std::string> errors;
-  EXPECT_FALSE(QuizContent::ParseDefaults("{\"challengePuzzles\": [], \"challengeSpin\": {\"gemFreq\": 1}}", "d.json",
-                                          &errors));
+  EXPECT_FALSE(QuizContent::ParseDefaults("{\"gift\": {\"advertShowDelays\": [300, 0]}}", "d.json", &errors));
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "d.json: challengeSpin: gemRange wants \"min|max\"");
+  EXPECT_EQ(errors[0], "d.json: gift: advertShowDelays wants seconds above 0");
   errors.clear();
   EXPECT_FALSE(QuizContent::ParseDefaults("not json", "d.json", &errors));
   EXPECT_EQ(errors, std::vector<std::string>{"d.json: not a JSON object"});
@@ -115,7 +120,9 @@ TEST_F(QuizTest, FivePuzzlesThenTheWheelThenTomorrow) {
 
   const std::vector<std::string> expected = {"Cat", "Sun", "Tea"};
   for (int k = 0; k < 5; ++k) {
-    if (k < 3) EXPECT_EQ(qm()->currentPuzzle().answer, expected[k]);
+    if (k < 3) {
+      EXPECT_EQ(qm()->currentPuzzle().answer, expected[k]);
+    }
     EXPECT_EQ(TextOf(Find(quiz::kContinue)), "<none>");
     SolveShown();
     EXPECT_EQ(QuizManager::progress(), k + 1);
@@ -164,8 +171,8 @@ TEST_F(QuizTest, FivePuzzlesThenTheWheelThenTomorrow) {
 // With the shipped table (several kinds, one or two draws a slot), run several spins: every
 // time the counts and the items file grow by exactly the winning slot's bundle.
 TEST_F(QuizTest, TheShippedWheelPaysExactlyWhatTheWinningSlotShows) {
-  QuizContent::Reset();
-  content.challengeSpin = QuizContent::Defaults().challengeSpin;
+  Remote::Reset();
+  challengeSpin = Remote::data().challengeSpin;
   const ItemType kinds[] = {ItemType::Gems, ItemType::Keys, ItemType::RevealOne, ItemType::RevealOneKW,
                             ItemType::Reveal50, ItemType::RemoveExtra};
   for (int round = 0; round < 6; ++round) {

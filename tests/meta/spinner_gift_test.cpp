@@ -21,8 +21,8 @@ class WheelTest : public QuizFixture {
 };
 
 TEST_F(WheelTest, SingleWeightTableDrawsOneRewardPerSlot) {
-  content.freeSpin.keyFreq = 1;
-  content.freeSpin.keyRange = Range(1, 3);
+  freeSpin.keyFreq = 1;
+  freeSpin.keyRange = Range(1, 3);
   Spinner* sp = OpenFreeWheel();
   ASSERT_EQ(Spinner::rewards.size(), static_cast<size_t>(quiz::kWheelSlots));
   for (size_t i = 0; i < Spinner::rewards.size(); ++i) {
@@ -32,7 +32,7 @@ TEST_F(WheelTest, SingleWeightTableDrawsOneRewardPerSlot) {
 }
 
 TEST_F(WheelTest, TwoGemDrawsInASlotMergeIntoOneLine) {
-  content.freeSpin.rewardDrawCountProp = {0, 1};  // always two draws
+  freeSpin.rewardDrawCountProp = {0, 1};  // always two draws
   Spinner* sp = OpenFreeWheel();
   for (size_t i = 0; i < Spinner::rewards.size(); ++i) {
     ASSERT_EQ(Spinner::rewards[i].size(), 1u);
@@ -70,9 +70,9 @@ TEST_F(WheelTest, ThePointerPaysTheNearestSlotAndTheLowerOneOnATie) {
 }
 
 TEST_F(WheelTest, ASpinRunsItsPhasesAndPaysOnce) {
-  content.freeSpin.keyFreq = 1;
-  content.freeSpin.keyRange = Range(2, 2);
-  content.freeSpin.gemFreq = 0;
+  freeSpin.keyFreq = 1;
+  freeSpin.keyRange = Range(2, 2);
+  freeSpin.gemFreq = 0;
   Spinner* sp = OpenFreeWheel();
   const int keys = ItemManager::KeysCount();
   sp->Spin();
@@ -171,10 +171,9 @@ TEST_F(GiftTest, PlayTimeSurvivesLeavingAndComingBack) {
 }
 
 TEST_F(GiftTest, AShownGiftOpensTheFreeWheelAndCloses) {
-  content.giftAdFillRate = 0;
+  giftAdFillRate = 0;
   Open();
   GiftBox* g = Gift();
-  g->adFillRate = 0;
   g->ShowGiftBox();
   Run(0.8);
   ASSERT_NE(Find(quiz::kGiftBox), nullptr);
@@ -189,8 +188,8 @@ TEST_F(GiftTest, AShownGiftOpensTheFreeWheelAndCloses) {
 
 TEST_F(GiftTest, AnUntouchedGiftGoesAfterItsVisibleTime) {
   Open();
+  Remote::data().floats["gift_visible_time"] = 5;
   GiftBox* g = Gift();
-  g->visibleTime = 5;
   g->ShowGiftBox();
   Run(4);
   EXPECT_TRUE(g->giftShown());

@@ -7,6 +7,8 @@
 
 #include "core/word.h"
 #include "framework/utf.h"
+#include "economy/remote.h"
+#include "economy/remote_data.h"
 #include "meta/quiz_content.h"
 #include "platform/storage.h"
 
@@ -24,15 +26,19 @@ std::string Lower(std::string s) {
 std::vector<QuizList> ShippedQuizLists(std::vector<std::string>* errors) {
   std::vector<QuizList> lists;
   const std::string builtinFile = Assets::Path(QuizContent::kBuiltinPath);
-  const std::string defaultsFile = Assets::Path(QuizContent::kDefaultsPath);
+  const std::string defaultsFile = Assets::Path(Remote::kDefaultsFile);
   std::string text;
   if (ReadText(builtinFile, &text))
     lists.push_back({"builtin", builtinFile, QuizContent::ParsePuzzles(text, builtinFile, errors)});
   else
     errors->push_back(builtinFile + ": cannot be read");
   if (ReadText(defaultsFile, &text)) {
-    std::optional<DailyDefaults> d = QuizContent::ParseDefaults(text, defaultsFile, errors);
-    lists.push_back({"remote", defaultsFile, d ? d->challengePuzzles : std::vector<QuizManager::Data>{}});
+    Remote remote;
+    std::string why;
+    if (!Remote::Parse(text, remote, &why)) errors->push_back(defaultsFile + ": " + why);
+    std::vector<QuizManager::Data> puzzles;
+    for (const QuizPuzzle& p : remote._data->challengePuzzles) puzzles.push_back({p.answer, p.associations});
+    lists.push_back({"remote", defaultsFile, puzzles});
   } else {
     errors->push_back(defaultsFile + ": cannot be read");
   }
