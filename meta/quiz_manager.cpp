@@ -171,8 +171,6 @@ void QuizManager::Start() {
   if (Engine* e = Engine::Get()) portrait_ = e->portrait();
 }
 
-void QuizManager::OnEnable() {}
-
 void QuizManager::OnDisable() { ShowCounters(false); }
 
 void QuizManager::OnDestroy() {

@@ -117,7 +117,6 @@ class QuizManager : public Component {
 
   void Awake() override;
   void Start() override;
-  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
