@@ -6,6 +6,7 @@
 #include "core/booster_panel.h"
 #include "core/game_manager.h"
 #include "core/keyboard_hooks.h"
+#include "meta/quiz_manager.h"
 #include "core/level_hooks.h"
 #include "core/word_object.h"
 #include "core/level.h"
@@ -706,21 +707,24 @@ void WordKeyboard::CheckWord() {
 }
 
 void WordKeyboard::CheckWordQuiz(bool animateIfIncorrect) {
-  auto& hooks = KeyboardHooks::Get();
   WordData* sel = KeyboardHooks::Selected();
   if (!sel) return;
   std::vector<bool> correct;
   if (sel->TestAnswer(PlacedLetters(), false, correct)) {
     KeyboardHooks::Play("keyword_solve");
-    if (hooks.QuizWordSolved) hooks.QuizWordSolved();
-    if (hooks.QuizLiftUp) UAnim::TimedCallback(node(), hooks.QuizLiftUp, 0.2f);
+    QuizManager::QuizWordSolved();
+    UAnim::TimedCallback(node(), [] {
+      if (QuizManager::qm) QuizManager::qm->LiftUp();
+    }, 0.2f);
     int revealed = 0, letters = 0;
     sel->GetCorrectCount(revealed, letters);
     WordData shown = *sel;
     shown.current = Upper(shown.answer);
     std::optional<int> keys;
-    if (hooks.QuizKeyboardSize) keys = hooks.QuizKeyboardSize() - revealed;
-    SetupWord(shown, false, false, keys, hooks.QuizCorrectLetterAnim);
+    if (QuizManager::qm) keys = QuizManager::qm->keyboardSize - revealed;
+    SetupWord(shown, false, false, keys, [] {
+      if (QuizManager::qm) QuizManager::qm->CorrectLetterAnim();
+    });
   } else if (animateIfIncorrect) {
     for (Letter* l : word)
       if (l && !l->isSolved) ShakeTile(l);

@@ -147,6 +147,7 @@ void GiftBox::Update() {
 void GiftBox::OnDestroy() {
   countdown_.Stop();
   Save();
+  TimeManager::dateReset.RemoveListener("GiftBox.DateReset");
 }
 
 void GiftBox::OnApplicationFocus(bool focus) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/booster_panel.h"
-#include "core/keyboard_hooks.h"
 #include "core/word.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
@@ -146,15 +145,7 @@ bool QuizManager::ChallengeNotificationWanted() {
 void QuizManager::Awake() {
   qm = this;
   TimeManager::dateReset.AddListener("QuizManager.DateReset", [] { DateReset(); });
-  auto& hooks = KeyboardHooks::Get();
-  hooks.QuizWordSolved = [] { QuizWordSolved(); };
-  hooks.QuizLiftUp = [] {
-    if (qm) qm->LiftUp();
-  };
-  hooks.QuizCorrectLetterAnim = [] {
-    if (qm) qm->CorrectLetterAnim();
-  };
-  hooks.QuizKeyboardSize = [] { return qm ? qm->keyboardSize : 16; };
+
   // A day change raised while the loading screen ran had no listener yet.
   EnsureToday();
   if (quizData.empty()) quizData = QuizContent::Builtin();
@@ -184,11 +175,8 @@ void QuizManager::OnDestroy() {
   }
   if (qm == this) {
     qm = nullptr;
-    auto& hooks = KeyboardHooks::Get();
-    hooks.QuizWordSolved = nullptr;
-    hooks.QuizLiftUp = nullptr;
-    hooks.QuizCorrectLetterAnim = nullptr;
-    hooks.QuizKeyboardSize = nullptr;
+    // The next quiz listens again, and checks the day itself when it registers.
+    TimeManager::dateReset.RemoveListener("QuizManager.DateReset");
   }
 }
 
