@@ -45,7 +45,7 @@ const QuizMetrics kPortrait{
     {0, -10},     {0, 230}, {0, -350}, 960,       {0, -690}, {0, -380}, {0, -120}, {0, -60}};
 const QuizMetrics kLandscape{
     {1820, 1000}, {-470, 420}, {-470, 325}, {840, 425}, {280, 420}, {580, 420}, {-470, 220}, {-470, -20}, {400, 124},
-    {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {0, -50},  {240, -40}};
+    {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {150, -5}, {240, -40}};
 
 constexpr float kPartSeconds = 0.6f;
 constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
@@ -421,7 +421,7 @@ QuizManager* BuildQuizPanel(Node& root) {
     if (Node* w = card->Find(quiz::kSpinner))
       if (Node* body = w->Find("WheelBody")) {
         body->anchoredPosition = m.wheel;
-        body->scale = portrait ? 1.f : 0.78f;
+        body->scale = portrait ? 1.f : 0.68f;
       }
   };
   return qm;
