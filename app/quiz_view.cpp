@@ -47,7 +47,8 @@ const QuizMetrics kLandscape{
     {1820, 1000}, {-470, 420}, {-470, 325}, {840, 425}, {280, 420}, {580, 420}, {-470, 220}, {-470, -20}, {400, 124},
     {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {150, -5}, {240, -40}};
 
-constexpr float kPartSeconds = 0.6f;
+// The quiz keyboard always holds keyboardSize keys (16), which is two rows of eight.
+constexpr float kKeyboardHeight = 2 * 75 + 10 + 36;
 constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
 constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
 constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);
@@ -331,7 +332,7 @@ QuizManager* BuildQuizPanel(Node& root) {
                          UAnimState::Make("down_hort").Enabled(true).Scale(1).Pos(kLandscape.wordDown),
                          UAnimState::Make("up_port").Enabled(true).Scale(1.15f).Pos(kPortrait.wordUp),
                          UAnimState::Make("up_hort").Enabled(true).Scale(1.15f).Pos(kLandscape.wordUp), Hidden()});
-  Node* keysNode = kit::Place(quizPart, "QuizKeyboard", {0.5f, 0.5f}, kPortrait.keys2, {kPortrait.rowWidth, 270});
+  Node* keysNode = kit::Place(quizPart, "QuizKeyboard", {0.5f, 0.5f}, kPortrait.keys2, {kPortrait.rowWidth, kKeyboardHeight});
   kit::AddImage(keysNode, Color(0.16f, 0.14f, 0.36f, 0.07f), 36);
   qm->keyboard = Oriented(keysNode);
 
@@ -414,7 +415,7 @@ QuizManager* BuildQuizPanel(Node& root) {
     Move(ticks, m.ticks);
     Move(assoc, m.assoc);
     Move(keysNode, m.keys2);
-    keysNode->sizeDelta = {m.rowWidth, 270};
+    keysNode->sizeDelta = {m.rowWidth, kKeyboardHeight};
     Move(reveal->node(), m.reveal);
     Move(cont->node(), m.cont);
     Move(reward, m.reward);
