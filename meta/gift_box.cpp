@@ -75,12 +75,13 @@ void GiftBox::ShowGiftBox() {
   if (giftBoxClick) giftBoxClick->interactable = true;
   if (giftBox) giftBox->ChangeState("enabled", 0.6f);
   if (fill) fill->fillAmount = 1;
-  // Counted in frames so that an open shop or details panel holds the gift where it is.
+  // Once the shop or the level details panel opens over it, the gift stays until tapped.
   const float total = visibleTime();
   float left = total;
   countdown_.Stop();
   countdown_ = UAnim::StartTask(node(), [this, left, total]() mutable -> UAnimWait {
-    if (!Blocked()) left -= Clock::Get().deltaTime();
+    if (Blocked()) return UAnimWait::Done();
+    left -= Clock::Get().deltaTime();
     if (fill) fill->fillAmount = total > 0 ? std::max(left / total, 0.f) : 0.f;
     if (left > 0) return UAnimWait::NextFrame();
     Close();

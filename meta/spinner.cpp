@@ -66,7 +66,6 @@ void Spinner::OnEnable() {
   if (spin) spin->interactable = true;
   if (spin2x) spin2x->interactable = true;
   const bool ready = AdvertsLink::IsReady(kDoubleAdvert);
-  if (spin2xLook) spin2xLook->SetState(ready ? "ready" : "unavailable");
   if (notAvailable) notAvailable->node()->SetActive(!ready);
   // A new opening is a new spin: the wheel waits again.
   spinState = SpinState::Idle;

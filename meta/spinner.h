@@ -62,7 +62,6 @@ class Spinner : public Component {
   Node *gemsTR = nullptr, *keys = nullptr;
   Button *spin = nullptr, *spin2x = nullptr;
   Image* notAvailable = nullptr;
-  UAnimObject* spin2xLook = nullptr;  // "ready" (animated) / "unavailable" (tinted)
   float delta = 0, angle = 0, sTime = -1, time = 0, randTime = 0;
   bool isQuiz = false;
   // How far ahead of the pointer its tip is looked for, in canvas units (both scenes share

@@ -186,6 +186,22 @@ TEST_F(GiftTest, AShownGiftOpensTheFreeWheelAndCloses) {
   EXPECT_NE(Find(quiz::kFreeSpinner), nullptr);
 }
 
+TEST_F(GiftTest, AGiftUnderTheLevelDetailsStaysUntilTapped) {
+  Open();
+  GiftBox* g = Gift();
+  bool details = false;
+  g->blocked = [&] { return details; };
+  Remote::data().floats["gift_visible_time"] = 5;
+  g->ShowGiftBox();
+  Run(2);
+  details = true;
+  Run(1);
+  details = false;
+  Run(10);
+  EXPECT_TRUE(g->giftShown());
+  EXPECT_GT(g->fill->fillAmount, 0.3f);
+}
+
 TEST_F(GiftTest, AnUntouchedGiftGoesAfterItsVisibleTime) {
   Open();
   Remote::data().floats["gift_visible_time"] = 5;
