@@ -165,7 +165,21 @@ class FitBody : public Component {
   void LateUpdate() override {
     Engine* e = Engine::Get();
     if (!body || !e) return;
-    body->scale = e->portrait() ? 1.f : 0.6f;
+    body->scale = e->portrait() ? 1.f : 0.58f;
+  }
+};
+
+// Where the gift waits: beside the mascot in portrait, between the mascot and the menu
+// buttons in landscape (clear of the top bar and the buttons in both).
+class GiftPlace : public Component {
+ public:
+  Node* gift = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!gift || !e) return;
+    const bool portrait = e->portrait();
+    gift->anchorMin = gift->anchorMax = portrait ? Vec2{1, 0.5f} : Vec2{0.5f, 0.5f};
+    gift->anchoredPosition = portrait ? Vec2{-150, 320} : Vec2{-120, -130};
   }
 };
 
@@ -438,6 +452,7 @@ GiftBox* BuildGiftBox(Node& root) {
   gift->delayOffsetRange = d.delayOffsetRange;
 
   Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
+  controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
                                 AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
                                 c.postWrapMode = WrapMode::Loop;
@@ -467,10 +482,19 @@ GiftBox* BuildGiftBox(Node& root) {
   shade->SetAsFirstSibling();
   kit::AddImage(shade, Color(0.03f, 0.01f, 0.12f, 0.62f))->raycastTarget = true;
   Node* body = wheel->node()->Find("WheelBody");
-  Node* title = kit::Place(body, "Title", {0.5f, 0.5f}, {0, 740}, {900, 120});
-  kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", 90, Color(1, 1, 1), kit::kDisplayFont);
+  // A card like the quiz's under the wheel, with a ribbon title and the gem counter.
+  Node* card = kit::Card(body, "FreeSpinCard", {0.5f, 0.5f}, {0, 0}, {1000, 1700}, colors::kCard, 48);
+  for (const char* n : {"FreeSpinCard", "FreeSpinCardShadowNear", "FreeSpinCardShadow"})
+    if (Node* part = body->Find(n)) part->SetAsFirstSibling();
+  kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;
+  Node* ribbon = kit::Place(card, "Header", {0.5f, 1}, {0, -70}, {1000, 140});
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), 48);
+  Node* title = kit::Place(body, "Title", {0.5f, 0.5f}, {0, 780}, {900, 120});
+  kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", 80, Color(1, 1, 1), kit::kDisplayFont);
   Node* gemChip = nullptr;
   wheel->gems = MakeCounterChip(body, "FreeSpinGems", {0.5f, 0.5f}, {0, 630}, "gems", &gemChip);
+  gemChip->GetComponent<Image>()->color = Color(0.16f, 0.14f, 0.36f, 0.12f);
+  wheel->gems->color = colors::kInk;
   overlay->AddComponent<FitBody>()->body = body;
   wheel->gemsTR = gemChip;
   if (Node* keys = root.Find("KeysCount")) wheel->keys = keys->parent();

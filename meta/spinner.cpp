@@ -57,7 +57,7 @@ std::string Spinner::SlotText(const std::vector<std::string>& lines) {
 
 void Spinner::OnEnable() {
   if (gems && !gemLabel_) {
-    ItemManager::AddLabel(gems, gems->node(), ItemType::Gems, true);
+    ItemManager::AddLabel(gems, gems->node(), ItemType::Gems, false);
     gemLabel_ = true;
   }
   for (auto [label, type] : counters)
