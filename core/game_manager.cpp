@@ -19,6 +19,7 @@
 #include "meta/level_cleared.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -117,8 +118,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationFocus(bool focus) {
   if (focus) return;
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SendPlayerStats) h.SendPlayerStats();
+  AnalyticsSender::SendPlayerStats();
 }
 
 void GameManager::OpenLevelSummary() {

@@ -190,7 +190,7 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
   const std::u16string C = ToUpper(sel->current);
   std::u16string raw = entry ? *entry : (inputfield ? inputfield->m_Text : std::u16string());
   const std::u16string E = NormalizeEntry(raw);
-  if (E == A) {
+  if (E == A || sel->IsAcceptedSpelling(E)) {
     CorrectAnswer(sel);
     return;
   }

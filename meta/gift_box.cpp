@@ -5,7 +5,7 @@
 #include "framework/uanim_object.h"
 #include "framework/umath.h"
 #include "framework/uutil.h"
-#include "meta/adverts_link.h"
+#include "services/ad_manager.h"
 #include "meta/message_manager.h"
 #include "meta/spinner.h"
 #include "platform/clock.h"
@@ -60,7 +60,7 @@ void GiftBox::IncreaseTimer(float dt) {
   if (step >= static_cast<int>(advertShowDelays.size())) return;
   timer += dt;
   if (Blocked() || shown_ || timer <= Threshold(step)) return;
-  if (AdvertsLink::IsReady(kAdvert)) {
+  if (ADManager::IsReady(kAdvert)) {
     timer = 0;
     ++step;
     Save();
@@ -96,7 +96,7 @@ void GiftBox::AcquireReward() {
     MessageManager::mm->ShowActionText(
         "Free Spin Available", "Watch a video to continue.", "Continue <sprite name=filmroll>",
         [self, this] {
-          AdvertsLink::ShowAd([self, this] {
+          ADManager::ShowAd([self, this] {
             if (self.get()) GetReward();
           }, kAdvert, nullptr);
         },

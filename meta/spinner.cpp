@@ -10,7 +10,7 @@
 #include "framework/seeded_random.h"
 #include "framework/uanim_object.h"
 #include "framework/umath.h"
-#include "meta/adverts_link.h"
+#include "services/ad_manager.h"
 #include "meta/level_cleared.h"
 #include "meta/quiz_content.h"
 #include "meta/quiz_manager.h"
@@ -65,7 +65,7 @@ void Spinner::OnEnable() {
   BoosterPanel::ShowAll();
   if (spin) spin->interactable = true;
   if (spin2x) spin2x->interactable = true;
-  const bool ready = AdvertsLink::IsReady(kDoubleAdvert);
+  const bool ready = ADManager::IsReady(kDoubleAdvert);
   if (notAvailable) notAvailable->node()->SetActive(!ready);
   // A new opening is a new spin: the wheel waits again.
   spinState = SpinState::Idle;
@@ -167,7 +167,7 @@ void Spinner::Spin2X() {
   if (spinState != SpinState::Idle) return;
   DisableClose();
   NodeRef self = node()->ref();
-  AdvertsLink::ShowAd(
+  ADManager::ShowAd(
       [this, self] {
         if (self.get()) DoubleRewards([this] { Spin(); });
       },
