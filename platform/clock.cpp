@@ -83,18 +83,39 @@ void Split(TimePoint t, std::time_t* secs, int* ms) {
 }
 }  // namespace
 
+namespace {
+WallClock::LocalOffsetHook g_local_offset;
+}
+
+void WallClock::SetLocalOffsetHook(LocalOffsetHook hook) { g_local_offset = std::move(hook); }
+
 DateTime WallClock::ToLocal(TimePoint t) {
   std::time_t secs;
   int ms;
   Split(t, &secs, &ms);
   std::tm tm{};
-  localtime_r(&secs, &tm);
+  if (g_local_offset) {
+    std::time_t shifted = secs + static_cast<std::time_t>(g_local_offset(secs)) * 60;
+    gmtime_r(&shifted, &tm);
+  } else {
+    localtime_r(&secs, &tm);
+  }
   return FromTm(tm, ms);
 }
 
 TimePoint WallClock::FromLocal(const DateTime& local) {
   std::tm tm = ToTm(local);
-  std::time_t secs = std::mktime(&tm);
+  std::time_t secs;
+  if (g_local_offset) {
+    // The offset belongs to the instant being looked for: guess with the offset at the wall
+    // time read as UTC, then take the offset at the guess (right on both sides of a change).
+    tm.tm_isdst = 0;
+    std::time_t asUtc = timegm(&tm);
+    std::time_t guess = asUtc - static_cast<std::time_t>(g_local_offset(asUtc)) * 60;
+    secs = asUtc - static_cast<std::time_t>(g_local_offset(guess)) * 60;
+  } else {
+    secs = std::mktime(&tm);
+  }
   return std::chrono::system_clock::from_time_t(secs) + std::chrono::milliseconds(local.millisecond);
 }
 

@@ -3,6 +3,7 @@
 // real by default and hand-driven in tests and the headless driver.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace mw {
@@ -68,6 +69,11 @@ class WallClock {
   static TimePoint FromUtc(const DateTime& utc);
   // "YYYY-MM-DD HH:MM:SS" (local); false when malformed.
   static bool ParseLocal(const std::string& text, DateTime* out);
+
+  // Where the C library knows no time zone (the browser build's is always UTC), the page tells
+  // the local offset from UTC in minutes at an instant; an empty hook goes back to TZ.
+  using LocalOffsetHook = std::function<int(int64_t utcSeconds)>;
+  static void SetLocalOffsetHook(LocalOffsetHook hook);
 
  private:
   bool manual_ = false;

@@ -15,20 +15,7 @@ namespace fs = std::filesystem;
 
 namespace mw {
 
-std::string CleanPath(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    if (c == '\\') c = '/';
-    if (c == '/' && (out.empty() || out.back() == '/')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
-}
-
 namespace {
-std::unique_ptr<Storage> g_storage;
 
 std::optional<std::string> ReadFile(const std::string& full) {
   std::ifstream in(full, std::ios::binary);
@@ -38,13 +25,6 @@ std::optional<std::string> ReadFile(const std::string& full) {
   return ss.str();
 }
 }  // namespace
-
-Storage& Storage::Get() {
-  if (!g_storage) g_storage = std::make_unique<MemoryStorage>();
-  return *g_storage;
-}
-
-void Storage::Set(std::unique_ptr<Storage> storage) { g_storage = std::move(storage); }
 
 FileStorage::FileStorage(std::string root) : root_(std::move(root)) {}
 
@@ -153,61 +133,6 @@ std::vector<std::string> FileStorage::List(std::string_view dir) {
   return out;
 }
 
-std::optional<std::string> MemoryStorage::Read(std::string_view path) {
-  auto it = files.find(CleanPath(path));
-  if (it == files.end()) return std::nullopt;
-  return it->second;
-}
-
-bool MemoryStorage::Write(std::string_view path, std::string_view data) {
-  if (failWrites) {
-    Log::Error("Storage: cannot write " + CleanPath(path));
-    return false;
-  }
-  ++writeCount;
-  files[CleanPath(path)] = std::string(data);
-  return true;
-}
-
-bool MemoryStorage::Exists(std::string_view path) { return files.count(CleanPath(path)) > 0; }
-bool MemoryStorage::Remove(std::string_view path) { return files.erase(CleanPath(path)) > 0; }
-
-bool MemoryStorage::MakeDir(std::string_view path) {
-  std::string p = CleanPath(path);
-  if (!DirExists(p)) dirs.push_back(p);
-  return true;
-}
-
-bool MemoryStorage::DirExists(std::string_view path) {
-  std::string p = CleanPath(path);
-  if (p.empty()) return true;
-  if (std::find(dirs.begin(), dirs.end(), p) != dirs.end()) return true;
-  for (auto& [k, v] : files)
-    if (k.rfind(p + "/", 0) == 0) return true;
-  return false;
-}
-
-bool MemoryStorage::RemoveDir(std::string_view path) {
-  std::string p = CleanPath(path);
-  for (auto it = files.begin(); it != files.end();) it = it->first.rfind(p + "/", 0) == 0 ? files.erase(it) : std::next(it);
-  dirs.erase(std::remove_if(dirs.begin(), dirs.end(), [&](const std::string& d) { return d == p || d.rfind(p + "/", 0) == 0; }), dirs.end());
-  return true;
-}
-
-std::vector<std::string> MemoryStorage::List(std::string_view dir) {
-  std::string p = CleanPath(dir);
-  std::string prefix = p.empty() ? "" : p + "/";
-  std::vector<std::string> out;
-  for (auto& [k, v] : files) {
-    if (k.rfind(prefix, 0) != 0) continue;
-    std::string rest = k.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) out.push_back(rest);
-  }
-  return out;
-}
-
-std::string MemoryStorage::Describe(std::string_view path) const { return "mem:/" + CleanPath(path); }
-
 namespace {
 std::string g_assets_root;
 
@@ -237,15 +162,22 @@ void Assets::SetRoot(std::string root) { g_assets_root = std::move(root); }
 
 std::string Assets::Path(std::string_view path) { return Root() + "/" + CleanPath(path); }
 
-std::optional<std::string> Assets::Read(std::string_view path) { return ReadFile(Path(path)); }
+namespace {
+// The assets folder on disk, found again at each call so SetRoot takes effect at once.
+class DiskAssetSource : public AssetSource {
+ public:
+  std::optional<std::string> Read(std::string_view path) override { return ReadFile(Assets::Path(path)); }
+  std::vector<std::string> List(std::string_view dir) override {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(Assets::Path(dir), ec), end; !ec && it != end; it.increment(ec))
+      out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+}  // namespace
 
-std::vector<std::string> Assets::List(std::string_view dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(Path(dir), ec), end; !ec && it != end; it.increment(ec))
-    out.push_back(it->path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::unique_ptr<AssetSource> DefaultAssetSource() { return std::make_unique<DiskAssetSource>(); }
 
 }  // namespace mw

@@ -77,14 +77,26 @@ class MemoryStorage : public Storage {
 // Normalises "/a//b/" to "a/b".
 std::string CleanPath(std::string_view path);
 
+// Where the read-only assets come from: the assets folder on disk, or the bundle a web page loaded.
+class AssetSource {
+ public:
+  virtual ~AssetSource() = default;
+  virtual std::optional<std::string> Read(std::string_view path) = 0;
+  virtual std::vector<std::string> List(std::string_view dir) = 0;  // names directly inside, sorted
+};
+// The build's own source: the folder on disk (desktop), the loaded bundle (browser).
+std::unique_ptr<AssetSource> DefaultAssetSource();
+
 // Read-only authored content under assets/.
 class Assets {
  public:
   static const std::string& Root();
   static void SetRoot(std::string root);
   static std::optional<std::string> Read(std::string_view path);
-  static std::string Path(std::string_view path);  // absolute file path
+  static std::string Path(std::string_view path);  // absolute file path (the bundle's own path in a browser)
   static std::vector<std::string> List(std::string_view dir);
+  static AssetSource& Source();
+  static void SetSource(std::unique_ptr<AssetSource> source);  // null restores the build's default
 };
 
 }  // namespace mw
