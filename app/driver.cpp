@@ -510,6 +510,10 @@ const std::vector<Driver::Command>& Driver::Commands() {
        [](Driver& d, const ScriptCommand& c) {
          return d.EnterWord(c, c.args[0], c.args[1]);
        }},
+      {"enter-quiz", 1, 1, "enter-quiz TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.EnterQuiz(c, c.args[0]);
+       }},
       {"advance-clock", 1, 1, "advance-clock SECONDS",
        [](Driver& d, const ScriptCommand& c) {
          double s = 0;

@@ -63,6 +63,8 @@ class Driver {
   bool TapNode(const ScriptCommand& c, const std::string& name);
   bool Key(const ScriptCommand& c, const std::string& name);
   bool EnterWord(const ScriptCommand& c, const std::string& id, const std::string& text);
+  // Taps the daily quiz's keys for each character of text (driver_quiz.cpp).
+  bool EnterQuiz(const ScriptCommand& c, const std::string& text);
   bool WaitFor(const std::function<bool()>& ready, double seconds);
   void Restart();
   bool Screenshot(const ScriptCommand& c, const std::string& file);

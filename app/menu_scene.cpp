@@ -7,6 +7,7 @@
 #include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
+#include "app/quiz_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "app/store_view.h"
@@ -20,6 +21,7 @@
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "meta/quiz_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "services/behaviours.h"
@@ -222,6 +224,9 @@ void BuildMenuScene(Node& root) {
                             kit::colors::kInk, 54);
   Button* howTo = WordButton(buttons, menu::kHowToPlayButton, "How to Play", {460, 130}, kit::colors::kCard,
                              kit::colors::kInk, 50);
+  Button* quizButton = WordButton(buttons, quiz::kQuizButton, "Daily Quiz", {460, 150}, kit::colors::kGold,
+                                  kit::colors::kInk, 54);
+  if (Node* l = quizButton->node()->Find("Label")) l->anchoredPosition = {0, 12};
 
   Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", {0, 0}, {130, 50}, {220, 50}), "v", 30,
                                  Color(1, 1, 1, 0.5f), kit::kBodyFont);
@@ -292,6 +297,9 @@ void BuildMenuScene(Node& root) {
   Settings* settings = BuildSettingsPanel(root);
   (void)settings;
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
+  QuizManager* quizPanel = BuildQuizPanel(root);
+  DecorateQuizButton(quizButton->node(), quizPanel);
+  BuildGiftBox(root);
   BuildMessageLayer(root);
   BuildStore(root);
   AddQuestTracker(root);
@@ -334,9 +342,9 @@ void BuildMenuScene(Node& root) {
   op->lockMat = tintLocks;
   op->menuLinesMat = lines;
   op->linesColor = Color(1, 1, 1, 0.5f);
-  op->menuBtns = {play->node(), shop->node(), howTo->node()};
-  op->menuBtnPositions_port = {{0, -160}, {-220, -440}, {200, -680}};
-  op->menuBtnPositions_hort = {{0, 220}, {-190, -40}, {170, -290}};
+  op->menuBtns = {play->node(), quizButton->node(), shop->node(), howTo->node()};
+  op->menuBtnPositions_port = {{0, -160}, {-230, -400}, {210, -610}, {-150, -810}};
+  op->menuBtnPositions_hort = {{0, 300}, {-200, 90}, {190, -120}, {-150, -330}};
   op->menuBtnConnections = lines;
   op->connectionWidth = 12;
   op->version = version;
@@ -363,6 +371,7 @@ void BuildMenuScene(Node& root) {
   shop->onClick = [] {
     if (Store::s) Store::s->OpenStore(static_cast<int>(ItemType::None));
   };
+  quizButton->onClick = [quizPanel] { quizPanel->ControlPanel(true); };
   howTo->onClick = [] {
     SoundManager::PlayOneShot("button_click", 1);
     if (MessageManager::mm) MessageManager::mm->ShowText("How to Play", kHowToPlayText, "Okay!");

@@ -1,13 +1,14 @@
 #pragma once
-// What the letter keyboard and the phantom-word entry need from the daily quiz until it has a
-// class of its own. The quiz sets its entries when it is created and clears them when it goes;
-// an unset entry is skipped.
+// What the letter keyboard and the phantom-word entry need from parts of the game that
+// have no class of their own yet. Each owner sets its entries when it is created and clears
+// them when it goes; an unset entry is skipped.
 //
 // Everything else is reached by name: the selected word (WordObject::activeWord), the
 // running level (GameManager::SetSolved, GameManager::SerializeProgress), the catalogue
 // (LevelLoader::WordSolved), the booster row (BoosterPanel::ShowRightBoosters), the
 // no-more-lives offer (MessageManager::ShowNoMoreLives), the inventory (ItemManager), sounds
-// (SoundManager::PlayOneShot) and the in-level interface (UIManager::ui).
+// (SoundManager::PlayOneShot), the daily quiz (QuizManager::qm) and the in-level interface
+// (UIManager::ui).
 #include <functional>
 #include <string>
 
@@ -16,13 +17,6 @@ namespace mw {
 class WordData;
 
 struct KeyboardHooks {
-  // The daily quiz: QuizManager.QuizWordSolved(), LiftUp(), CorrectLetterAnim() and its
-  // keyboardSize.
-  std::function<void()> QuizWordSolved;
-  std::function<void()> QuizLiftUp;
-  std::function<void()> QuizCorrectLetterAnim;
-  std::function<int()> QuizKeyboardSize;
-
   static KeyboardHooks& Get();
   // Forgets every entry (a scene that set them goes away; tests start clean).
   static void Reset();

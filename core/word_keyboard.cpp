@@ -18,6 +18,7 @@
 #include "framework/utf.h"
 #include "framework/uutil.h"
 #include "meta/message_manager.h"
+#include "meta/quiz_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -367,21 +368,24 @@ void WordKeyboard::CheckWord() {
 }
 
 void WordKeyboard::CheckWordQuiz(bool animateIfIncorrect) {
-  auto& hooks = KeyboardHooks::Get();
   WordData* sel = KeyboardHooks::Selected();
   if (!sel) return;
   std::vector<bool> correct;
   if (sel->TestAnswer(PlacedLetters(), false, correct)) {
     SoundManager::PlayOneShot("keyword_solve");
-    if (hooks.QuizWordSolved) hooks.QuizWordSolved();
-    if (hooks.QuizLiftUp) UAnim::TimedCallback(node(), hooks.QuizLiftUp, 0.2f);
+    QuizManager::QuizWordSolved();
+    UAnim::TimedCallback(node(), [] {
+      if (QuizManager::qm) QuizManager::qm->LiftUp();
+    }, 0.2f);
     int revealed = 0, letters = 0;
     sel->GetCorrectCount(revealed, letters);
     WordData shown = *sel;
     shown.current = Upper(shown.answer);
     std::optional<int> keys;
-    if (hooks.QuizKeyboardSize) keys = hooks.QuizKeyboardSize() - revealed;
-    SetupWord(shown, false, false, keys, hooks.QuizCorrectLetterAnim);
+    if (QuizManager::qm) keys = QuizManager::qm->keyboardSize - revealed;
+    SetupWord(shown, false, false, keys, [] {
+      if (QuizManager::qm) QuizManager::qm->CorrectLetterAnim();
+    });
   } else if (animateIfIncorrect) {
     for (Letter* l : word)
       if (l && !l->isSolved) ShakeTile(l);

@@ -10,6 +10,7 @@
 #include "economy/prefs.h"
 #include "economy/save_problems.h"
 #include "framework/uutil.h"
+#include "meta/quiz_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -316,6 +317,8 @@ void TimeManager::TrySetupTimerNotifications() {
       const int64_t further = std::max(ItemManager::livesMax() - 1, 0);
       DeviceNotification::ScehuleLocal(end + seconds(further * span), DeviceNotification::Type::LivesFull);
     } else if (id == kDailyQuiz) {
+      // Only a quiz that is there and still waits for today's puzzles is worth a reminder.
+      if (!QuizManager::ChallengeNotificationWanted()) continue;
       DeviceNotification::ScehuleLocal(end + std::chrono::hours(12), DeviceNotification::Type::ChallengeReady);
     }
   }

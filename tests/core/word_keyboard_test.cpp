@@ -8,7 +8,9 @@
 
 #include "core/keyboard_fixture.h"
 #include "core/level_ui.h"
+#include "economy/player_stats.h"
 #include "framework/uanim_object.h"
+#include "meta/quiz_manager.h"
 
 namespace mw {
 namespace {
@@ -500,13 +502,11 @@ class QuizKeyboardTest : public KeyboardFixture {
   void SetUp() override {
     KeyboardFixture::SetUp();
     EnterScene("Menu");
-    auto& h = KeyboardHooks::Get();
-    h.QuizWordSolved = [this] { ++solved; };
-    h.QuizLiftUp = [this] { ++lifted; };
-    h.QuizCorrectLetterAnim = [this] { ++letterAnims; };
-    h.QuizKeyboardSize = [] { return 14; };
+    quiz = engine->sceneRoot()->CreateChild("Quiz")->AddComponent<QuizManager>();
+    quiz->wordKeyboard = kb;
+    quiz->keyboardSize = 14;
   }
-  int solved = 0, lifted = 0, letterAnims = 0;
+  QuizManager* quiz = nullptr;
 };
 
 TEST_F(QuizKeyboardTest, ARightAnswerLiftsTheWordAndStoresNothing) {
@@ -515,15 +515,15 @@ TEST_F(QuizKeyboardTest, ARightAnswerLiftsTheWordAndStoresNothing) {
   Select(w);
   ItemManager::SetLives(0, true);  // the quiz needs no lives
   TypeKeys(u"SUN");
-  EXPECT_EQ(solved, 1);
+  EXPECT_EQ(PlayerStats::solvedQuizWords(), 1);
   EXPECT_TRUE(Played("keyword_solve"));
   EXPECT_EQ(Selected().current, u"___");
   EXPECT_NE(Selected().state, WordState::Solved);
-  EXPECT_EQ(lifted, 0);
+  EXPECT_FALSE(quiz->wordActive);
   Run(0.25);
-  EXPECT_EQ(lifted, 1);
+  EXPECT_TRUE(quiz->wordActive) << "the word is lifted 0.2 s after the solve";
   Run(2);
-  EXPECT_EQ(letterAnims, 1);
+  EXPECT_EQ(QuizManager::progress(), 1) << "the letter sequence ran and filled a tick";
   EXPECT_EQ(WordText(), u"SUN");
   EXPECT_EQ(LevelLoader::solvedWords(), 0);
 }
@@ -532,7 +532,7 @@ TEST_F(QuizKeyboardTest, AWrongAnswerShakesTheLettersAndCostsNothing) {
   WordData w(0, {0, 0}, {}, u"SUN", u"", T::KeyWord, std::nullopt, 5);
   Select(w);
   TypeKeys(u"???");
-  EXPECT_EQ(solved, 0);
+  EXPECT_EQ(PlayerStats::solvedQuizWords(), 0);
   EXPECT_EQ(ItemManager::LivesCount(), 10);
   Run(0.2);
   EXPECT_NE(kb->word[0]->node()->rotation, 0);

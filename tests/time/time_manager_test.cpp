@@ -6,7 +6,9 @@
 
 #include "core/level.h"
 #include "economy/item_manager.h"
+#include "economy/prefs.h"
 #include "framework/uutil.h"
+#include "meta/quiz_manager.h"
 #include "time_fixture.h"
 
 namespace mw {
@@ -397,18 +399,41 @@ INSTANTIATE_TEST_SUITE_P(Leaving, LivesFull,
                          ::testing::Values(LivesFullCase{0, 17, 97}, LivesFullCase{1, 17, std::nullopt},
                                            LivesFullCase{0, 1, 81}));
 
-TEST_F(TimeManagerTest, DailyTimerRemindsTwelveHoursAfterItsCycleEnds) {
+// The daily challenge reminder goes out only for a quiz that set up its timer and is not
+// finished today (progress 6 means the day's wheel was spun).
+struct ChallengeCase {
+  bool quizSetUp;
+  int progress;
+  bool reminded;
+};
+
+class ChallengeReminder : public TimeManagerTest, public ::testing::WithParamInterface<ChallengeCase> {};
+
+TEST_P(ChallengeReminder, TwelveHoursAfterTheDayEndsOnlyForAnUnfinishedQuiz) {
+  const ChallengeCase c = GetParam();
   CreateManager();
   auto quiz = TimeManager::timedEvents.Find(TimeManager::kDailyQuiz);
   ASSERT_EQ(quiz->interval, 86400);
   SetNowLocal({2024, 5, 14, 15, 0, 0});
+  TimeManager::TryDateReset();
+  Prefs::SetInt(QuizManager::kDayKey, TimeManager::dateID());
+  Prefs::SetInt(QuizManager::kProgressKey, c.progress);
+  if (c.quizSetUp) quiz->ReplaceEvents(std::function<void()>{}, std::function<void(int)>{}, {});
   quiz->startDate = WallClock::FromLocal({2024, 5, 14, 0, 0, 0});
   engine->SetFocus(false);
   auto s = Scheduled();
+  if (!c.reminded) {
+    EXPECT_TRUE(s.empty());
+    return;
+  }
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].type, static_cast<int>(DeviceNotification::Type::ChallengeReady));
   EXPECT_EQ(s[0].date, "15-05-2024 12:00:00");
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ChallengeReminder,
+                         ::testing::Values(ChallengeCase{true, 0, true}, ChallengeCase{true, 5, true},
+                                           ChallengeCase{true, 6, false}, ChallengeCase{false, 0, false}));
 
 TEST_F(TimeManagerTest, UnlockNotificationIsScheduledOnLeavingAndWithdrawnOnReturn) {
   AddLevel("Crystal Cave", 3600);
@@ -421,7 +446,7 @@ TEST_F(TimeManagerTest, UnlockNotificationIsScheduledOnLeavingAndWithdrawnOnRetu
 
   engine->SetFocus(false);
   auto s = Scheduled();
-  ASSERT_EQ(s.size(), 2u);  // the unlock and the daily reminder
+  ASSERT_EQ(s.size(), 1u);  // the unlock; no quiz set up its daily timer, so no reminder
   auto unlock = std::find_if(s.begin(), s.end(), [](auto& c) { return c.type == 1; });
   ASSERT_NE(unlock, s.end());
   EXPECT_EQ(unlock->title, "Level unlock completed!");

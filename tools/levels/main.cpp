@@ -4,6 +4,7 @@
 //   report [--svg FILE] [PATH...]  a table per set: the difficulty curve, prices, repeats
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
+//   quiz              one JSON object per shipped quiz puzzle per line
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "draw.h"
 #include "dump.h"
 #include "inputs.h"
+#include "quiz.h"
 #include "report.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -31,6 +33,7 @@ int Usage() {
                "       mindweave-levels report [--svg FILE] [PATH...]\n"
                "       mindweave-levels layout FILE\n"
                "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
+               "       mindweave-levels quiz\n"
                "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
                "(default: %s/levels).\n",
                Assets::Root().c_str());
@@ -67,6 +70,9 @@ int Check(const std::vector<std::string>& paths) {
   }
   std::vector<std::string> across = CheckLevelSets(sets);
   problems.insert(problems.end(), across.begin(), across.end());
+  // The shipped quiz puzzles go with the levels: their answers must not give a start word away.
+  QuizCheck quiz = CheckShippedQuiz(input.levels);
+  problems.insert(problems.end(), quiz.problems.begin(), quiz.problems.end());
   // One file's problems together, files in name order, each file's in the order found.
   auto fileOf = [](const std::string& p) { return p.substr(0, p.find(": ")); };
   std::stable_sort(problems.begin(), problems.end(),
@@ -77,7 +83,8 @@ int Check(const std::vector<std::string>& paths) {
     return 1;
   }
   Print("mindweave-levels: " + std::to_string(input.levels.size()) + " levels in " + std::to_string(input.sets) +
-        " sets, " + std::to_string(words) + " words: no problems");
+        " sets, " + std::to_string(words) + " words, " + std::to_string(quiz.puzzles) +
+        " quiz puzzles: no problems");
   return 0;
 }
 
@@ -200,6 +207,7 @@ int main(int argc, char** argv) {
   if (command == "dump") return mw::levels::Dump(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "report") return mw::levels::Report(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "quiz" && argc == 2) return mw::levels::PrintQuiz();
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();
 }

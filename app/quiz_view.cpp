@@ -1,0 +1,534 @@
+#include "app/quiz_view.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/menu_views.h"
+#include "app/ui_kit.h"
+#include "core/booster_panel.h"
+#include "core/word_keyboard.h"
+#include "economy/item_manager.h"
+#include "framework/letter_layout.h"
+#include "framework/uanim_object.h"
+#include "meta/challenge_badge.h"
+#include "meta/gift_box.h"
+#include "meta/level_summary.h"
+#include "meta/quiz_content.h"
+#include "meta/quiz_manager.h"
+#include "meta/spinner.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace mw {
+namespace {
+
+namespace colors = kit::colors;
+
+// --- metrics: every number that places a part, per orientation
+struct QuizMetrics {
+  Vec2 card;
+  Vec2 title, timer, exit, gems, keys;
+  Vec2 ticks;
+  Vec2 assoc;        // centre of the 2 x 2 grid of association chips
+  Vec2 assocChip;    // one chip
+  Vec2 wordDown, wordUp;
+  Vec2 keys2;        // centre of the keyboard
+  float rowWidth;    // width of the word row and the keyboard
+  Vec2 reveal, cont;
+  Vec2 wheel;        // centre of the quiz wheel panel
+  Vec2 reward;
+};
+
+const QuizMetrics kPortrait{
+    {1000, 1660}, {0, 740}, {0, 660}, {430, 745}, {-300, 560}, {300, 560}, {0, 450}, {0, 235}, {440, 124},
+    {0, -10},     {0, 230}, {0, -350}, 960,       {0, -690}, {0, -380}, {0, -120}, {0, -60}};
+const QuizMetrics kLandscape{
+    {1820, 1000}, {-470, 420}, {-470, 325}, {840, 425}, {280, 420}, {580, 420}, {-470, 220}, {-470, -20}, {400, 124},
+    {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {150, -5}, {240, -40}};
+
+// The quiz keyboard always holds keyboardSize keys (16), which is two rows of eight.
+constexpr float kKeyboardHeight = 2 * 75 + 10 + 36;
+constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
+constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
+constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);
+constexpr Color kChip = Color::RGB(0xF1, 0xEE, 0xFF);
+constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);
+// The wheel's sectors, around the turn.
+constexpr Color kSectors[] = {Color::RGB(0xFF, 0x9F, 0x43), Color::RGB(0x6C, 0x4C, 0xF0), Color::RGB(0x2F, 0xB3, 0x6A),
+                              Color::RGB(0xF0, 0x5A, 0x7E), Color::RGB(0xFF, 0xC9, 0x3C), Color::RGB(0x3D, 0x9B, 0xF5),
+                              Color::RGB(0xE0, 0x6A, 0x2E), Color::RGB(0x8E, 0x5C, 0xD9)};
+
+AnimationCurve Pop() {
+  return AnimationCurve({{0, 0, 0, 2.4f}, {0.55f, 1.07f, 0, 0}, {0.85f, 0.98f, 0, 0}, {1, 1, 0, 0}});
+}
+
+UAnimState Shown(const std::string& name) { return UAnimState::Make(name).Enabled(true).Scale(1).Curve(Pop()); }
+UAnimState Hidden(const std::string& name = "disabled") { return UAnimState::Make(name).Enabled(false).Scale(0); }
+
+// An animated part that starts hidden.
+UAnimObject* Part(Node* n, std::vector<UAnimState> states) {
+  n->scale = 0;
+  n->SetActive(false);
+  return n->AddComponent<UAnimObject>(std::move(states));
+}
+
+UAnimObject* Simple(Node* n) { return Part(n, {Shown("enabled"), Hidden()}); }
+UAnimObject* Oriented(Node* n) { return Part(n, {Shown("enabled_port"), Shown("enabled_hort"), Hidden()}); }
+
+void Move(Node* n, Vec2 p) { n->anchoredPosition = p; }
+
+void StyleKey(LetterTemplate& t) {
+  t.idle = {"", Color(1, 1, 1, 1)};
+  t.idleTxt = colors::kInk;
+  t.active = {"", kKeyUsed};
+  t.activeTxt = Color(colors::kInk.r, colors::kInk.g, colors::kInk.b, 0.25f);
+  t.solved = {"", kFixed};
+  t.solvedTxt = Color(1, 1, 1, 1);
+}
+
+void StyleTiles(WordKeyboard& kb) {
+  kb.wordLetter.idle = {"", kSlot};
+  kb.wordLetter.idleTxt = colors::kInk;
+  kb.wordLetter.active = {"", colors::kViolet};
+  kb.wordLetter.activeTxt = Color(1, 1, 1, 1);
+  kb.wordLetter.solved = {"", kFixed};
+  kb.wordLetter.solvedTxt = Color(1, 1, 1, 1);
+  kb.solvedLetter.idle = kb.solvedLetter.active = kb.solvedLetter.solved = {"", kFixed};
+  kb.solvedLetter.idleTxt = kb.solvedLetter.activeTxt = kb.solvedLetter.solvedTxt = Color(1, 1, 1, 1);
+  StyleKey(kb.keyLetter);
+}
+
+LetterLayoutGroup* Row(Node* parent, const std::string& name, LetterLayoutAlingn align, float maxChild) {
+  Node* n = kit::Fill(parent, name);
+  auto* g = n->AddComponent<LetterLayoutGroup>();
+  g->alingn = align;
+  g->childHeight = 75;
+  g->lineSpacing = 10;
+  g->maxChildWidth = maxChild;
+  return g;
+}
+
+// A filled disc of radius r as a fan, into the mesh.
+void Disc(MeshView* mesh, Vec2 c, float r, Color col, int segments = 48) {
+  const int base = static_cast<int>(mesh->vertices.size());
+  mesh->vertices.push_back(c);
+  mesh->colors.push_back(col);
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+    mesh->vertices.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    mesh->colors.push_back(col);
+  }
+  for (int i = 0; i < segments; ++i) {
+    mesh->indices.push_back(base);
+    mesh->indices.push_back(base + 1 + i);
+    mesh->indices.push_back(base + 2 + i);
+  }
+}
+
+// The sector of slot i: centred on 90 - i * 45 degrees, so slot 0 starts under the pointer.
+void Sector(MeshView* mesh, int i, int slots, float r, Color col) {
+  const float step = 360.f / static_cast<float>(slots);
+  const float mid = 90.f - step * static_cast<float>(i);
+  const int segs = 10;
+  const int base = static_cast<int>(mesh->vertices.size());
+  mesh->vertices.push_back({0, 0});
+  mesh->colors.push_back(col);
+  for (int k = 0; k <= segs; ++k) {
+    const float a = (mid - step / 2 + step * static_cast<float>(k) / segs) * 3.14159265f / 180.f;
+    mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
+    mesh->colors.push_back(col);
+  }
+  for (int k = 0; k < segs; ++k) {
+    mesh->indices.push_back(base);
+    mesh->indices.push_back(base + 1 + k);
+    mesh->indices.push_back(base + 2 + k);
+  }
+}
+
+Label* Text(Node* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text, float fontSize,
+            Color color, const std::string& font = kit::kBodyFont) {
+  Label* l = kit::AddLabel(kit::Place(parent, name, {0.5f, 0.5f}, at, size), text, fontSize, color, font);
+  kit::ShrinkToFit(l, fontSize * 0.5f);
+  return l;
+}
+
+Image* Tick(Node* parent, const std::string& name, Vec2 at, float size) {
+  Node* t = kit::Place(parent, name, {0.5f, 0.5f}, at, {size, size});
+  return kit::AddImage(t, kTickEmpty, size / 2);
+}
+
+// Shrinks a full-screen wheel's body to fit a landscape screen.
+class FitBody : public Component {
+ public:
+  Node* body = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!body || !e) return;
+    body->scale = e->portrait() ? 1.f : 0.58f;
+  }
+};
+
+// Where the gift waits: beside the mascot in portrait, between the mascot and the menu
+// buttons in landscape (clear of the top bar and the buttons in both).
+class GiftPlace : public Component {
+ public:
+  Node* gift = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!gift || !e) return;
+    const bool portrait = e->portrait();
+    gift->anchorMin = gift->anchorMax = portrait ? Vec2{1, 0.5f} : Vec2{0.5f, 0.5f};
+    gift->anchoredPosition = portrait ? Vec2{-150, 320} : Vec2{-120, -130};
+  }
+};
+
+}  // namespace
+
+// --- the wheel
+
+Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float radius) {
+  Node* panel = kit::Fill(parent, name);
+  auto* anim = Part(panel, {Shown("enabled"), Hidden()});
+  auto* sp = panel->AddComponent<Spinner>();
+  sp->panel = anim;
+  sp->isQuiz = isQuiz;
+  sp->animData = QuizContent::Defaults().spinAnim;
+  const float wheelY = radius * 0.18f;
+  // Everything but the panel itself sits in one body, scaled to fit the screen's shape.
+  Node* body = kit::Fill(panel, "WheelBody");
+
+  // Rim, shadow and the turning face.
+  Node* shadow = kit::Place(body, "WheelShadow", {0.5f, 0.5f}, {0, wheelY - 16}, {2 * radius + 40, 2 * radius + 40});
+  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.25f), radius + 20);
+  Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {2 * radius + 44, 2 * radius + 44});
+  kit::AddImage(rim, colors::kGold, radius + 22);
+  Node* wheel = kit::Place(body, "Wheel", {0.5f, 0.5f}, {0, wheelY}, {2 * radius, 2 * radius});
+  auto* mesh = wheel->AddComponent<MeshView>();
+  const int slots = quiz::kWheelSlots;
+  for (int i = 0; i < slots; ++i) Sector(mesh, i, slots, radius, kSectors[i % std::size(kSectors)]);
+  // Pegs on the rim between the slots: what the pointer knocks against.
+  for (int i = 0; i < slots; ++i) {
+    const float a = (90.f - 360.f / slots * (static_cast<float>(i) + 0.5f)) * 3.14159265f / 180.f;
+    Disc(mesh, {(radius - 14) * std::cos(a), (radius - 14) * std::sin(a)}, 9, Color(1, 1, 1, 0.95f), 16);
+  }
+  for (int i = 0; i < slots; ++i) {
+    const float deg = 90.f - 360.f / slots * static_cast<float>(i);
+    const float a = deg * 3.14159265f / 180.f;
+    Node* slot = kit::Place(wheel, quiz::kWheelSlot + std::to_string(i), {0.5f, 0.5f},
+                            {radius * 0.6f * std::cos(a), radius * 0.6f * std::sin(a)}, {radius * 0.5f, 120});
+    slot->rotation = deg - 90.f;
+    Label* l = kit::AddLabel(slot, "", 46, Color(1, 1, 1), kit::kDisplayFont);
+    kit::ShrinkToFit(l, 24);
+    sp->reward_texts.push_back(l);
+  }
+  Node* hub = kit::Place(wheel, "Hub", {0.5f, 0.5f}, {0, 0}, {140, 140});
+  kit::AddImage(hub, Color(1, 1, 1), 70);
+  kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
+  sp->spinner = wheel;
+
+  // The pointer hangs over the top of the wheel and swings about its top.
+  Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});
+  pointer->pivot = {0.5f, 1};
+  auto* tri = pointer->AddComponent<MeshView>();
+  tri->vertices = {{-38, 0}, {38, 0}, {0, -110}, {-26, -8}, {26, -8}, {0, -92}};
+  tri->colors = {colors::kAccentDeep, colors::kAccentDeep, colors::kAccentDeep,
+                 Color(1, 1, 1, 0.9f), Color(1, 1, 1, 0.9f), Color(1, 1, 1, 0.9f)};
+  tri->indices = {0, 1, 2, 3, 4, 5};
+  Disc(tri, {0, -4}, 20, colors::kAccentDeep, 20);
+  sp->pointer = pointer;
+  sp->tipLength = 110;
+
+  // The two ways to spin.
+  const float buttonsY = wheelY - radius - 130;
+  sp->spin = MakeTextButton(body, quiz::kSpinButton, {0.5f, 0.5f}, {-215, buttonsY}, {390, 140}, colors::kAccent,
+                            "<material=\"CC H3\">SPIN</material>", 62);
+  sp->spin2x = MakeTextButton(body, quiz::kSpin2xButton, {0.5f, 0.5f}, {215, buttonsY}, {390, 140}, colors::kViolet,
+                              "2x <sprite name=filmroll>", 56);
+  Node* na = kit::Fill(sp->spin2x->node(), "NotAvailable");
+  sp->notAvailable = kit::AddImage(na, Color(0.55f, 0.55f, 0.62f, 0.55f), 70);
+  // The boosters the wheel can pay, each with its count: where their bursts land.
+  Node* row = kit::Place(body, "WheelBoosters", {0.5f, 0.5f}, {0, buttonsY - 175}, {640, 120});
+  const std::pair<const char*, ItemType> kinds[] = {{"r1", ItemType::RevealOne},
+                                                    {"r1kw", ItemType::RevealOneKW},
+                                                    {"r50", ItemType::Reveal50},
+                                                    {"re", ItemType::RemoveExtra}};
+  for (int i = 0; i < 4; ++i) {
+    Node* chip = kit::Place(row, std::string("WheelBooster: ") + kinds[i].first, {0.5f, 0.5f},
+                            {-240.f + 160.f * i, 0}, {140, 110});
+    kit::AddImage(chip, Color(0.16f, 0.14f, 0.36f, 0.1f), 30);
+    kit::AddSprite(kit::Place(chip, "Icon", {0.5f, 0.5f}, {-22, 4}, {80, 80}), kinds[i].first);
+    Label* count = kit::AddLabel(kit::Place(chip, "Value", {0.5f, 0.5f}, {38, -24}, {70, 50}), "0", 38,
+                                 colors::kInk, kit::kDisplayFont);
+    kit::ShrinkToFit(count, 20, true);
+    sp->counters.emplace_back(count, kinds[i].second);
+    sp->targets[kinds[i].second] = chip;
+  }
+  sp->spin->onClick = [sp] { sp->Spin(); };
+  sp->spin2x->onClick = [sp] { sp->Spin2X(); };
+  return sp;
+}
+
+// --- the quiz panel
+
+QuizManager* BuildQuizPanel(Node& root) {
+  Node* controllers = root.CreateChild("QuizControllers");
+  Node* panel = kit::Fill(&root, quiz::kPanel);
+  auto* panelControl = Part(panel, {Shown("enabled_port"), Shown("enabled_hort"), Hidden()});
+  panelControl->node()->scale = 0;
+
+  Node* around = kit::Fill(panel, "QuizAround");
+  Image* shade = kit::AddImage(around, Color(0.03f, 0.01f, 0.12f, 0.62f));
+  shade->raycastTarget = true;
+  Button* exit2 = around->AddComponent<Button>();
+  exit2->pressScale = 1;
+
+  Node* card = kit::Card(panel, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, 48);
+  kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;  // taps on the card stay on it
+  Node* ribbon = kit::Place(card, "Header", {0.5f, 1}, {0, -70}, {kPortrait.card.x, 140});
+  ribbon->anchorMin = {0, 1};
+  ribbon->anchorMax = {1, 1};
+  ribbon->sizeDelta = {0, 140};
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), 48);
+
+  auto* qm = controllers->AddComponent<QuizManager>();
+  qm->panelControl = panelControl;
+  qm->emptyColor = kTickEmpty;
+  qm->filledColor = colors::kGold;
+  qm->emptyBGColor = Color(0.18f, 0.1f, 0.02f, 0.22f);
+  qm->filledBGColor = Color(1, 1, 1, 1);
+  Label* title = Text(card, "QuizTitle", kPortrait.title, {700, 110}, "<material=\"CC H3\">Daily Quiz</material>", 76,
+                      Color(1, 1, 1), kit::kDisplayFont);
+  Node* timerRow = kit::Place(card, "QuizTimerRow", {0.5f, 0.5f}, kPortrait.timer, {560, 60});
+  kit::AddLabel(kit::Place(timerRow, "Caption", {0.5f, 0.5f}, {-90, 0}, {340, 60}), "New quiz in", 36, colors::kMuted);
+  qm->timer = kit::AddLabel(kit::Place(timerRow, quiz::kTimer, {0.5f, 0.5f}, {150, 0}, {200, 60}), "", 40,
+                            colors::kAccentDeep, kit::kDisplayFont);
+  Button* exit1 = MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, 100, Color(1, 1, 1, 0.2f), "close");
+
+  // Counters of the panel: gems and keys, where the wheel's bursts land.
+  Node* gemChip = nullptr;
+  Node* keyChip = nullptr;
+  Label* gems = MakeCounterChip(card, "QuizGems", {0.5f, 0.5f}, kPortrait.gems, "gems", &gemChip);
+  Label* keys = MakeCounterChip(card, "QuizKeys", {0.5f, 0.5f}, kPortrait.keys, "keys1", &keyChip);
+  for (Node* chip : {gemChip, keyChip}) chip->GetComponent<Image>()->color = Color(0.16f, 0.14f, 0.36f, 0.12f);
+  gems->color = keys->color = colors::kInk;
+  qm->gemsCount = gems;
+  qm->keyCount = keys;
+  qm->gemsTR = gemChip;
+  qm->keysTR = keyChip;
+
+  // Five ticks, one per puzzle of the day.
+  Node* ticks = kit::Place(card, "QuizTicks", {0.5f, 0.5f}, kPortrait.ticks, {480, 90});
+  for (int i = 0; i < QuizManager::ticksInQuiz; ++i)
+    qm->progressTics.push_back(Tick(ticks, "QuizTick: " + std::to_string(i), {-200.f + 100.f * i, 0}, 62));
+  qm->prog = ticks->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("down_port").Enabled(true).Scale(1), UAnimState::Make("down_hort").Enabled(true).Scale(1),
+      UAnimState::Make("up").Enabled(true).Scale(1)});
+
+  // The puzzle: association chips, word row, keyboard, reveal and continue.
+  Node* quizPart = kit::Fill(card, "QuizBody");
+  qm->quiz = quizPart->AddComponent<UAnimObject>(std::vector<UAnimState>{Shown("enabled"), Hidden()});
+
+  Node* assoc = kit::Place(quizPart, "QuizAssociations", {0.5f, 0.5f}, kPortrait.assoc, {920, 280});
+  qm->associ = Simple(assoc);
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 at{(i % 2 ? 1.f : -1.f) * (kPortrait.assocChip.x / 2 + 12), i < 2 ? 70.f : -70.f};
+    Node* chip = kit::Place(assoc, quiz::kAssociation + std::to_string(i), {0.5f, 0.5f}, at, kPortrait.assocChip);
+    kit::DropShadow(chip, 8, Color(0.1f, 0.05f, 0.3f, 0.18f), 34);
+    kit::AddImage(kit::Fill(chip, "Face"), kChip, 34);
+    Label* l = kit::AddLabel(kit::Fill(chip, "Text", 14), "", 54, colors::kInk, kit::kDisplayFont);
+    kit::ShrinkToFit(l, 26, true);
+    qm->associations.push_back(l);
+  }
+
+  Node* word = kit::Place(quizPart, "QuizWord", {0.5f, 0.5f}, kPortrait.wordDown, {kPortrait.rowWidth, 90});
+  qm->word = Part(word, {UAnimState::Make("down_port").Enabled(true).Scale(1).Pos(kPortrait.wordDown),
+                         UAnimState::Make("down_hort").Enabled(true).Scale(1).Pos(kLandscape.wordDown),
+                         UAnimState::Make("up_port").Enabled(true).Scale(1.15f).Pos(kPortrait.wordUp),
+                         UAnimState::Make("up_hort").Enabled(true).Scale(1.15f).Pos(kLandscape.wordUp), Hidden()});
+  Node* keysNode = kit::Place(quizPart, "QuizKeyboard", {0.5f, 0.5f}, kPortrait.keys2, {kPortrait.rowWidth, kKeyboardHeight});
+  kit::AddImage(keysNode, Color(0.16f, 0.14f, 0.36f, 0.07f), 36);
+  qm->keyboard = Oriented(keysNode);
+
+  auto* kb = controllers->CreateChild("QuizLetters")->AddComponent<WordKeyboard>();
+  kb->wordGroup = Row(word, "WordGroup", LetterLayoutAlingn::Top, 100);
+  kb->keyboardGroup = Row(kit::Fill(keysNode, "Keys", 12), "KeyboardGroup", LetterLayoutAlingn::Top, 96);
+  kb->keyboardGroup->forceSplit = true;
+  kb->wrongLetters = AnimationCurve(
+      {{0, 0, 0, 0}, {0.12f, 16, 0, 0}, {0.3f, -13, 0, 0}, {0.5f, 9, 0, 0}, {0.7f, -5, 0, 0}, {1, 0, 0, 0}});
+  StyleTiles(*kb);
+  qm->wordKeyboard = kb;
+
+  Label* revealCaption = nullptr;
+  Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, {500, 124},
+                                  Color::RGB(76, 132, 255), "Reveal a letter", 44, &revealCaption);
+  revealCaption->node()->anchoredPosition = {30, 0};
+  revealCaption->node()->sizeDelta = {-150, -20};
+  kit::AddSprite(kit::Place(reveal->node(), "Icon", {0, 0.5f}, {62, 2}, {92, 92}), "r1");
+  Node* pill = kit::Place(reveal->node(), "Count", {1, 1}, {-18, -10}, {84, 60});
+  kit::AddImage(pill, colors::kAccentDeep, 30);
+  Label* revealCount = kit::AddLabel(kit::Fill(pill, "Value", 4), "0", 38, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(revealCount, 20, true);
+  qm->solveOne = Oriented(reveal->node());
+  qm->revealBtn = reveal;
+  qm->revealOneCount = revealCount;
+  qm->revealOneTR = reveal->node();
+
+  Label* contText = nullptr;
+  Button* cont = MakeTextButton(quizPart, quiz::kContinue, {0.5f, 0.5f}, kPortrait.cont, {600, 150}, colors::kAccent,
+                                "Next Puzzle", 60, &contText);
+  qm->cont = Simple(cont->node());
+  qm->continueBtn = cont;
+  qm->continueTxt = contText;
+
+  // The day's wheel and what it paid.
+  Spinner* wheel = BuildWheel(card, quiz::kSpinner, true, 400);
+  wheel->gemsTR = gemChip;
+  wheel->keys = keyChip;
+  qm->spinner = wheel->panel;
+
+  Node* reward = kit::Place(card, quiz::kReward, {0.5f, 0.5f}, kPortrait.reward, {900, 800});
+  qm->reward = Simple(reward);
+  Text(reward, "Heading", {0, 290}, {860, 110}, "<material=\"CC H3\">Daily quiz complete!</material>", 68,
+       colors::kViolet, kit::kDisplayFont);
+  kit::AddImage(kit::Place(reward, "Glow", {0.5f, 0.5f}, {0, -20}, {480, 480}), Color(1, 0.79f, 0.24f, 0.2f), 240);
+  qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", {0.5f, 0.5f}, {0, -20}, {800, 380}), "", 92,
+                                 colors::kInk, kit::kDisplayFont);
+  kit::ShrinkToFit(qm->rewardText, 40);
+  Text(reward, "Note", {0, -330}, {820, 80}, "Five new puzzles every day", 40, colors::kMuted);
+
+  qm->exitBtn1 = exit1;
+  qm->exitBtn2 = exit2;
+  exit1->onClick = [qm] { qm->ControlPanel(false); };
+  exit2->onClick = [qm] {
+    if (qm->exitBtn1 && qm->exitBtn1->interactable) qm->ControlPanel(false);
+  };
+  reveal->onClick = [qm] { qm->RevealLetter(); };
+  cont->onClick = [qm] { qm->Continue(); };
+  qm->correctLetterEffect = [] {
+    auto fx = std::make_unique<Node>("CorrectLetter");
+    fx->sizeDelta = {120, 120};
+    fx->AddComponent<Image>(Color(1, 0.9f, 0.4f, 0.35f), 60);
+    return fx;
+  };
+
+  // Portrait and landscape: the card's shape and where each part sits.
+  qm->arrange = [card, title, timerRow, exit1, gemChip, keyChip, ticks, assoc, keysNode, reveal, cont,
+                 reward](bool portrait) {
+    const QuizMetrics& m = portrait ? kPortrait : kLandscape;
+    card->sizeDelta = m.card;
+    if (Node* p = card->parent()) {
+      for (const char* s : {"QuizCardShadow", "QuizCardShadowNear"})
+        if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? Vec2{14, 8} : Vec2{0, 0});
+    }
+    Move(title->node(), m.title);
+    Move(timerRow, m.timer);
+    Move(exit1->node(), m.exit);
+    Move(gemChip, m.gems);
+    Move(keyChip, m.keys);
+    Move(ticks, m.ticks);
+    Move(assoc, m.assoc);
+    Move(keysNode, m.keys2);
+    keysNode->sizeDelta = {m.rowWidth, kKeyboardHeight};
+    Move(reveal->node(), m.reveal);
+    Move(cont->node(), m.cont);
+    Move(reward, m.reward);
+    if (Node* w = card->Find(quiz::kSpinner))
+      if (Node* body = w->Find("WheelBody")) {
+        body->anchoredPosition = m.wheel;
+        body->scale = portrait ? 1.f : 0.68f;
+      }
+  };
+  return qm;
+}
+
+// --- the gift and its free spin
+
+GiftBox* BuildGiftBox(Node& root) {
+  const DailyDefaults& d = QuizContent::Defaults();
+  Node* controllers = root.CreateChild("GiftControllers");
+  auto* gift = controllers->AddComponent<GiftBox>();
+  gift->advertShowDelays = d.advertShowDelays;
+  gift->delayOffsetRange = d.delayOffsetRange;
+
+  Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
+  controllers->AddComponent<GiftPlace>()->gift = box;
+  gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
+                                AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
+                                c.postWrapMode = WrapMode::Loop;
+                                return c;
+                              }()),
+                              Hidden()});
+  kit::AddImage(kit::Place(box, "Glow", {0.5f, 0.5f}, {0, 30}, {230, 230}), Color(1, 0.85f, 0.4f, 0.3f), 115);
+  kit::AddImage(kit::Place(box, "Box", {0.5f, 0.5f}, {0, 10}, {150, 120}), colors::kAccentDeep, 18);
+  kit::AddImage(kit::Place(box, "Lid", {0.5f, 0.5f}, {0, 80}, {176, 46}), colors::kAccent, 14);
+  kit::AddImage(kit::Place(box, "RibbonV", {0.5f, 0.5f}, {0, 30}, {34, 166}), colors::kGold, 6);
+  kit::AddImage(kit::Place(box, "BowL", {0.5f, 0.5f}, {-30, 116}, {56, 40}), colors::kGold, 20);
+  kit::AddImage(kit::Place(box, "BowR", {0.5f, 0.5f}, {30, 116}, {56, 40}), colors::kGold, 20);
+  Node* bar = kit::Place(box, "FillBar", {0.5f, 0.5f}, {0, -88}, {170, 26});
+  kit::AddImage(bar, Color(0.05f, 0.02f, 0.18f, 0.45f), 13);
+  Image* fill = kit::AddImage(kit::Fill(bar, "Fill", 4), colors::kGold, 9);
+  fill->fillMethod = FillMethod::Horizontal;
+  gift->fill = fill;
+  kit::AddImage(box, Color(0, 0, 0, 0))->raycastTarget = true;
+  gift->giftBoxClick = box->AddComponent<Button>();
+  gift->giftBoxClick->onClick = [gift] { gift->AcquireReward(); };
+
+  // The free spin: the wheel over a dimmed menu, closing itself after paying.
+  Node* overlay = kit::Fill(&root, "FreeSpinOverlay");
+  Spinner* wheel = BuildWheel(overlay, quiz::kFreeSpinner, false, 400);
+  Node* shade = wheel->node()->CreateChild("Shade");
+  shade->Stretch();
+  shade->SetAsFirstSibling();
+  kit::AddImage(shade, Color(0.03f, 0.01f, 0.12f, 0.62f))->raycastTarget = true;
+  Node* body = wheel->node()->Find("WheelBody");
+  // A card like the quiz's under the wheel, with a ribbon title and the gem counter.
+  Node* card = kit::Card(body, "FreeSpinCard", {0.5f, 0.5f}, {0, 0}, {1000, 1700}, colors::kCard, 48);
+  for (const char* n : {"FreeSpinCard", "FreeSpinCardShadowNear", "FreeSpinCardShadow"})
+    if (Node* part = body->Find(n)) part->SetAsFirstSibling();
+  kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;
+  Node* ribbon = kit::Place(card, "Header", {0.5f, 1}, {0, -70}, {1000, 140});
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), 48);
+  Node* title = kit::Place(body, "Title", {0.5f, 0.5f}, {0, 780}, {900, 120});
+  kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", 80, Color(1, 1, 1), kit::kDisplayFont);
+  Node* gemChip = nullptr;
+  wheel->gems = MakeCounterChip(body, "FreeSpinGems", {0.5f, 0.5f}, {0, 630}, "gems", &gemChip);
+  gemChip->GetComponent<Image>()->color = Color(0.16f, 0.14f, 0.36f, 0.12f);
+  wheel->gems->color = colors::kInk;
+  overlay->AddComponent<FitBody>()->body = body;
+  wheel->gemsTR = gemChip;
+  if (Node* keys = root.Find("KeysCount")) wheel->keys = keys->parent();
+  gift->spinner = wheel;
+  gift->blocked = [] {
+    const bool details = LevelSummary::ls && LevelSummary::ls->shown();
+    const bool shop = ItemManager::hooks.IsStoreOpen && ItemManager::hooks.IsStoreOpen();
+    return details || shop;
+  };
+  return gift;
+}
+
+// --- the menu's quiz button
+
+void DecorateQuizButton(Node* button, QuizManager* qm) {
+  if (!button) return;
+  const Vec2 size = button->size();
+  Node* ticks = kit::Place(button, "QuizMenuTicks", {0.5f, 0}, {0, 26}, {260, 30});
+  for (int i = 0; i < QuizManager::ticksInQuiz; ++i) {
+    Image* t = Tick(ticks, "QuizMenuTick: " + std::to_string(i), {-100.f + 50.f * i, 0}, 26);
+    if (qm) qm->progressTics_menu.push_back(t);
+  }
+  Node* badge = kit::Place(button, quiz::kBadge, {1, 1}, {-16, -12}, {64, 64});
+  kit::AddImage(badge, Color::RGB(0xF0, 0x3E, 0x5A), 32);
+  kit::AddLabel(kit::Fill(badge, "Mark", 4), "!", 46, Color(1, 1, 1), kit::kDisplayFont);
+  auto* anim = badge->AddComponent<UAnimObject>(std::vector<UAnimState>{
+      UAnimState::Make("enabled").Enabled(true).Scale(1).IdleScale([] {
+        AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.12f, 0, 0}, {1, 1, 0, 0}});
+        c.postWrapMode = WrapMode::Loop;
+        return c;
+      }()),
+      Hidden()});
+  badge->AddComponent<ChallengeBadge>()->obj = anim;
+  (void)size;
+}
+
+}  // namespace mw
