@@ -46,6 +46,7 @@ const PanelLook kBlack{"", Color::RGB(0x2D, 0x2A, 0x4A)};
 constexpr float kTopBarPortrait = 300;
 constexpr float kTopBarLandscape = 160;
 constexpr float kChipHeight = 92;
+constexpr float kTopFade = 36;  // the soft edge under the top bar's backdrop
 
 // A translucent counter chip; the counter's text brings its own icon.
 Node* Chip(Node* parent, const std::string& name, const std::string& valueName, Label** value) {
@@ -304,6 +305,7 @@ void GameWorldLayout::Layout() {
   Engine* e = Engine::Get();
   if (!e || !safeArea) return;
   const bool turned = laidOut_ && portrait_ != e->portrait();
+  const bool relaid = laidOut_;  // a canvas that changed size or turned
   canvas_ = e->canvasSize();
   portrait_ = e->portrait();
   laidOut_ = true;
@@ -314,8 +316,9 @@ void GameWorldLayout::Layout() {
   topBar->sizeDelta = {0, topBarHeight_};
   if (topShade) {
     const float safeTop = ScreenManager::safeArea.top;
-    topShade->sizeDelta.y = topBarHeight_ + safeTop + 60;
-    if (Node* solid = topShade->child(0)) solid->sizeDelta.y = topBarHeight_ + safeTop - 40;
+    // A solid backdrop under the whole bar, then a short fade onto the board.
+    topShade->sizeDelta.y = topBarHeight_ + safeTop + kTopFade;
+    if (Node* solid = topShade->child(0)) solid->sizeDelta.y = topBarHeight_ + safeTop;
   }
   LayoutTopBar(area.x);
 
@@ -363,6 +366,7 @@ void GameWorldLayout::Layout() {
   }
   PanelResized(wordPanel->sizeDelta.y);
   if (turned) viewportWidth_ = 1;
+  if (relaid && ui) ui->Reframe();
 }
 
 void GameWorldLayout::PanelResized(float height) {
@@ -417,19 +421,20 @@ void BuildGameWorldScene(Node& root) {
   auto* screen = root.AddComponent<ScreenManager>();
   screen->safeAreaRects.push_back(safe->ref());
 
-  // The sky shows through above the board, so boxes pass softly under the bar.
+  // The top bar stands on a solid strip of sky across the screen; boxes pass under it and
+  // fade out just below it. It takes hits, so a press on the bar never reaches the board.
   Node* topShade = root.CreateChild("TopShade");
   topShade->anchorMin = {0, 1};
   topShade->anchorMax = {1, 1};
   topShade->pivot = {0.5f, 1};
-  topShade->sizeDelta = {0, kTopBarPortrait + 60};
-  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 32);
+  topShade->sizeDelta = {0, kTopBarPortrait + kTopFade};
+  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 8);
   Node* topSolid = topShade->CreateChild("Solid");
   topSolid->anchorMin = {0, 1};
   topSolid->anchorMax = {1, 1};
   topSolid->pivot = {0.5f, 1};
-  topSolid->sizeDelta = {0, kTopBarPortrait - 40};
-  topSolid->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0.85f), 6);
+  topSolid->sizeDelta = {0, kTopBarPortrait};
+  topSolid->AddComponent<BandedGradient>(kSkyTop, Color::Lerp(kSkyTop, kSkyBottom, 0.15f), 6);
   topShade->SetSiblingIndex(safe->GetSiblingIndex());
 
   Node* top = safe->CreateChild(gameworld::kTopBar);

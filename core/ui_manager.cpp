@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/screen_manager.h"
 #include "services/sound_manager.h"
 
 namespace mw {
@@ -109,6 +111,18 @@ void UIManager::ApplyLooks(const PanelLook& hint, const PanelLook& keyboardLook)
   ApplyLook(keyboardImg, keyboardLook);
 }
 
+Rect UIManager::FreeBoardArea() const {
+  Engine* e = Engine::Get();
+  const Vec2 canvas = e ? e->canvasSize() : Vec2{1080, 1920};
+  const Bounds2D& safe = ScreenManager::safeArea;
+  float top = canvas.y - safe.top;
+  if (e && topGUI && topGUI->activeInHierarchy()) top = std::min(top, e->CanvasRect(topGUI).y);
+  const float left = safe.left + kBoardMargin, right = canvas.x - safe.right - kBoardMargin;
+  const float bottom = safe.bottom + kBoardMargin;
+  top -= kBoardMargin;
+  return {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+}
+
 // --- selection
 
 void UIManager::Spectate(WordObject* wordObj) {
@@ -169,6 +183,19 @@ void UIManager::UnselectActiveWord(bool forceUnselect) {
   ControlKeyboard(false, {}, 0.3f);
   WordObject::SetActiveWord(nullptr);
   if (boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+  // The look-ahead for the panel goes with it: the board comes back into the free area.
+  GameManager::FrameBoard(false, false);
+}
+
+void UIManager::Reframe() {
+  WordObject* wo = WordObject::activeWord;
+  if (wo && keyboardOpen) {
+    Vec2 target = wo->position();
+    if (IsOpen(wo->data.state)) target += Vec2{0, 1} * (CameraMove::orthSize * wordSpectateOffset);
+    CameraMove::SpectateTarget(target, true);
+  } else {
+    GameManager::FrameBoard(true, false);
+  }
 }
 
 void UIManager::ControlKeyboard(bool show, std::function<void()> callback, float duration) {

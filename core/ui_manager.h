@@ -83,6 +83,13 @@ class UIManager : public Component {
   // Whether the panel is open with no transition running (a word can be typed).
   bool panelReady() const { return keyboardOpen && !keyboardTransition.IsRunning(); }
 
+  // The part of the canvas the board shows in with the word panel closed: below the top bar,
+  // inside the safe area, with a margin (canvas units, origin lower left).
+  Rect FreeBoardArea() const;
+  // After the screen changed shape: the selected word back in view, or the board framed.
+  void Reframe();
+  static constexpr float kBoardMargin = 24;
+
   // Sizes the word panel again for the entry that is shown (after a relayout).
   void RefreshPanelHeight();
 
