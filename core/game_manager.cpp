@@ -202,15 +202,12 @@ void GameManager::LoadActiveLevel() {
   std::optional<Vec2> view = header ? LevelLoader::ProgressViewPoint(*header) : std::nullopt;
   if (view) {
     // Where the player left it, zoom included.
-    if (CameraMove* cam = CameraMove::cm) {
-      const std::vector<std::string_view> fields = SplitFields(*header, '#');
-      float size = 0;
-      if (fields.size() > 3 && ParseFloat(fields[3], &size) && size > 0) {
-        CameraMove::SetPointToCameraBounds(*view);
-        cam->SetCameraSize(size);
-      }
-    }
-    CameraMove::SpectateTarget(*view, true);
+    const std::vector<std::string_view> fields = SplitFields(*header, '#');
+    float size = 0;
+    if (fields.size() > 3 && ParseFloat(fields[3], &size) && size > 0)
+      CameraMove::SpectateView({*view, size}, true);
+    else
+      CameraMove::SpectateTarget(*view, true);
   } else if (CameraMove* cam = CameraMove::cm) {
     cam->SetCameraSize(cam->minSize * 2);
     // Framed once the interface has its first layout, so the top bar's height is known.
