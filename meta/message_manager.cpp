@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/item_manager.h"
+#include "framework/camera_move.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -63,6 +64,8 @@ void MessageManager::Awake() {
 }
 
 void MessageManager::Start() {
+  // Every dialog and banner stands over the board: a drag across one never pans the camera.
+  if (CameraMove::cm) CameraMove::cm->blockingUI.push_back(node()->ref());
   // A banner that was on screen when the last scene closed carries on here.
   if (!notifications.empty()) ShowInternalNotification(notifications.front(), true);
 }
