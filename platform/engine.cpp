@@ -277,7 +277,18 @@ void Engine::Render() {
   Walker w{renderer, flip};
   w.Walk(scene_.get(), Affine{}, 1);
   w.Walk(persistent_.get(), Affine{}, 1);
+  for (ImageEffect* effect : imageEffects_)
+    if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*renderer, pixelW_, pixelH_);
   renderer->End();
+}
+
+void Engine::AddImageEffect(ImageEffect* effect) {
+  if (std::find(imageEffects_.begin(), imageEffects_.end(), effect) == imageEffects_.end())
+    imageEffects_.push_back(effect);
+}
+
+void Engine::RemoveImageEffect(ImageEffect* effect) {
+  imageEffects_.erase(std::remove(imageEffects_.begin(), imageEffects_.end(), effect), imageEffects_.end());
 }
 
 // --- pointer
