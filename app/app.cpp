@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/scenes.h"
+#include "app/services_setup.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -85,6 +86,18 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.level = v;
          return true;
        }},
+      {"--remote-settings", "URL", "read remote settings from a JSON document: a path, file:// or http(s):// URL",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--remote-settings needs a path or URL", false;
+         o.remoteSettings = v;
+         return true;
+       }},
+      {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
+         o.store = v;
+         return true;
+       }},
   };
   return table;
 }
@@ -159,6 +172,7 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  InstallOutsideServices(options_);
 
   BackendOptions bo;
   bo.width = options_.width;

@@ -17,7 +17,9 @@
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/iap_operator.h"
 #include "economy/prefs.h"
+#include "economy/remote.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
 #include "framework/uanim_object.h"
@@ -28,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/services/remote_settings.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "time/time_manager.h"
@@ -492,6 +495,9 @@ void Driver::Restart() {
   Prefs::Unload();
   TimeManager::timedEvents.Clear();
   MenuOperator::gameState = GameState::None;
+  Remote::Reset();
+  RemoteSettings::Reset();
+  IAPOperator::Reset();
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }

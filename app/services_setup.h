@@ -8,4 +8,9 @@ namespace mw {
 
 void EnsureServices(Engine& engine);
 
+struct RunOptions;
+// Chooses the outside services the command line asks for (remote settings, store), once
+// at start-up.
+void InstallOutsideServices(const RunOptions& options);
+
 }  // namespace mw

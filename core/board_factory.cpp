@@ -72,17 +72,24 @@ std::unique_ptr<Node> BoardFactory::LetterSparkle() {
 }
 
 void BoardFactory::ApplyLooks(WordObject& wo) {
+  // A frame of the board: its fill and text colour; sprite and corner radius keep their defaults.
+  const auto frame = [](Color fill, Color text) {
+    WordFrame f;
+    f.color = fill;
+    f.text = text;
+    return f;
+  };
   const Color white(1, 1, 1, 1);
   const Color ink = Color::RGB(30, 34, 51);
-  wo.wordboxStartWord = {Color::RGB(31, 63, 154), white};
-  wo.wordbox = {Color(1, 1, 1, 1), ink};
-  wo.wordboxSolved = {Color::RGB(46, 158, 98), white};
-  wo.wordboxKey = {Color::RGB(244, 197, 66), Color::RGB(58, 42, 0)};
-  wo.wordboxKeySolved = {Color::RGB(208, 138, 0), white};
-  wo.wordboxClueless = {Color::RGB(167, 156, 192), Color::RGB(35, 28, 53)};
-  wo.wordboxCluelessSolved = {Color::RGB(107, 86, 168), white};
-  wo.wordboxGhost = {Color(0.25f, 0.72f, 0.69f, 0.5f), white};
-  wo.wordboxGhostSolved = {Color::RGB(23, 149, 140), white};
+  wo.wordboxStartWord = frame(Color::RGB(31, 63, 154), white);
+  wo.wordbox = frame(Color(1, 1, 1, 1), ink);
+  wo.wordboxSolved = frame(Color::RGB(46, 158, 98), white);
+  wo.wordboxKey = frame(Color::RGB(244, 197, 66), Color::RGB(58, 42, 0));
+  wo.wordboxKeySolved = frame(Color::RGB(208, 138, 0), white);
+  wo.wordboxClueless = frame(Color::RGB(167, 156, 192), Color::RGB(35, 28, 53));
+  wo.wordboxCluelessSolved = frame(Color::RGB(107, 86, 168), white);
+  wo.wordboxGhost = frame(Color(0.25f, 0.72f, 0.69f, 0.5f), white);
+  wo.wordboxGhostSolved = frame(Color::RGB(23, 149, 140), white);
 }
 
 std::unique_ptr<Node> BoardFactory::WordButton() {

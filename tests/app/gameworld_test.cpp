@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"PhantomNote", T::PhantomWord, WordState::Active, u"Big.",
                  "\n<color=#374CD8>Big</color>" + kPhantomNote},
         HintCase{"KeyNote", T::KeyWord, WordState::ActiveRE, u"Gold.", "\n<color=#374CD8>Gold</color>" + kKeyNote}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct ProgressCase {
   float progress;
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Types, PanelLookTest,
                                            LookCase{"CluelessHidden", 4, WordState::ActiveRE, "white", "white"},
                                            LookCase{"CluelessShown", 4, WordState::ActiveRESH, "blue", "white"},
                                            LookCase{"Phantom", 5, WordState::Active, "blue", "white"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWorldTest, TheLookColoursDifferSoTheTintShows) {
   Play(SkyLevel());
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SetupMenuTest,
                          ::testing::Values(MenuCase{"Free", LevelType::MainQuest, true, GameState::ReturnFree},
                                            MenuCase{"Premium", LevelType::Premium, true, GameState::ReturnPremium},
                                            MenuCase{"OtherScene", LevelType::Premium, false, GameState::None}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWorldTest, TheBackButtonLeavesForTheMenu) {
   Play(SkyLevel());
@@ -427,10 +427,16 @@ TEST_P(WordRowFitTest, TheLetterRowsStayOnTheKeyboardPanel) {
     return r.x >= panelRect.x - 0.5f && r.xMax() <= panelRect.xMax() + 0.5f && r.y >= panelRect.y - 0.5f &&
            r.yMax() <= panelRect.yMax() + 0.5f;
   };
-  for (Letter* l : kb->word)
-    if (l->type != LetterScaleType::Space) EXPECT_TRUE(inside(l)) << l->node()->name;
-  for (Letter* k : kb->keyboardLtrs)
-    if (k->node()->name != "SPLIT") EXPECT_TRUE(inside(k)) << k->node()->name;
+  for (Letter* l : kb->word) {
+    if (l->type != LetterScaleType::Space) {
+      EXPECT_TRUE(inside(l)) << l->node()->name;
+    }
+  }
+  for (Letter* k : kb->keyboardLtrs) {
+    if (k->node()->name != "SPLIT") {
+      EXPECT_TRUE(inside(k)) << k->node()->name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -59,7 +59,9 @@ TEST_P(WrapTest, FewestEvenLinesInReadingOrderEachCentredAndInsideTheWidth) {
     float left = 1e9f, right = -1e9f;
     for (size_t k = begin; k < end; ++k) {
       EXPECT_FLOAT_EQ(r.positions[k].y, y) << "tile " << k;
-      if (k > begin) EXPECT_GT(r.positions[k].x, r.positions[k - 1].x) << "tile " << k;
+      if (k > begin) {
+        EXPECT_GT(r.positions[k].x, r.positions[k - 1].x) << "tile " << k;
+      }
       left = std::min(left, r.positions[k].x - r.sizes[k].x / 2);
       right = std::max(right, r.positions[k].x + r.sizes[k].x / 2);
     }

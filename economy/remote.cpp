@@ -1,0 +1,258 @@
+#include "economy/remote.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "economy/item_manager.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services/remote_settings.h"
+#include "platform/storage.h"
+
+namespace mw {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr Remote::Type kTypes[] = {Remote::Type::None,          Remote::Type::Bool,   Remote::Type::Int,
+                                   Remote::Type::Float,         Remote::Type::String, Remote::Type::ValuePackData,
+                                   Remote::Type::Items,         Remote::Type::SpinRewardData,
+                                   Remote::Type::StoreValues,   Remote::Type::Range};
+
+std::string ServerUpdateText(const DateTime& t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d.%d.%d - %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
+  return buf;
+}
+
+template <class M>
+std::optional<typename M::mapped_type> Lookup(const M& map, const std::string& key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+std::string Remote::TypeName(Type type) {
+  switch (type) {
+    case Type::None: return "None";
+    case Type::Bool: return "Bool";
+    case Type::Int: return "Int";
+    case Type::Float: return "Float";
+    case Type::String: return "String";
+    case Type::ValuePackData: return "ValuePackData";
+    case Type::Items: return "Items";
+    case Type::SpinRewardData: return "SpinRewardData";
+    case Type::StoreValues: return "StoreValues";
+    case Type::Range: return "Range";
+  }
+  return std::to_string(static_cast<int32_t>(type));
+}
+
+std::optional<Remote::Type> Remote::ParseType(const std::string& name) {
+  for (Type t : kTypes)
+    if (TypeName(t) == name) return t;
+  return std::nullopt;
+}
+
+bool Remote::Parse(const std::string& text, Remote& out, std::string* error) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    if (error) *error = "the defaults are not a JSON object";
+    return false;
+  }
+  std::string problems;
+  if (auto it = doc.find("keys"); it != doc.end() && it->is_array()) {
+    for (const json& k : *it) {
+      const bool shaped = k.is_object() && k.contains("key") && k["key"].is_string() && k.contains("type") &&
+                          k["type"].is_string();
+      std::optional<Type> type = shaped ? ParseType(k["type"].get<std::string>()) : std::nullopt;
+      if (!type) {
+        problems += (problems.empty() ? "" : ", ") + k.dump();
+        continue;
+      }
+      out.remoteSettingKeys.push_back(k["key"].get<std::string>());
+      out.remoteSettingTypes.push_back(*type);
+    }
+  }
+  if (!problems.empty()) Log::Error("<color=red>Remote: </color>keys that do not read: " + problems);
+  std::string dataProblems;
+  out._data->Load(doc, &dataProblems);
+  if (error) *error = problems + (problems.empty() || dataProblems.empty() ? "" : ", ") + dataProblems;
+  return true;
+}
+
+std::unique_ptr<Remote>& Remote::AuthoredSlot() {
+  static std::unique_ptr<Remote> slot;
+  return slot;
+}
+
+Remote& Remote::Authored() {
+  auto& slot = AuthoredSlot();
+  if (slot) return *slot;
+  slot = std::make_unique<Remote>();
+  std::optional<std::string> text = Assets::Read(kDefaultsFile);
+  std::string why;
+  if (!text)
+    Log::Error(std::string("<color=red>Remote: </color>no defaults file ") + kDefaultsFile);
+  else if (!Parse(*text, *slot, &why))
+    Log::Error(std::string("<color=red>Remote: </color>") + kDefaultsFile + ": " + why);
+  valueTypes.clear();
+  for (size_t i = 0; i < slot->remoteSettingKeys.size(); ++i)
+    valueTypes[slot->remoteSettingKeys[i]] = slot->remoteSettingTypes[i];
+  return *slot;
+}
+
+RemoteData& Remote::data() { return *(r ? r : &Authored())->_data; }
+
+void Remote::Serialize() {
+  r = this;
+  RemoteSettings& service = RemoteSettings::Get();
+  service.AddUpdatedListener(this, [this] {
+    if (r == this) Deserialize();
+  });
+  Deserialize();
+  service.Fetch();
+}
+
+void Remote::Deserialize() {
+  serverUpdate = ServerUpdateText(WallClock::Get().LocalNow());
+  bools.clear();
+  ints.clear();
+  floats.clear();
+  strings.clear();
+  RemoteData& d = *_data;
+  enabled = d.enableRemoteSettings;
+  Log::Info(std::string("<color=green>Deserialise Remote Setting Values: </color>") + (enabled ? "True" : "False"));
+  if (!enabled) return;
+  const RemoteSettings& service = RemoteSettings::Get();
+  for (size_t i = 0; i < remoteSettingKeys.size() && i < remoteSettingTypes.size(); ++i) {
+    const std::string& key = remoteSettingKeys[i];
+    switch (remoteSettingTypes[i]) {
+      case Type::Bool: bools[key] = service.GetBool(key, false); break;
+      case Type::Int: {
+        const int32_t v = service.GetInt(key, RemoteSettings::kNoInt);
+        if (v != RemoteSettings::kNoInt) ints[key] = v;
+        break;
+      }
+      case Type::Float: {
+        const float v = service.GetFloat(key, std::nanf(""));
+        if (!std::isnan(v)) floats[key] = v;
+        break;
+      }
+      case Type::String:
+        if (std::optional<std::string> v = service.GetString(key, std::nullopt)) strings[key] = *v;
+        break;
+      case Type::ValuePackData:
+        if (std::optional<ValuePackData> vp = ValuePackData::DataToValuePackData(service.GetString(key, std::nullopt)))
+          d.PutValuePack(*vp);
+        break;
+      case Type::SpinRewardData:
+        if (auto table = RewardRandomization::Deserialize(service.GetString(key, std::nullopt))) {
+          if (key == "free_spin") d.freeSpin = *table;
+          if (key == "challenge_spin") d.challengeSpin = *table;
+        }
+        break;
+      case Type::Items: {
+        std::optional<std::string> text = service.GetString(key, std::nullopt);
+        std::optional<Items> items = text ? Items::Parse(*text) : std::nullopt;
+        if (!items) break;
+        if (key == "ref_item_value") d.refItemValues = *items;
+        if (key == "store_item_amounts") d.storeItemAmts = *items;
+        if (key == "preorder_reward") d.preorderReward = *items;
+        if (key == "start_reward") d.startReward = *items;
+        break;
+      }
+      case Type::StoreValues: {
+        std::optional<std::string> text = service.GetString(key, std::nullopt);
+        if (std::optional<StoreValues> v = text ? StoreValues::Parse(*text) : std::nullopt) d.storeValues = *v;
+        break;
+      }
+      case Type::Range: {
+        const std::string text = service.GetString(key, std::string()).value_or("");
+        if (text.empty()) break;
+        if (std::optional<Range> v = Range::Parse(text)) d.giftShowFreq = *v;
+        break;
+      }
+      case Type::None: break;
+    }
+  }
+}
+
+bool Remote::GetBool(const std::string& id) {
+  if (auto v = Lookup(bools, id)) return *v;
+  return data().GetBool(id).value_or(false);
+}
+
+int32_t Remote::GetInt(const std::string& id) { return FindInt(id).value_or(0); }
+
+std::optional<int32_t> Remote::FindInt(const std::string& id) {
+  if (auto v = Lookup(ints, id)) return v;
+  return data().GetInt(id);
+}
+
+float Remote::GetFloat(const std::string& id) {
+  if (auto v = Lookup(floats, id)) return *v;
+  return data().GetFloat(id).value_or(0.0f);
+}
+
+std::optional<std::string> Remote::GetString(const std::string& id) {
+  if (auto v = Lookup(strings, id)) return v;
+  return data().GetString(id);
+}
+
+ValuePackData* Remote::FindValuePack(const std::string& productID) { return data().FindValuePack(productID); }
+
+ValuePackData* Remote::GetValuePack(const std::string& productID) {
+  ValuePackData* vp = FindValuePack(productID);
+  if (!vp) Log::Error("doesn't contain valuePack: " + productID);
+  return vp;
+}
+
+void Remote::InstallHooks() {
+  ItemManager::hooks.ActivateRemote = [] {
+    if (!r) Authored().Serialize();
+  };
+  ItemManager::hooks.RemoteLivesMax = []() -> std::optional<int32_t> {
+    std::optional<int32_t> v = FindInt("max_lives");
+    // A maximum below one life would leave the player locked out for good.
+    if (v && *v < 1) return std::nullopt;
+    return v;
+  };
+  ItemManager::hooks.StoreLifeOffers = []() -> std::optional<ItemManager::LifeOffers> {
+    const StoreValues& v = data().storeValues;
+    return ItemManager::LifeOffers{v.lifeAmounts, v.lifePrices};
+  };
+  Items::refItemValues = [] { return std::optional<Items>(data().refItemValues); };
+  Items::storeItemAmts = [] { return std::optional<Items>(data().storeItemAmts); };
+}
+
+void Remote::Reset() {
+  if (r) RemoteSettings::Get().RemoveUpdatedListener(r);
+  r = nullptr;
+  if (AuthoredSlot()) RemoteSettings::Get().RemoveUpdatedListener(AuthoredSlot().get());
+  // The offers leave the date-window registry with the record that holds them.
+  ValuePackData::timeFramePacks.clear();
+  AuthoredSlot().reset();
+  valueTypes.clear();
+  bools.clear();
+  ints.clear();
+  floats.clear();
+  strings.clear();
+  serverUpdate.clear();
+}
+
+// --- the poller
+
+void RemotePoller::Update() { RemoteSettings::Get().Poll(); }
+
+void RemotePoller::OnApplicationFocus(bool focus) {
+  if (focus) RemoteSettings::Get().Fetch();
+}
+
+}  // namespace mw
