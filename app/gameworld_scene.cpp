@@ -478,8 +478,8 @@ void BuildGameWorldScene(Node& root) {
   wordPanel->anchoredPosition = {0, -900};
 
   // One tray behind the hint and the entry, so no box peeks through the gap between them.
-  Node* tray = kit::Fill(wordPanel, "PanelBackdrop", -6);
-  kit::AddImage(tray, kSkyBottom.WithAlpha(0.94f), 42)->raycastTarget = true;
+  Node* backdrop = kit::Fill(wordPanel, "PanelBackdrop", -6);
+  kit::AddImage(backdrop, kSkyBottom.WithAlpha(0.94f), 42)->raycastTarget = true;
   Node* hintShadow = wordPanel->CreateChild("HintShadow");
   Node* hint = wordPanel->CreateChild(gameworld::kHintPanel);
   hint->anchorMin = {0, 1};
