@@ -247,6 +247,8 @@ void GameWorldLayout::LateUpdate() {
     labelsNamed_ = true;
   }
   if (!laidOut_ || !(e->canvasSize() == canvas_)) Layout();
+  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr)
+    if (std::fabs(l->preferredWidth() - livesPreferred_) > 1) LayoutTopBar(safeArea->size().x > 0 ? safeArea->size().x : canvas_.x);
   // In landscape the board's view centres in the part left of the open word panel.
   float target = 1;
   if (!portrait_ && ui && ui->keyboardOpen) target = (canvas_.x - kLandscapePanelWidth - 2 * kMargin) / canvas_.x;
@@ -262,8 +264,15 @@ void GameWorldLayout::LayoutTopBar(float width) {
   // Counters from the right edge: keys, gems, lives.
   const float gap = 16;
   float x = -kMargin;
+  // The lives chip grows to hold its count-down ("14:55 - 1/10") at full size.
+  float livesW = 210;
+  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr) {
+    livesPreferred_ = l->preferredWidth();
+    const float room = portrait_ ? width - 2 * kMargin - 104 - 3 * gap - 250 - 210 : 400;
+    livesW = std::clamp(livesPreferred_ + 44, 210.f, std::max(210.f, room));
+  }
   for (Node* chip : {keys, gems, lives}) {
-    const float w = chip == gems ? 250 : 210;
+    const float w = chip == gems ? 250 : chip == lives ? livesW : 210;
     chip->sizeDelta = {w, kChipHeight};
     chip->anchoredPosition = {x - w / 2, row};
     x -= w + gap;

@@ -16,6 +16,7 @@
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
+#include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -258,6 +259,8 @@ void UIManager::SetupMenu() {
 }
 
 void UIManager::StartHearthBreakAnimation() {
+  // The last heart broke: the offer opens now, not at the next tap on a key.
+  if (ItemManager::im && ItemManager::LivesCount() <= 0) MessageManager::ShowNoMoreLives();
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;

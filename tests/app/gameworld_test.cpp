@@ -684,5 +684,27 @@ TEST_P(BoardFramingTest, AResumedLevelOpensWhereItWasLeft) {
 INSTANTIATE_TEST_SUITE_P(Shapes, BoardFramingTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
                          [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
 
+
+class LivesCountdownTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {};
+
+// The count-down in the lives chip ("19:58 - 1/10") keeps the size of the other counters.
+TEST_P(LivesCountdownTest, TheCountDownStaysReadable) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(SkyLevel());
+  ItemManager::SetLives(1, true);
+  ItemManager::lifeRegainTimer = 1198;
+  ItemManager::UpdateLabel(ItemType::Life, false);
+  Frames(3);
+  ASSERT_NE(ui->livesCount->text().find(" - "), std::string::npos) << ui->livesCount->text();
+  EXPECT_GE(ui->livesCount->renderedFontSize(), 0.9f * ui->gemsCount->renderedFontSize());
+  // The chips still stand apart and on the screen.
+  const Rect lives = engine->CanvasRect(ui->livesPulse), gems = engine->CanvasRect(ui->gemsCount->node()->parent());
+  EXPECT_FALSE(lives.Overlaps(gems));
+  EXPECT_GE(lives.x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LivesCountdownTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
+                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+
 }  // namespace
 }  // namespace mw
