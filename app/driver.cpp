@@ -495,6 +495,7 @@ void Driver::Restart() {
   Prefs::Unload();
   TimeManager::timedEvents.Clear();
   MenuOperator::gameState = GameState::None;
+  MenuOperator::tutorialLeft = false;
   Remote::Reset();
   RemoteSettings::Reset();
   IAPOperator::Reset();

@@ -256,6 +256,8 @@ void UIManager::SetupMenu() {
                                   : GameState::ReturnFree;
   else
     MenuOperator::gameState = GameState::None;
+  // Back from the tutorial goes to the menu; the next start brings the tutorial again.
+  if (e && e->activeScene() == "Tutorial") MenuOperator::tutorialLeft = true;
 }
 
 void UIManager::StartHearthBreakAnimation() {
