@@ -314,6 +314,9 @@ void BuildMenuScene(Node& root) {
 
   auto* op = controllers->AddComponent<MenuOperator>();
   op->levelSummary = summary;
+  // The details panel's counters stand over the screen's own: one pair, where it always is.
+  summary->coverGems = gemsChip;
+  summary->coverKeys = keysChip;
   op->levelLoader = list;
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;

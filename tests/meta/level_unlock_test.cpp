@@ -336,5 +336,26 @@ TEST_F(LevelUnlockTest, ASolvedLevelShowsTheRibbonAndOffersItsInspection) {
   EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
 }
 
+
+// One gem and key pair while the details are open: the panel's own counters stand exactly
+// over the list's, in both shapes.
+TEST_F(LevelUnlockTest, TheDetailsShowOneCounterPairWhereTheListHasIt) {
+  for (Vec2 screen : {Vec2{540, 960}, Vec2{960, 540}}) {
+    engine->SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    OpenList();
+    Show("kitchen_table");
+    LevelSummary& s = Summary();
+    ASSERT_NE(s.coverGems, nullptr);
+    for (auto [own, under] : {std::pair{s.gemsTR, s.coverGems}, std::pair{s.keysTR, s.coverKeys}}) {
+      const Rect a = engine->CanvasRect(own), b = engine->CanvasRect(under);
+      EXPECT_NEAR(a.x, b.x, 1) << own->name << " at " << screen.x;
+      EXPECT_NEAR(a.y, b.y, 1) << own->name << " at " << screen.x;
+      EXPECT_NEAR(a.w, b.w, 1) << own->name << " at " << screen.x;
+    }
+    s.Close();
+    Run(0.7);
+  }
+}
+
 }  // namespace
 }  // namespace mw
