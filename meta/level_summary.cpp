@@ -224,7 +224,9 @@ void LevelSummary::SetLevelState(bool animate) {
         showAdvert(false);
       }
       SetTexts(*lvl);
-      SetButtonState(!solved);
+      SetButtonState(true);
+      // A finished level opens for a look: a button like any other, just without the call to play.
+      if (solved && availableAnim) availableAnim->SetEnabled(false);
       break;
     }
     case LevelState::None:

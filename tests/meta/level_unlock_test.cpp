@@ -330,7 +330,9 @@ TEST_F(LevelUnlockTest, ASolvedLevelShowsTheRibbonAndOffersItsInspection) {
   EXPECT_FALSE(ButtonOf("kitchen_table")->icon->node()->activeSelf());
   Show("ocean_breeze");
   EXPECT_EQ(Summary().buttonTxt->text(), "Inspect completed level");
-  EXPECT_TRUE(Summary().notAvailable->node()->activeSelf());
+  // It works, so it looks pressable: not greyed out, only without the pulse that calls to play.
+  EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
+  EXPECT_FALSE(Summary().availableAnim->enabled());
   Show("kitchen_table");
   EXPECT_EQ(Summary().buttonTxt->text(), "Play!");
   EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
