@@ -228,7 +228,7 @@ void LevelKeys::Update() {
           break;
         }
     } else if (k.key == Key::Return) {
-      if (kb->applyButtonOpen()) kb->CheckWord();
+      ui->ReturnOnKeyboard();
     }
   }
 }

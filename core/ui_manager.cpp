@@ -188,6 +188,59 @@ void UIManager::UnselectActiveWord(bool forceUnselect) {
   GameManager::FrameBoard(false, false);
 }
 
+void UIManager::ReturnOnKeyboard() {
+  WordKeyboard* kb = keyboard;
+  WordObject* wo = WordObject::activeWord;
+  if (!kb || !wo) return;
+  if (kb->applyButtonOpen()) {
+    kb->CheckWord();
+    return;
+  }
+  if (wo->data.type != WordData::Type::KeyWord) return;
+  int free = 0;
+  for (Letter* tile : kb->word)
+    if (tile && !tile->isSolved && !tile->partner()) ++free;
+  if (kb->PlacedLetters().empty() || free == 0) return;
+  // Partly filled: a key word is only checked whole.
+  for (Letter* tile : kb->word)
+    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, 0.6f, {});
+  KeyboardHooks::Play("button_click");
+  ShowPanelNote(kKeyWordNote);
+}
+
+void UIManager::ShowPanelNote(const std::string& text) {
+  Node* panel = wordPanel ? wordPanel->node() : nullptr;
+  if (!panel) return;
+  if (!note_) {
+    note_ = panel->CreateChild("PanelNote");
+    note_->anchorMin = note_->anchorMax = {0.5f, 1};
+    note_->pivot = {0.5f, 0};
+    note_->sizeDelta = {720, 84};
+    note_->AddComponent<Image>(Color(0.1f, 0.07f, 0.3f, 0.94f), 42);
+    Node* label = note_->CreateChild("Text");
+    label->Stretch();
+    label->sizeDelta = {-40, -10};
+    auto* l = label->AddComponent<Label>(text, 40, Color(1, 1, 1, 1));
+    l->wrap = false;
+    l->autoSize = true;
+    l->fontSizeMin = 24;
+    auto* group = note_->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+  }
+  if (Label* l = note_->GetComponentInChildren<Label>(true)) l->SetText(text);
+  // Above the hint, where the boosters stand; they are hidden under it for the moment.
+  note_->anchoredPosition = {0, 24};
+  note_->SetActive(true);
+  note_->SetAsLastSibling();
+  auto* group = note_->GetComponent<CanvasGroup>();
+  group->alpha = 1;
+  noteFade_.Stop();
+  Node* n = note_;
+  noteFade_ = UAnim::CustomAnim(
+      n, [group](float t) { group->alpha = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f; },
+      [n] { n->SetActive(false); }, false, 2.0f);
+}
+
 void UIManager::Reframe() {
   WordObject* wo = WordObject::activeWord;
   if (wo && keyboardOpen) {
