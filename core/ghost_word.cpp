@@ -366,11 +366,12 @@ GhostWord* GhostWord::Create(Node* parent) {
   // Fifteen keys in one row would be too narrow for a finger: they wrap into rows instead.
   layout->wrapTiles = true;
   layout->padding = 22;  // 12 inside the panel's edges on a full-width panel
-  layout->childHeight = 96;
-  layout->lineSpacing = 10;
-  layout->minChildWidth = 100;
-  layout->maxChildWidth = 130;
-  layout->spacing = 10;
+  // The same keys as the letter keyboard.
+  layout->childHeight = KeyMetrics::kHeight;
+  layout->lineSpacing = KeyMetrics::kRowGap;
+  layout->minChildWidth = KeyMetrics::kMinWidth;
+  layout->maxChildWidth = KeyMetrics::kMaxWidth;
+  layout->spacing = KeyMetrics::kSpacing;
 
   auto* g = root->AddComponent<GhostWord>();
   g->inputfield = field;

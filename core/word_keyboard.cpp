@@ -26,7 +26,8 @@ namespace mw {
 
 namespace {
 
-constexpr float kRowHeight = 85;
+// The panel from the bottom: margin, the rows of keys, a gap, the word row(s), top margin.
+constexpr float kPanelMargin = 10, kRowsGap = 16;
 constexpr float kApplySeconds = 0.3f;
 constexpr float kShakeSeconds = 1.0f;
 constexpr float kPopSeconds = 0.6f;
@@ -56,6 +57,8 @@ LetterTemplate LetterTemplate::WordSlot() {
 
 LetterTemplate LetterTemplate::KeyTile() {
   LetterTemplate t;
+  t.size = {KeyMetrics::kMaxWidth, KeyMetrics::kHeight};
+  t.fontSize = KeyMetrics::kFont;
   t.idle = {"", Color(1, 1, 1, 1)};
   t.active = {"", Color::RGB(176, 190, 210)};
   t.solved = {"", Color::RGB(52, 168, 83)};
@@ -81,17 +84,14 @@ LetterTemplate LetterTemplate::SpaceTile() {
 
 LetterTemplate LetterTemplate::DoubleKey() {
   LetterTemplate t = KeyTile();
-  t.isDoubleLetter = true;
-  t.size = {130, 90};
-  t.fontSize = 56;
+  t.isDoubleLetter = true;  // the same key as the letter keyboard's
   return t;
 }
 
 LetterTemplate LetterTemplate::SpaceKey() {
   LetterTemplate t = KeyTile();
   t.text = u"SPACE";  // a key like the others, so it takes a key's width in the row
-  t.size = {130, 90};
-  t.fontSize = 28;
+  t.fontSize = 30;
   return t;
 }
 
@@ -400,8 +400,15 @@ void WordKeyboard::SetupWord(const WordData& wd, bool rebuild, bool editSize, st
   keyboardLtrs.clear();
   int keyRows = BuildKeyBoard(letters, wd.seed);
   int wordRows = BuildWord(wd.GetCurrent());
-  if (editSize && panel) panel->sizeDelta = {-20, (keyRows + wordRows) * kRowHeight + 20};
+  if (editSize && panel) panel->sizeDelta = {-20, PanelHeight(keyRows, wordRows)};
   UpdatePointer();
+}
+
+float WordKeyboard::PanelHeight(int keyRows, int wordRows) {
+  keyRows = std::max(keyRows, 1);
+  wordRows = std::max(wordRows, 1);
+  return 2 * kPanelMargin + keyRows * KeyMetrics::kHeight + (keyRows - 1) * KeyMetrics::kRowGap + kRowsGap +
+         wordRows * KeyMetrics::kSlotHeight + (wordRows - 1) * KeyMetrics::kRowGap;
 }
 
 int WordKeyboard::BuildKeyBoard(const std::u16string& letters, int seed) {
@@ -841,7 +848,7 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   root->anchorMax = {1, 0};
   root->pivot = {0.5f, 0};
   root->anchoredPosition = {0, 20};
-  root->sizeDelta = {-20, 3 * kRowHeight + 20};
+  root->sizeDelta = {-20, PanelHeight(2, 1)};
   root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
 
   Node* wg = root->CreateChild("WordGroup");
@@ -852,9 +859,9 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   wg->sizeDelta = {0, 0};
   auto* wordLayout = wg->AddComponent<LetterLayoutGroup>();
   wordLayout->alingn = LetterLayoutGroup::Alingn::Top;
-  wordLayout->childHeight = 75;
-  wordLayout->lineSpacing = 10;
-  wordLayout->maxChildWidth = 90;
+  wordLayout->childHeight = KeyMetrics::kSlotHeight;
+  wordLayout->lineSpacing = KeyMetrics::kRowGap;
+  wordLayout->maxChildWidth = KeyMetrics::kSlotMaxWidth;
 
   Node* kg = root->CreateChild("KeyboardGroup");
   kg->anchorMin = {0, 0};
@@ -864,9 +871,11 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   kg->sizeDelta = {0, 0};
   auto* keyLayout = kg->AddComponent<LetterLayoutGroup>();
   keyLayout->alingn = LetterLayoutGroup::Alingn::Bottom;
-  keyLayout->childHeight = 75;
-  keyLayout->lineSpacing = 10;
-  keyLayout->maxChildWidth = 110;
+  keyLayout->childHeight = KeyMetrics::kHeight;
+  keyLayout->lineSpacing = KeyMetrics::kRowGap;
+  keyLayout->maxChildWidth = KeyMetrics::kMaxWidth;
+  keyLayout->minChildWidth = KeyMetrics::kMinWidth;
+  keyLayout->spacing = KeyMetrics::kSpacing;
   keyLayout->forceSplit = true;  // every row break of the keyboard is a line
 
   Node* cb = root->CreateChild("CheckButton");

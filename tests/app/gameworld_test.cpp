@@ -706,5 +706,64 @@ TEST_P(LivesCountdownTest, TheCountDownStaysReadable) {
 INSTANTIATE_TEST_SUITE_P(Shapes, LivesCountdownTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
                          [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
 
+
+// Every keyboard of every shipped level, in both shapes: keys at least 9 mm tall on a
+// 6-inch phone (130 canvas units), every tile on its panel, and the panel with its boosters
+// below the top bar.
+class ShippedKeyboardTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(ShippedKeyboardTest, EveryKeyboardFitsWithTallKeys) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  LevelLoader::LoadShippedLevels();
+  std::vector<std::shared_ptr<LevelData>> levels;
+  for (auto& [key, level] : LevelLoader::levels)
+    if (level) levels.push_back(level);
+  ASSERT_GT(levels.size(), 10u);
+  int checked = 0;
+  for (const auto& level : levels) {
+    Play(level);
+    const Rect top = engine->CanvasRect(ui->topGUI);
+    for (auto& [id, wo] : GameManager::levelData) {
+      if (wo->data.type == T::StartWord) continue;
+      const std::string what = level->name + " word " + std::to_string(id) + " " + ToU8(wo->data.answer);
+      WordData wd = wo->data;
+      wd.state = WordState::Active;
+      WordObject::SetActiveWord(wo);
+      ui->SetupWord(wd, true);
+      ui->RefreshPanelHeight();
+      Frames(2);
+      const bool phantom = wd.type == T::PhantomWord;
+      Node* entry = phantom ? ui->ghostPanel : ui->keyboardPanel;
+      const Rect panel = engine->CanvasRect(entry);
+      std::vector<Letter*> tiles;
+      if (phantom) {
+        for (Letter* k : ui->ghostWord->keyboardLetters) tiles.push_back(k);
+      } else {
+        for (Letter* l : ui->keyboard->word)
+          if (l->type != LetterScaleType::Space) tiles.push_back(l);
+        for (Letter* k : ui->keyboard->keyboardLtrs)
+          if (k->node()->name != "SPLIT") tiles.push_back(k);
+      }
+      ASSERT_FALSE(tiles.empty()) << what;
+      for (Letter* l : tiles) {
+        const Rect r = engine->CanvasRect(l->node());
+        EXPECT_TRUE(r.x >= panel.x - 0.5f && r.xMax() <= panel.xMax() + 0.5f && r.y >= panel.y - 0.5f &&
+                    r.yMax() <= panel.yMax() + 0.5f)
+            << what << ": " << l->node()->name << " off its panel";
+      }
+      for (Letter* k : phantom ? tiles : ui->keyboard->keyboardLtrs)
+        if (k->node()->name != "SPLIT") EXPECT_GE(engine->CanvasRect(k->node()).h, 130) << what << ": " << k->node()->name;
+      // The open panel with the booster row above its hint stays under the top bar.
+      const float panelTop = 16 + ui->wordPanel->node()->sizeDelta.y + GameWorldLayout::kBoosterRowHeight;
+      EXPECT_LE(panelTop, top.y + 0.5f) << what;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShippedKeyboardTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
+                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+
 }  // namespace
 }  // namespace mw
