@@ -14,6 +14,7 @@
 #include "app/scenes.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
@@ -24,7 +25,6 @@
 #include "framework/ghost_inputfield.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
-#include "meta/level_loader.h"
 #include "meta/menu_operator.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -60,21 +60,6 @@ std::string Unescape(const std::string& s) {
     } else {
       out += s[i];
     }
-  }
-  return out;
-}
-
-std::string StripTags(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      size_t close = s.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += s[i];
   }
   return out;
 }
@@ -509,131 +494,194 @@ bool Driver::Screenshot(const ScriptCommand& c, const std::string& file) {
   return true;
 }
 
-bool Driver::Exec(const ScriptCommand& c) {
-  Engine& e = app_.engine();
-  const auto& a = c.args;
-  auto number = [&](size_t i, double* out) {
-    if (ParseNumber(a[i], out)) return true;
-    Fail(c, "'" + a[i] + "' is not a number");
-    return false;
+bool Driver::Number(const ScriptCommand& c, size_t i, double* out) {
+  if (ParseNumber(c.args[i], out)) return true;
+  Fail(c, "'" + c.args[i] + "' is not a number");
+  return false;
+}
+
+// Every driver command in one place: its name, argument counts, usage line and what it does.
+// The script parser checks names and counts against this table before anything runs.
+const std::vector<Driver::Command>& Driver::Commands() {
+  static const std::vector<Command> table = {
+      {"wait", 1, 1, "wait SECONDS",
+       [](Driver& d, const ScriptCommand& c) {
+         double s = 0;
+         if (!d.Number(c, 0, &s)) return false;
+         d.Frames(FramesFor(s));
+         return true;
+       }},
+      {"tap", 2, 2, "tap X Y",
+       [](Driver& d, const ScriptCommand& c) {
+         double x = 0, y = 0;
+         if (!d.Number(c, 0, &x) || !d.Number(c, 1, &y)) return false;
+         d.Tap({static_cast<float>(x), static_cast<float>(y)});
+         return true;
+       }},
+      {"tap-node", 1, 1, "tap-node NAME",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.TapNode(c, c.args[0]);
+       }},
+      {"drag", 5, 5, "drag X1 Y1 X2 Y2 SECONDS",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         double x1, y1, x2, y2, s;
+         if (!d.Number(c, 0, &x1) || !d.Number(c, 1, &y1) || !d.Number(c, 2, &x2) || !d.Number(c, 3, &y2) ||
+             !d.Number(c, 4, &s))
+           return false;
+         const Vec2 p1 = d.ToEngine({static_cast<float>(x1), static_cast<float>(y1)});
+         const Vec2 p2 = d.ToEngine({static_cast<float>(x2), static_cast<float>(y2)});
+         e.QueueInput(InputEvent(InputEvent::PointerMove, p1));
+         e.QueueInput(InputEvent(InputEvent::PointerDown, p1));
+         d.Step();
+         const int n = std::max(1, FramesFor(s));
+         for (int i = 1; i <= n; ++i) {
+           e.QueueInput(InputEvent(InputEvent::PointerMove, Vec2::Lerp(p1, p2, static_cast<float>(i) / n)));
+           d.Step();
+         }
+         e.QueueInput(InputEvent(InputEvent::PointerUp, p2));
+         d.Step();
+         return true;
+       }},
+      {"key", 1, 1, "key NAME",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.Key(c, c.args[0]);
+       }},
+      {"enter-word", 2, 2, "enter-word ID TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.EnterWord(c, c.args[0], c.args[1]);
+       }},
+      {"advance-clock", 1, 1, "advance-clock SECONDS",
+       [](Driver& d, const ScriptCommand& c) {
+         double s = 0;
+         if (!d.Number(c, 0, &s)) return false;
+         if (s < 0) return d.Fail(c, "the clock only moves forward");
+         d.advanced_ += s;
+         d.SyncWallClock();
+         return true;
+       }},
+      {"focus", 1, 1, "focus lost|gained",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         if (a[0] != "lost" && a[0] != "gained") return d.Fail(c, "focus wants lost or gained, not '" + a[0] + "'");
+         e.QueueInput(InputEvent(a[0] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained));
+         d.Step();
+         return true;
+       }},
+      {"restart", 0, 0, "restart",
+       [](Driver& d, const ScriptCommand& c) {
+         d.Restart();
+         return true;
+       }},
+      {"screenshot", 1, 1, "screenshot FILE",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.Screenshot(c, c.args[0]);
+       }},
+      {"dump", 1, 1, "dump FILE",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         std::ofstream out(a[0]);
+         if (!out) return d.Fail(c, "cannot write " + a[0]);
+         out << Dump(e).dump(1) << "\n";
+         return true;
+       }},
+      {"expect-node", 1, 1, "expect-node NAME",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         if (d.WaitFor([&] { return FindVisible(e, a[0]) != nullptr; }, kSettleSeconds)) return true;
+         return d.Fail(c, "no visible node \"" + a[0] + "\" in scene \"" + e.activeScene() + "\"" + Suggest(e, a[0]));
+       }},
+      {"expect-text", 2, 2, "expect-text NAME TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         const std::string want = Unescape(a[1]);
+         std::optional<std::string> seen;
+         auto ok = [&] {
+           Node* n = FindVisible(e, a[0]);
+           seen = TextOf(n);
+           return seen && (seen->find(want) != std::string::npos || StripRichTags(*seen).find(want) != std::string::npos);
+         };
+         if (d.WaitFor(ok, kSettleSeconds)) return true;
+         if (!FindVisible(e, a[0])) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+         if (!seen) return d.Fail(c, "the node \"" + a[0] + "\" shows no text");
+         return d.Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
+       }},
+      {"expect-no-node", 1, 1, "expect-no-node NAME",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         if (d.WaitFor([&] { return FindVisible(e, a[0]) == nullptr; }, kSettleSeconds)) return true;
+         return d.Fail(c, "the node \"" + a[0] + "\" is still visible");
+       }},
+      {"expect-state", 2, 2, "expect-state NAME STATE",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         std::string seen;
+         auto ok = [&] {
+           Node* n = FindVisible(e, a[0]);
+           auto* anim = n ? n->GetComponent<UAnimObject>() : nullptr;
+           seen = anim ? StateName(*anim) : "";
+           return anim && seen == a[1] && !anim->transition.IsRunning();
+         };
+         if (d.WaitFor(ok, kSettleSeconds)) return true;
+         if (!FindVisible(e, a[0])) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+         if (seen.empty()) return d.Fail(c, "the node \"" + a[0] + "\" has no animation states");
+         return d.Fail(c, "\"" + a[0] + "\" is in state \"" + seen + "\", not \"" + a[1] + "\"");
+       }},
+      {"expect-file", 2, 2, "expect-file PATH TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         const auto& a = c.args;
+         const std::string want = Unescape(a[1]);
+         std::optional<std::string> content;
+         auto ok = [&] {
+           content = Storage::Get().Read(a[0]);
+           return content && content->find(want) != std::string::npos;
+         };
+         if (d.WaitFor(ok, kSettleSeconds)) return true;
+         if (!content) return d.Fail(c, "no file " + Storage::Get().Describe(a[0]));
+         std::string shown = content->size() > 600 ? content->substr(0, 600) + "..." : *content;
+         return d.Fail(c, Storage::Get().Describe(a[0]) + " does not contain \"" + want + "\"; it holds:\n" + shown);
+       }},
+      {"resize", 2, 2, "resize W H",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         double w = 0, h = 0;
+         if (!d.Number(c, 0, &w) || !d.Number(c, 1, &h)) return false;
+         if (w < 64 || h < 64 || w > 8192 || h > 8192) return d.Fail(c, "a size is 64 to 8192 pixels each way");
+         d.app_.backend().Resize(e, static_cast<int>(w), static_cast<int>(h));
+         d.Step();
+         return true;
+       }},
+      {"write-file", 2, 2, "write-file PATH TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         const auto& a = c.args;
+         // Seeds the data folder (an inventory, a progress file) before the game reads it.
+         if (!Storage::Get().Write(a[0], Unescape(a[1])))
+           return d.Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
+         return true;
+       }},
   };
-  if (c.name == "wait") {
-    double s = 0;
-    if (!number(0, &s)) return false;
-    Frames(FramesFor(s));
-    return true;
-  }
-  if (c.name == "tap") {
-    double x = 0, y = 0;
-    if (!number(0, &x) || !number(1, &y)) return false;
-    Tap({static_cast<float>(x), static_cast<float>(y)});
-    return true;
-  }
-  if (c.name == "tap-node") return TapNode(c, a[0]);
-  if (c.name == "drag") {
-    double x1, y1, x2, y2, s;
-    if (!number(0, &x1) || !number(1, &y1) || !number(2, &x2) || !number(3, &y2) || !number(4, &s)) return false;
-    const Vec2 p1 = ToEngine({static_cast<float>(x1), static_cast<float>(y1)});
-    const Vec2 p2 = ToEngine({static_cast<float>(x2), static_cast<float>(y2)});
-    e.QueueInput(InputEvent(InputEvent::PointerMove, p1));
-    e.QueueInput(InputEvent(InputEvent::PointerDown, p1));
-    Step();
-    const int n = std::max(1, FramesFor(s));
-    for (int i = 1; i <= n; ++i) {
-      e.QueueInput(InputEvent(InputEvent::PointerMove, Vec2::Lerp(p1, p2, static_cast<float>(i) / n)));
-      Step();
-    }
-    e.QueueInput(InputEvent(InputEvent::PointerUp, p2));
-    Step();
-    return true;
-  }
-  if (c.name == "key") return Key(c, a[0]);
-  if (c.name == "enter-word") return EnterWord(c, a[0], a[1]);
-  if (c.name == "advance-clock") {
-    double s = 0;
-    if (!number(0, &s)) return false;
-    if (s < 0) return Fail(c, "the clock only moves forward");
-    advanced_ += s;
-    SyncWallClock();
-    return true;
-  }
-  if (c.name == "focus") {
-    if (a[0] != "lost" && a[0] != "gained") return Fail(c, "focus wants lost or gained, not '" + a[0] + "'");
-    e.QueueInput(InputEvent(a[0] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained));
-    Step();
-    return true;
-  }
-  if (c.name == "restart") {
-    Restart();
-    return true;
-  }
-  if (c.name == "screenshot") return Screenshot(c, a[0]);
-  if (c.name == "dump") {
-    std::ofstream out(a[0]);
-    if (!out) return Fail(c, "cannot write " + a[0]);
-    out << Dump(e).dump(1) << "\n";
-    return true;
-  }
-  if (c.name == "expect-node") {
-    if (WaitFor([&] { return FindVisible(e, a[0]) != nullptr; }, kSettleSeconds)) return true;
-    return Fail(c, "no visible node \"" + a[0] + "\" in scene \"" + e.activeScene() + "\"" + Suggest(e, a[0]));
-  }
-  if (c.name == "expect-no-node") {
-    if (WaitFor([&] { return FindVisible(e, a[0]) == nullptr; }, kSettleSeconds)) return true;
-    return Fail(c, "the node \"" + a[0] + "\" is still visible");
-  }
-  if (c.name == "expect-text") {
-    const std::string want = Unescape(a[1]);
-    std::optional<std::string> seen;
-    auto ok = [&] {
-      Node* n = FindVisible(e, a[0]);
-      seen = TextOf(n);
-      return seen && (seen->find(want) != std::string::npos || StripTags(*seen).find(want) != std::string::npos);
-    };
-    if (WaitFor(ok, kSettleSeconds)) return true;
-    if (!FindVisible(e, a[0])) return Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
-    if (!seen) return Fail(c, "the node \"" + a[0] + "\" shows no text");
-    return Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
-  }
-  if (c.name == "expect-state") {
-    std::string seen;
-    auto ok = [&] {
-      Node* n = FindVisible(e, a[0]);
-      auto* anim = n ? n->GetComponent<UAnimObject>() : nullptr;
-      seen = anim ? StateName(*anim) : "";
-      return anim && seen == a[1] && !anim->transition.IsRunning();
-    };
-    if (WaitFor(ok, kSettleSeconds)) return true;
-    if (!FindVisible(e, a[0])) return Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
-    if (seen.empty()) return Fail(c, "the node \"" + a[0] + "\" has no animation states");
-    return Fail(c, "\"" + a[0] + "\" is in state \"" + seen + "\", not \"" + a[1] + "\"");
-  }
-  if (c.name == "expect-file") {
-    const std::string want = Unescape(a[1]);
-    std::optional<std::string> content;
-    auto ok = [&] {
-      content = Storage::Get().Read(a[0]);
-      return content && content->find(want) != std::string::npos;
-    };
-    if (WaitFor(ok, kSettleSeconds)) return true;
-    if (!content) return Fail(c, "no file " + Storage::Get().Describe(a[0]));
-    std::string shown = content->size() > 600 ? content->substr(0, 600) + "..." : *content;
-    return Fail(c, Storage::Get().Describe(a[0]) + " does not contain \"" + want + "\"; it holds:\n" + shown);
-  }
-  if (c.name == "write-file") {
-    // Seeds the data folder (an inventory, a progress file) before the game reads it.
-    if (!Storage::Get().Write(a[0], Unescape(a[1]))) return Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
-    return true;
-  }
-  if (c.name == "resize") {
-    double w = 0, h = 0;
-    if (!number(0, &w) || !number(1, &h)) return false;
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) return Fail(c, "a size is 64 to 8192 pixels each way");
-    app_.backend().Resize(e, static_cast<int>(w), static_cast<int>(h));
-    Step();
-    return true;
-  }
+  return table;
+}
+
+bool Driver::Exec(const ScriptCommand& c) {
+  for (const Command& command : Commands())
+    if (c.name == command.spec.name) return command.run(*this, c);
   return Fail(c, "not a driver command");
+}
+
+const std::vector<ScriptCommandSpec>& ScriptCommands() {
+  static const std::vector<ScriptCommandSpec> specs = [] {
+    std::vector<ScriptCommandSpec> out;
+    for (const Driver::Command& command : Driver::Commands()) out.push_back(command.spec);
+    return out;
+  }();
+  return specs;
 }
 
 int Driver::Run() {

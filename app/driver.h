@@ -61,8 +61,18 @@ class Driver {
   // Seconds → frames of 1/60 s, at least 0.
   static int FramesFor(double seconds);
 
+  // A driver command: the parser's view of it (name, argument counts, usage) and what it does.
+  struct Command {
+    ScriptCommandSpec spec;
+    bool (*run)(Driver& driver, const ScriptCommand& c);
+  };
+  // The one table of commands; ScriptCommands() is its parser's view.
+  static const std::vector<Command>& Commands();
+
  private:
   bool Exec(const ScriptCommand& c);
+  // Argument i as a number; fails the command when it is not one.
+  bool Number(const ScriptCommand& c, size_t i, double* out);
   bool Fail(const ScriptCommand& c, const std::string& why);
   void Frames(int n);
   void Step();

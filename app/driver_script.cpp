@@ -2,30 +2,6 @@
 
 namespace mw {
 
-const std::vector<ScriptCommandSpec>& ScriptCommands() {
-  static const std::vector<ScriptCommandSpec> table = {
-      {"wait", 1, 1, "wait SECONDS"},
-      {"tap", 2, 2, "tap X Y"},
-      {"tap-node", 1, 1, "tap-node NAME"},
-      {"drag", 5, 5, "drag X1 Y1 X2 Y2 SECONDS"},
-      {"key", 1, 1, "key NAME"},
-      {"enter-word", 2, 2, "enter-word ID TEXT"},
-      {"advance-clock", 1, 1, "advance-clock SECONDS"},
-      {"focus", 1, 1, "focus lost|gained"},
-      {"restart", 0, 0, "restart"},
-      {"screenshot", 1, 1, "screenshot FILE"},
-      {"dump", 1, 1, "dump FILE"},
-      {"expect-node", 1, 1, "expect-node NAME"},
-      {"expect-text", 2, 2, "expect-text NAME TEXT"},
-      {"expect-no-node", 1, 1, "expect-no-node NAME"},
-      {"expect-state", 2, 2, "expect-state NAME STATE"},
-      {"expect-file", 2, 2, "expect-file PATH TEXT"},
-      {"resize", 2, 2, "resize W H"},
-      {"write-file", 2, 2, "write-file PATH TEXT"},
-  };
-  return table;
-}
-
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* out, std::string* error) {
   out->clear();
   std::string cur;

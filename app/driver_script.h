@@ -22,7 +22,8 @@ struct ScriptParse {
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* out, std::string* error);
 ScriptParse ParseScript(const std::string& text);
 
-// Each command with its argument count, checked before anything runs.
+// Each command with its argument count, checked before anything runs. Defined next to what
+// each command does, in the driver's command table (driver.cpp).
 struct ScriptCommandSpec {
   const char* name;
   int minArgs, maxArgs;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/heart_break.h"
 #include "app/level_cleared_view.h"
+#include "app/level_keys.h"
 #include "app/message_layer.h"
 #include "app/services_setup.h"
 #include "app/ui_kit.h"
@@ -12,6 +14,7 @@
 #include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
@@ -20,9 +23,7 @@
 #include "framework/letter_layout.h"
 #include "framework/uanim_object.h"
 #include "meta/level_cleared.h"
-#include "meta/level_loader.h"
 #include "platform/clock.h"
-#include "platform/input.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 
@@ -151,86 +152,6 @@ void LeaveLevel() {
   if (UIManager::ui) UIManager::ui->SetupMenu();
   Engine* e = Engine::Get();
   if (e && e->HasScene("Menu")) SceneTransitionManager::Change("Menu");
-}
-
-// --- heart break
-
-std::unique_ptr<Node> MakeHeartBreak() {
-  auto n = std::make_unique<Node>("HeartBreak");
-  n->sizeDelta = {90, 90};
-  n->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-  auto half = [&](const char* name, bool fromEnd) {
-    Node* h = n->CreateChild(name);
-    h->sizeDelta = {90, 90};
-    Image* img = kit::AddSprite(h, "hearth");
-    img->fillMethod = FillMethod::Horizontal;
-    img->fillAmount = 0.5f;
-    img->fillFromEnd = fromEnd;
-    return h;
-  };
-  auto* hb = n->AddComponent<HeartBreak>();
-  hb->left = half("Left", false);
-  hb->right = half("Right", true);
-  return n;
-}
-
-void HeartBreak::Update() {
-  age_ += Clock::Get().deltaTime();
-  const float p = std::min(age_ / std::max(length, 0.01f), 1.f);
-  // A quick swell, then the halves part, tumble and fall.
-  node()->scale = p < 0.15f ? 1 + 0.35f * (p / 0.15f) : 1.35f - 0.25f * ((p - 0.15f) / 0.85f);
-  const float q = std::max(0.f, (p - 0.12f) / 0.88f);
-  if (left) {
-    left->rotation = 30 * q;
-    left->anchoredPosition = {-34 * q, 24 * q - 140 * q * q};
-  }
-  if (right) {
-    right->rotation = -30 * q;
-    right->anchoredPosition = {34 * q, 24 * q - 140 * q * q};
-  }
-  if (auto* g = node()->GetComponent<CanvasGroup>()) g->alpha = 1 - q * q * q;
-}
-
-// --- keys of a desktop keyboard
-
-void LevelKeys::Update() {
-  UIManager* ui = UIManager::ui;
-  for (const KeyEvent& k : Input::Get().keyEvents()) {
-    if (!k.down) continue;
-    if (k.key == Key::Escape) {
-      if (ui && ui->keyboardOpen)
-        ui->UnselectActiveWord(true);
-      else
-        LeaveLevel();
-      continue;
-    }
-    if (!ui || !ui->panelReady() || !WordObject::activeWord) continue;
-    const bool phantom = ui->ghostPanel && ui->ghostPanel->activeInHierarchy();
-    if (phantom) {
-      // The entry field types letters itself; Return is its check.
-      if (k.key == Key::Return && GhostWord::gw) GhostWord::gw->Check();
-      continue;
-    }
-    WordKeyboard* kb = WordKeyboard::wk;
-    if (!kb) continue;
-    if (k.key == Key::Letter || (k.key == Key::Other && k.ch)) {
-      const char16_t ch = static_cast<char16_t>(k.ch);
-      for (Letter* key : kb->keyboardLtrs) {
-        if (!key || key->partner() || key->node()->name == "SPLIT" || !key->node()->activeInHierarchy()) continue;
-        if (key->firstChar() != ch) continue;
-        key->LetterClick();
-        break;
-      }
-    } else if (k.key == Key::Backspace) {
-      for (auto it = kb->word.rbegin(); it != kb->word.rend(); ++it)
-        if (*it && !(*it)->isSolved && (*it)->partner()) {
-          (*it)->LetterClick();
-          break;
-        }
-    } else if (k.key == Key::Return) {
-      ui->ReturnOnKeyboard();
-    }
-  }
 }
 
 // --- layout

@@ -1,8 +1,9 @@
 #pragma once
 // The level scene "GameWorld": the board under its camera, the top bar (back, level name,
 // progress, lives, gems and keys), the word panel (hint, letter keyboard or phantom entry,
-// boosters), the heart-break effect and the level-cleared panel. Portrait and landscape
-// share one tree that is laid out again whenever the canvas changes shape.
+// boosters), the heart-break effect (heart_break.h) and the level-cleared panel; desktop keys
+// are level_keys.h. Portrait and landscape share one tree that is laid out again whenever the
+// canvas changes shape.
 #include <memory>
 #include <string>
 
@@ -100,25 +101,5 @@ class GameWorldLayout : public Component {
   float viewportWidth_ = 1;  // eased part of the canvas the board view centres in
 };
 
-// Desktop keys: letters tap the first free key showing them, Backspace takes the last
-// letter back, Return checks, Escape closes the word panel or leaves the level.
-class LevelKeys : public Component {
- public:
-  void Update() override;
-};
-
-// Two halves of a heart that crack apart, tumble and fade over one second.
-class HeartBreak : public Component {
- public:
-  Node* left = nullptr;
-  Node* right = nullptr;
-  float length = 1;
-  void Update() override;
-
- private:
-  float age_ = 0;
-};
-
-std::unique_ptr<Node> MakeHeartBreak();
 
 }  // namespace mw

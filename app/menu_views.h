@@ -1,6 +1,8 @@
 #pragma once
-// The looks of the menu's parts: one level button, the level details panel and the
-// settings panel. Each is built off the tree and handed over with its component wired.
+// The looks of the menu's parts, one file each: a level card (level_button_view.cpp), the level
+// details panel (level_summary_view.cpp), the settings panel (settings_view.cpp), and the
+// buttons and chips they share (menu_views.cpp). Each is built off the tree and handed over
+// with its component wired.
 #include <memory>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/uanim_object.h"
 #include "platform/clock.h"
 #include "platform/render.h"
 
@@ -20,6 +21,37 @@ Node* Fill(Node* parent, const std::string& name, float inset) {
   Node* n = parent->CreateChild(name);
   n->Stretch(inset);
   return n;
+}
+
+Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax) {
+  Node* n = parent->CreateChild(name);
+  n->anchorMin = min;
+  n->anchorMax = max;
+  n->pivot = {0.5f, 0.5f};
+  n->sizeDelta = offsetMax - offsetMin;
+  n->anchoredPosition = (offsetMin + offsetMax) / 2;
+  return n;
+}
+
+void TopRow(Node* n, float top, float height, float left, float right) {
+  n->anchorMin = {0, 1};
+  n->anchorMax = {1, 1};
+  n->pivot = {0.5f, 1};
+  n->sizeDelta = {-(left + right), height};
+  n->anchoredPosition = {(left - right) / 2, -top};
+}
+
+Node* DialogCard(Node* root, Vec2 size) {
+  Node* card = Place(root, "Card", {0.5f, 0.5f}, {0, 0}, size);
+  DropShadow(card, 18, Color(0.05f, 0.02f, 0.18f, 0.3f), 66, -6);
+  AddImage(Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
+  return card;
+}
+
+UAnimObject* States(Node* node, std::vector<UAnimState> states) {
+  auto* anim = node->AddComponent<UAnimObject>();
+  for (auto& s : states) anim->AddState(std::move(s));
+  return anim;
 }
 
 Image* AddImage(Node* node, Color color, float radius) { return node->AddComponent<Image>(color, radius); }

@@ -2,10 +2,16 @@
 // Small builders and looks shared by the scene builders: the palette, the two font families,
 // cards with soft shadows, a vertical gradient and a breathing pulse.
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/node.h"
 #include "platform/ui.h"
+
+namespace mw {
+class UAnimObject;
+struct UAnimState;
+}  // namespace mw
 
 namespace mw::kit {
 
@@ -30,6 +36,15 @@ inline constexpr Color kGlass = Color(1, 1, 1, 0.14f);             // translucen
 Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
 // A child filling its parent, inset on every side.
 Node* Fill(Node* parent, const std::string& name, float inset = 0);
+// A child anchored to a part of its parent (min..max), inset by offsets: offsetMin from the
+// lower-left anchor, offsetMax from the upper-right one.
+Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax);
+// Anchors n across the top of its parent, `top` units down, `height` tall, inset left and right.
+void TopRow(Node* n, float top, float height, float left = 60, float right = 60);
+// The white card of a dialog panel ("Card"), centred, with its shadow and a face that catches taps.
+Node* DialogCard(Node* root, Vec2 size);
+// An animated element on node with these states.
+UAnimObject* States(Node* node, std::vector<UAnimState> states);
 
 Image* AddImage(Node* node, Color color, float radius = 0);
 Image* AddSprite(Node* node, const std::string& sprite, Color tint = Color(1, 1, 1));

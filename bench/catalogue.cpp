@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/level_file.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 

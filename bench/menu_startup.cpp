@@ -8,10 +8,10 @@
 
 #include "app/scenes.h"
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "meta/level_button.h"
-#include "meta/level_loader.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/level.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -8,6 +8,7 @@
 #include "core/connection_object.h"
 #include "core/level.h"
 #include "core/level_hooks.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "framework/camera_move.h"
 #include "framework/text_format.h"
@@ -17,7 +18,6 @@
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/level_cleared.h"
-#include "meta/level_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 

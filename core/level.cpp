@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/level_loader.h"
 #include "core/lines.h"
 #include "framework/text_format.h"
 #include "framework/utf.h"
-#include "meta/level_loader.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 

@@ -1,7 +1,6 @@
 #include "core/level_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -367,21 +366,6 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder)
 
 LevelSetResult LevelFile::LoadAssetSet(const std::string& folder) {
   return LoadSet([](const std::string& path) { return Assets::Read(path); }, folder);
-}
-
-LevelSetResult LevelFile::LoadDirectorySet(const std::string& path) { return LoadSet(ReadDiskFile, path); }
-
-std::optional<std::string> LevelFile::ReadDiskFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string out;
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return out;
 }
 
 }  // namespace mw

@@ -36,11 +36,9 @@ class LevelFile {
   static LevelFileResult Parse(std::string_view text, const std::string& file);
   // The set in `folder` ("<folder>/set.json" and the files it lists), read through `read`.
   static LevelSetResult LoadSet(const Reader& read, const std::string& folder);
-  // A set folder of the game's assets, e.g. "levels/free".
+  // A set folder of the game's assets, e.g. "levels/free". (The level tool reads folders
+  // anywhere on disk through LoadSet with its own reader.)
   static LevelSetResult LoadAssetSet(const std::string& folder);
-  // A set folder on disk.
-  static LevelSetResult LoadDirectorySet(const std::string& path);
-  static std::optional<std::string> ReadDiskFile(const std::string& path);
 };
 
 }  // namespace mw

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/level.h"
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "meta/level_summary.h"
 #include "platform/clock.h"
 #include "platform/log.h"

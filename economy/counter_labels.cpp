@@ -69,19 +69,7 @@ std::string ItemManager::Reveal50STR() { return BoosterText(VisualOf(ItemType::R
 std::string ItemManager::Reveal50KWSTR() { return BoosterText(VisualOf(ItemType::Reveal50KW)); }
 std::string ItemManager::RemoveExtraSTR() { return BoosterText(VisualOf(ItemType::RemoveExtra)); }
 
-std::string ItemManager::ParticleSpriteTag(ItemType type) {
-  switch (type) {
-    case ItemType::Gems: return "<sprite name=gems>";
-    case ItemType::Life: return "<sprite name=hearth>";
-    case ItemType::Keys: return "<sprite name=keys1>";
-    case ItemType::RevealOne: return "<sprite name=r1>";
-    case ItemType::RevealOneKW: return "<sprite name=r1kw>";
-    case ItemType::Reveal50: return "<sprite name=r50>";
-    case ItemType::Reveal50KW: return "<sprite name=r50kw>";
-    case ItemType::RemoveExtra: return "<sprite name=re>";
-    default: return "";
-  }
-}
+std::string ItemManager::ParticleSpriteTag(ItemType type) { return Item::SpriteTag(type).value_or(""); }
 
 ItemManager::LabelRegistry* ItemManager::GetItemLabels(ItemType type, std::string& normal, std::string& extended) {
   LabelRegistry* registry = Registry(type);

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/player_stats.h"
 #include "framework/text_format.h"
-#include "meta/level_loader.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"

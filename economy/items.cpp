@@ -34,7 +34,7 @@ std::string BuyResultName(BuyResult result) {
   return std::to_string(static_cast<int32_t>(result));
 }
 
-std::optional<std::string> Item::ToTextID(ItemType item) {
+std::optional<std::string> Item::SpriteTag(ItemType item) {
   switch (item) {
     case ItemType::Gems: return "<sprite name=gems>";
     case ItemType::Life: return "<sprite name=hearth>";
@@ -42,9 +42,16 @@ std::optional<std::string> Item::ToTextID(ItemType item) {
     case ItemType::RevealOne: return "<sprite name=r1>";
     case ItemType::RevealOneKW: return "<sprite name=r1kw>";
     case ItemType::Reveal50: return "<sprite name=r50>";
+    case ItemType::Reveal50KW: return "<sprite name=r50kw>";
     case ItemType::RemoveExtra: return "<sprite name=re>";
     default: return std::nullopt;
   }
+}
+
+std::optional<std::string> Item::ToTextID(ItemType item) {
+  // The text form names no Reveal50KW (a bundle never holds one), though it has a picture.
+  if (item == ItemType::Reveal50KW) return std::nullopt;
+  return SpriteTag(item);
 }
 
 std::string Item::TypeToString() const { return ToTextID(type).value_or("NO IDENTIFIED ITEM TYPE"); }

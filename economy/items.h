@@ -43,6 +43,9 @@ struct Item {
   std::string ToString() const;  // tag followed by the count
   // The same tags; nothing where TypeToString has no tag.
   static std::optional<std::string> ToTextID(ItemType item);
+  // The sprite tag of every item type that has a picture ("<sprite name=gems>"); the one table
+  // of item pictures. Nothing for None and unknown types.
+  static std::optional<std::string> SpriteTag(ItemType item);
 };
 
 // A reward bundle. No lives and no Reveal50KW.

@@ -1,7 +1,7 @@
 #include "economy/player_stats.h"
 
+#include "core/level_loader.h"
 #include "economy/prefs.h"
-#include "meta/level_loader.h"
 
 namespace mw {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/small_regex.h"
 #include "framework/utf.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -28,172 +29,21 @@ bool IsLetterChar(char16_t c) { return IsAsciiLetter(c) || (c >= 0xC0 && c <= 0x
 bool IsLowerChar(char16_t c) { return IsLetterChar(c) && ToUpper(c) != c; }
 bool IsUpperChar(char16_t c) { return IsLetterChar(c) && ToLower(c) != c; }
 
-// --- a small regular-expression matcher for the Regex validation kind
-
-struct ReAtom {
-  enum Kind { Any, Set, Begin, End } kind = Any;
-  std::vector<std::pair<char16_t, char16_t>> ranges;
-  bool negate = false;
-  int min = 1, max = 1;
-  bool Matches(char16_t c) const {
-    if (kind == Any) return c != u'\n';
-    bool in = std::any_of(ranges.begin(), ranges.end(), [&](auto& r) { return c >= r.first && c <= r.second; });
-    return in != negate;
-  }
-};
-
-void AddClassEscape(char16_t e, ReAtom& a) {
-  switch (e) {
-    case u'd': a.ranges.push_back({u'0', u'9'}); break;
-    case u'w':
-      a.ranges.push_back({u'a', u'z'});
-      a.ranges.push_back({u'A', u'Z'});
-      a.ranges.push_back({u'0', u'9'});
-      a.ranges.push_back({u'_', u'_'});
-      break;
-    case u's':
-      for (char16_t c : {u' ', u'\t', u'\n', u'\r', u'\f', u'\v'}) a.ranges.push_back({c, c});
-      break;
-    case u'n': a.ranges.push_back({u'\n', u'\n'}); break;
-    case u't': a.ranges.push_back({u'\t', u'\t'}); break;
-    default: a.ranges.push_back({e, e}); break;
-  }
-}
-
-std::vector<ReAtom> CompileRe(std::u16string_view p) {
-  std::vector<ReAtom> atoms;
-  for (size_t i = 0; i < p.size(); ++i) {
-    char16_t c = p[i];
-    ReAtom a;
-    if (c == u'^') {
-      a.kind = ReAtom::Begin;
-      atoms.push_back(a);
-      continue;
-    }
-    if (c == u'$') {
-      a.kind = ReAtom::End;
-      atoms.push_back(a);
-      continue;
-    }
-    if (c == u'.') {
-      a.kind = ReAtom::Any;
-    } else if (c == u'\\' && i + 1 < p.size()) {
-      char16_t e = p[++i];
-      a.kind = ReAtom::Set;
-      if (e == u'D' || e == u'W' || e == u'S') {
-        a.negate = true;
-        e = ToLower(e);
-      }
-      AddClassEscape(e, a);
-    } else if (c == u'[') {
-      a.kind = ReAtom::Set;
-      size_t j = i + 1;
-      if (j < p.size() && p[j] == u'^') {
-        a.negate = true;
-        ++j;
-      }
-      bool first = true;
-      for (; j < p.size() && (p[j] != u']' || first); ++j) {
-        first = false;
-        char16_t lo = p[j];
-        if (lo == u'\\' && j + 1 < p.size()) {
-          AddClassEscape(p[++j], a);
-          continue;
-        }
-        if (j + 2 < p.size() && p[j + 1] == u'-' && p[j + 2] != u']') {
-          a.ranges.push_back({lo, p[j + 2]});
-          j += 2;
-        } else {
-          a.ranges.push_back({lo, lo});
-        }
-      }
-      i = j;  // at the closing bracket (or the end)
-    } else {
-      a.kind = ReAtom::Set;
-      a.ranges.push_back({c, c});
-    }
-    if (i + 1 < p.size()) {
-      char16_t q = p[i + 1];
-      if (q == u'*') a.min = 0, a.max = 1 << 30, ++i;
-      else if (q == u'+') a.min = 1, a.max = 1 << 30, ++i;
-      else if (q == u'?') a.min = 0, a.max = 1, ++i;
-    }
-    atoms.push_back(std::move(a));
-  }
-  return atoms;
-}
-
-bool MatchHere(const std::vector<ReAtom>& atoms, size_t i, std::u16string_view t, size_t pos) {
-  if (i == atoms.size()) return true;
-  const ReAtom& a = atoms[i];
-  if (a.kind == ReAtom::Begin) return pos == 0 && MatchHere(atoms, i + 1, t, pos);
-  if (a.kind == ReAtom::End) return pos == t.size() && MatchHere(atoms, i + 1, t, pos);
-  size_t count = 0;
-  while (static_cast<int>(count) < a.max && pos + count < t.size() && a.Matches(t[pos + count])) ++count;
-  for (size_t c = count + 1; c-- > 0;) {
-    if (static_cast<int>(c) < a.min) break;
-    if (MatchHere(atoms, i + 1, t, pos + c)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // --- text helpers
 
-std::u16string GhostInputfield::StripTags(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'<') {
-      size_t close = text.find(u'>', i + 1);
-      if (close != std::u16string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
+std::u16string GhostInputfield::StripTags(std::u16string_view text) { return StripRichTags(text); }
 
 bool GhostInputfield::RegexIsMatch(std::u16string_view pattern, std::u16string_view text) {
-  // Top-level alternatives, outside classes and escapes.
-  std::vector<std::u16string_view> alts;
-  size_t start = 0;
-  bool inClass = false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    char16_t c = pattern[i];
-    if (c == u'\\') {
-      ++i;
-    } else if (c == u'[') {
-      inClass = true;
-    } else if (c == u']') {
-      inClass = false;
-    } else if (c == u'|' && !inClass) {
-      alts.push_back(pattern.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  alts.push_back(pattern.substr(start));
-  for (auto alt : alts) {
-    auto atoms = CompileRe(alt);
-    for (size_t pos = 0; pos <= text.size(); ++pos)
-      if (MatchHere(atoms, 0, text, pos)) return true;
-  }
-  return false;
+  return SmallRegexMatch(pattern, text);
 }
 
 std::vector<bool> GhostInputfield::TagMask() const {
   std::vector<bool> mask(m_Text.size(), false);
   if (!m_RichText) return mask;
-  for (size_t i = 0; i < m_Text.size(); ++i) {
-    if (m_Text[i] != u'<') continue;
-    size_t close = m_Text.find(u'>', i + 1);
-    if (close == std::u16string::npos) break;
-    for (size_t k = i; k <= close; ++k) mask[k] = true;
-    i = close;
-  }
+  for (auto [begin, end] : RichTagRanges(std::u16string_view(m_Text)))
+    for (size_t k = begin; k < end; ++k) mask[k] = true;
   return mask;
 }
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/player_stats.h"
 #include "framework/uanim_object.h"
 #include "framework/uutil.h"
 #include "meta/level_list.h"
-#include "meta/level_loader.h"
 #include "meta/level_summary.h"
 #include "platform/ui.h"
 #include "time/time_manager.h"

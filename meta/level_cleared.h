@@ -1,7 +1,8 @@
 #pragma once
 // The level-cleared panel: what the level held, the completion keys, the level's bonus
 // rewards and the offer to double them for an advert, revealed as a fixed sequence of timed
-// steps. Also the weight table from which the prize wheel draws rewards.
+// steps. Also the weight table from which the prize wheel draws rewards. Its looks are built
+// by BuildLevelClearedPanel (app/level_cleared_view.h).
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,9 +43,6 @@ class LevelCleared : public Component {
 
   // The orientation state of the panel: "vert" in portrait, else "hort".
   static std::string OrientationState();
-
-  // A panel of default looks under parent, hidden until shown.
-  static LevelCleared* Build(Node* parent);
 
   void OnEnable() override;
   void OnDisable() override;

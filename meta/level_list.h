@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/level_loader.h"
 #include "framework/camera_move.h"
-#include "meta/level_loader.h"
 #include "platform/math.h"
 #include "platform/node.h"
 

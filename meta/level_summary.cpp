@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/player_stats.h"
 #include "economy/prefs.h"
@@ -11,7 +12,6 @@
 #include "framework/uutil.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
-#include "meta/level_loader.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"

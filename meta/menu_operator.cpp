@@ -1,11 +1,11 @@
 #include "meta/menu_operator.h"
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "framework/uanim.h"
 #include "meta/level_list.h"
-#include "meta/level_loader.h"
 #include "meta/level_summary.h"
 #include "platform/engine.h"
 #include "platform/log.h"

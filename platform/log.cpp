@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/richtext.h"
+
 namespace mw {
 namespace {
 bool g_muted = false;
@@ -46,25 +48,7 @@ std::string ToAnsi(std::string_view msg) {
 }
 }  // namespace
 
-std::string Log::StripTags(std::string_view msg) {
-  std::string out;
-  size_t i = 0;
-  while (i < msg.size()) {
-    if (msg[i] == '<') {
-      size_t end = msg.find('>', i);
-      if (end != std::string_view::npos) {
-        std::string_view tag = msg.substr(i + 1, end - i - 1);
-        if (tag.rfind("color", 0) == 0 || tag == "/color" || tag.rfind("#", 0) == 0 || tag == "b" ||
-            tag == "/b") {
-          i = end + 1;
-          continue;
-        }
-      }
-    }
-    out += msg[i++];
-  }
-  return out;
-}
+std::string Log::StripTags(std::string_view msg) { return StripRichTags(msg); }
 
 void Log::SetMuted(bool muted) { g_muted = muted; }
 

@@ -254,6 +254,13 @@ std::optional<std::string> SpriteName(const Tag& t) {
 
 }  // namespace
 
+bool IsRichTag(std::string_view inner) {
+  const Tag tag = SplitTag(inner);
+  if (SpriteName(tag)) return true;
+  StyleStacks st;
+  return st.Apply(tag);
+}
+
 std::vector<RichSpan> ParseRichText(std::string_view text) {
   std::vector<RichSpan> spans;
   StyleStacks st;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/color.h"
@@ -40,6 +41,50 @@ struct RichSpan {
 // <sprite name=gems>, and line breaks ("\n", or a backslash followed by n as authors type it).
 // Anything else in angle brackets stays as literal text.
 std::vector<RichSpan> ParseRichText(std::string_view text);
+
+// Whether the text between a '<' and its '>' is a tag the parser takes (a style or a sprite);
+// anything else shows as literal text.
+bool IsRichTag(std::string_view inner);
+
+// Where the parser's tags sit in text: [begin, end) of each, '<' to '>' inclusive. A '<'
+// whose '>' comes after another '<' is text, as in the parser. Tags are ASCII: a bracket
+// holding other characters is text.
+template <class C>
+std::vector<std::pair<size_t, size_t>> RichTagRanges(std::basic_string_view<C> text) {
+  std::vector<std::pair<size_t, size_t>> ranges;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != C('<')) continue;
+    const size_t end = text.find(C('>'), i + 1);
+    if (end == std::basic_string_view<C>::npos) break;
+    const size_t nextOpen = text.find(C('<'), i + 1);
+    if (nextOpen < end) continue;
+    std::string inner;
+    bool ascii = true;
+    for (size_t k = i + 1; k < end && ascii; ++k) {
+      ascii = static_cast<uint32_t>(text[k]) < 0x80;
+      inner += static_cast<char>(text[k]);
+    }
+    if (ascii && IsRichTag(inner)) {
+      ranges.emplace_back(i, end + 1);
+      i = end;
+    }
+  }
+  return ranges;
+}
+
+// The text with the parser's tags removed and everything else (line breaks, unknown tags) kept.
+template <class C>
+std::basic_string<C> StripRichTags(std::basic_string_view<C> text) {
+  std::basic_string<C> out;
+  size_t from = 0;
+  for (auto [begin, end] : RichTagRanges(text)) {
+    out.append(text.substr(from, begin - from));
+    from = end;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+inline std::string StripRichTags(std::string_view text) { return StripRichTags<char>(text); }
 
 // Parsed text and a hash of its source, so a label parses once per change.
 struct RichText {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/log.h"
 #include "time/time_manager.h"
 

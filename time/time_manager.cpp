@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/prefs.h"
 #include "framework/uutil.h"
-#include "meta/level_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/level_cleared_view.h"
 #include "core/board_factory.h"
 #include "core/booster_panel.h"
 #include "core/connection_object.h"
+#include "core/level_loader.h"
 #include "core/word.h"
 #include "framework/camera_move.h"
 #include "framework/utf.h"
 #include "level_scene_fixture.h"
 #include "meta/level_cleared.h"
-#include "meta/level_loader.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -39,7 +40,7 @@ class BoardFixture : public LevelSceneFixture {
     engine->RegisterScene("GameWorld", [this](Node& root) {
       board = BoardFactory::Build(&root);
       boosters = BoosterPanel::Build(&root);
-      cleared = LevelCleared::Build(&root);
+      cleared = BuildLevelClearedPanel(&root);
       board.gameManager->levelClearedPanel = cleared;
     });
   }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/keyboard_hooks.h"
+#include "core/level_loader.h"
 #include "core/word.h"
 #include "core/word_keyboard.h"
 #include "framework/utf.h"
 #include "level_scene_fixture.h"
-#include "meta/level_loader.h"
 #include "meta/message_manager.h"
 #include "platform/ui.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/level_loader.h"
 #include "framework/utf.h"
-#include "meta/level_loader.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "support/engine_fixture.h"

@@ -3,7 +3,8 @@
 #   all_levels.sh MINDWEAVE MINDWEAVE_LEVELS SET_FOLDER [LEVEL...]
 # Each level gets a fresh data folder and a generated script that enters every answer in the
 # order a player can reach them (breadth first from the start words) and expects the
-# completion panel. Naming levels (display or normalized name) plays only those.
+# completion panel. Naming levels (display or normalized name, or the file name in the set
+# folder such as ocean_breeze.json) plays only those; CMake runs one level per test this way.
 # The game reads the assets folder that holds SET_FOLDER. Its catalogue has only the free and
 # premium sets; the levels of any other set (the hidden one) are played as extra free levels
 # through a copy of the assets folder made of links.
@@ -19,11 +20,28 @@ tool=$2
 set_dir=$3
 shift 3
 keep=${MW_E2E_OUT:-}
-out=${MW_E2E_OUT:-$(mktemp -d)}/all_levels_$(basename "$set_dir")
+# Runs of single levels of one set may go side by side: each gets its own folder.
+tag=$(basename "$set_dir")
+for a in "$@"; do tag="${tag}_$(basename "$a" .json | tr -c 'A-Za-z0-9_\n-' '_')"; done
+out=${MW_E2E_OUT:-$(mktemp -d)}/all_levels_$tag
 rm -rf "$out"
 mkdir -p "$out"
 dump="$out/levels.jsonl"
-"$tool" dump "$set_dir" > "$dump"
+# Level files named on the command line are read alone; otherwise the whole set is.
+files=()
+names=()
+for a in "$@"; do
+  case "$a" in
+    *.json) files+=("$set_dir/$a") ;;
+    *) names+=("$a") ;;
+  esac
+done
+if [ ${#files[@]} -gt 0 ]; then
+  "$tool" dump "${files[@]}" > "$dump"
+else
+  "$tool" dump "$set_dir" > "$dump"
+fi
+set -- "${names[@]}"
 
 status=0
 python3 - "$bin" "$dump" "$out" "${MW_E2E_SHOTS:-0}" "$set_dir" "$@" <<'PY' || status=$?

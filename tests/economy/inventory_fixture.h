@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
-#include "meta/level_loader.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "time/notification.h"

@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "core/level_loader.h"
 #include "economy/prefs.h"
-#include "meta/level_loader.h"
 #include "platform/storage.h"
 
 namespace mw {

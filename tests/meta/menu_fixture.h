@@ -12,11 +12,11 @@
 
 #include "app/scenes.h"
 #include "core/level.h"
+#include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
-#include "meta/level_loader.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
@@ -98,6 +98,7 @@ class MenuFixture : public ::testing::Test {
     LevelSummary::showAd = nullptr;
     LevelSummary::adsTodayByID = nullptr;
     MenuOperator::gameState = GameState::None;
+    MenuOperator::tutorialLeft = false;
     MessageManager::notifications.clear();
     SoundManager::effects.clear();
     SceneTransitionManager::loadedScene.clear();

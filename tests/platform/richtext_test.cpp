@@ -275,3 +275,35 @@ TEST(RichLayout, CutWordKeepsMultiByteCharactersWhole) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// Every place that shows or compares text without its tags (the log, the driver's text
+// checks, the entry field) strips exactly the tags the parser takes.
+TEST(StripRichTagsTest, RemovesTheParsersTagsAndKeepsEverythingElse) {
+  struct Row {
+    std::string text, plain;
+  };
+  const std::vector<Row> rows = {
+      {"<color=#374CD8>Secret</color>", "Secret"},
+      {"<#E9AA21>Key words</color> pay <sprite name=keys1> keys", "Key words pay  keys"},
+      {"<size=80%><b>2x</b></size>", "2x"},
+      {"<font=\"Display\" material=\"H2\">Hi</font>", "Hi"},
+      {"a <null> b", "a <null> b"},         // not a tag: shown, so kept
+      {"<color=nosuch>x</color>", "<color=nosuch>x"},  // a colour the parser refuses stays text
+      {"1 < 2 <b>and</b> 3 > 2", "1 < 2 and 3 > 2"},
+      {"line\none", "line\none"},
+      {"<b", "<b"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(StripRichTags(r.text), r.plain) << r.text;
+    // The same answer through the UTF-16 path the entry field takes.
+    const std::u16string wide(r.text.begin(), r.text.end());
+    const std::u16string plain(r.plain.begin(), r.plain.end());
+    EXPECT_EQ(StripRichTags(std::u16string_view(wide)), plain) << r.text;
+  }
+}
+
+}  // namespace
+}  // namespace mw

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 #include "platform/services/notifications.h"
 #include "support/engine_fixture.h"
 #include "time/notification.h"

@@ -1,6 +1,4 @@
 // The level authors' tool: the keyboards of `dump --keyboards` and the board pictures of `draw`.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "support/png.h"
 #include "tools/levels/draw.h"
 #include "tools/levels/dump.h"
 
@@ -255,32 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"level.json", "--out", "out.png", "--state", "open"}, false, 0, 0, true, "solved or start"},
                       ArgsCase{{"level.json", "--out", "out.png", "--zoom", "2"}, false, 0, 0, true, "unknown option"},
                       ArgsCase{{"level.json", "other.json", "--out", "out.png"}, false, 0, 0, true, "one level file"}));
-
-struct Pixel {
-  int r, g, b;
-};
-
-class Png {
- public:
-  explicit Png(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (s) surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (s) SDL_FreeSurface(s);
-  }
-  ~Png() {
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool ok() const { return surface_ != nullptr; }
-  int w() const { return surface_->w; }
-  int h() const { return surface_->h; }
-  Pixel at(int x, int y) const {
-    Uint32 p = static_cast<Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x];
-    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
-  }
-
- private:
-  SDL_Surface* surface_ = nullptr;
-};
 
 // The unordered neighbour pairs of the level, listed from either side.
 size_t NeighbourPairs(const LevelData& level) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "core/level_file.h"
@@ -41,8 +42,21 @@ std::vector<std::string> Entries(const std::string& dir, bool dirs) {
 
 bool IsJson(const std::string& name) { return name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0; }
 
+std::optional<std::string> ReadDiskFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return out;
+}
+
 void AddSet(const std::string& dir, ToolInput& input) {
-  LevelSetResult set = LevelFile::LoadDirectorySet(dir);
+  LevelSetResult set = LevelFile::LoadSet(ReadDiskFile, dir);
   ++input.sets;
   input.errors.insert(input.errors.end(), set.errors.begin(), set.errors.end());
   for (size_t i = 0; i < set.holder.levels.size(); ++i) input.levels.push_back({set.levelFiles[i], set.holder.levels[i]});
@@ -70,7 +84,7 @@ void AddLevelFile(const std::string& path, ToolInput& input) {
 }  // namespace
 
 bool ReadText(const std::string& path, std::string* out) {
-  std::optional<std::string> text = LevelFile::ReadDiskFile(path);
+  std::optional<std::string> text = ReadDiskFile(path);
   if (!text) return false;
   *out = std::move(*text);
   return true;

@@ -1,4 +1,4 @@
-#include "meta/level_loader.h"
+#include "core/level_loader.h"
 
 #include <algorithm>
 #include <cmath>
