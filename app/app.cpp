@@ -86,6 +86,12 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.level = v;
          return true;
        }},
+      {"--quit-on-scene", "NAME", "quit once scene NAME (\"Menu\", \"GameWorld\", ...) has drawn its first frame",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--quit-on-scene needs a scene name", false;
+         o.quitOnScene = v;
+          return true;
+        }},
       {"--remote-settings", "URL", "read remote settings from a JSON document: a path, file:// or http(s):// URL",
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v.empty()) return *e = "--remote-settings needs a path or URL", false;
@@ -197,11 +203,15 @@ void App::Step(double dt) {
   engine_->Frame(dt);
   backend_->Present(*engine_);
   ++frame_;
+  // A whole start is timed from outside by how long the process takes to get here.
+  if (!options_.quitOnScene.empty() && engine_->activeScene() == options_.quitOnScene && engine_->lastFrameDrawn())
+    engine_->quitRequested = true;
 }
 
 int App::Run() {
   if (options_.headless || options_.frames >= 0) {
-    int n = options_.frames >= 0 ? options_.frames : 1;
+    constexpr int kLongestStart = 60 * 60;  // frames a headless run waits for --quit-on-scene
+    int n = options_.frames >= 0 ? options_.frames : options_.quitOnScene.empty() ? 1 : kLongestStart;
     for (int i = 0; i < n && !engine_->quitRequested; ++i) Step(kFixedStep);
   } else {
     double last = backend_->Now();
@@ -212,7 +222,10 @@ int App::Run() {
       last = start;
       double budget = 1.0 / std::max(1, engine_->targetFrameRate);
       double spent = backend_->Now() - start;
-      if (spent < budget - 0.002) backend_->Sleep(budget - spent - 0.001);
+      if (!engine_->lastFrameDrawn())
+        backend_->WaitForInput(budget - spent - 0.001);  // nothing changed: wake at a touch or the next tick
+      else if (spent < budget - 0.002)
+        backend_->Sleep(budget - spent - 0.001);
     }
   }
   if (!options_.screenshot.empty()) {

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string script;             // headless driver script (app/driver.h)
   std::string now;                // wall-clock start "YYYY-MM-DD HH:MM:SS" (local), hand-driven
   std::string level;              // open this level in "GameWorld" after start-up
+  std::string quitOnScene;        // quit after this scene's first drawn frame
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
   bool help = false, version = false;

@@ -339,6 +339,7 @@ void BuildGameWorldScene(Node& root) {
   if (Engine* e = Engine::Get()) EnsureServices(*e);
 
   Node* sky = kit::Fill(&root, "Sky");
+  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<BandedGradient>(kSkyTop, kSkyBottom);
 
   // --- the board

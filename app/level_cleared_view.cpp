@@ -314,7 +314,9 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   auto made = std::make_unique<Node>("LevelClearedPanel");
   Node* root = made.get();
   root->Stretch();
-  Image* dim = kit::AddImage(root, Color(0.04f, 0.02f, 0.14f, 0.66f));
+  Node* dimNode = kit::Fill(root, "Dim");
+  dimNode->AddComponent<CachedLayer>();  // the board under the dim stands still while the panel shows
+  Image* dim = kit::AddImage(dimNode, Color(0.04f, 0.02f, 0.14f, 0.66f));
   dim->raycastTarget = true;
 
   Parts p;

@@ -152,6 +152,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   root->Stretch();
 
   Node* around = kit::Fill(root, menu::kSummaryAround);
+  around->AddComponent<CachedLayer>();  // the list under the dim stands still while the card is open
   Image* dim = kit::AddImage(around, Color(0.04f, 0.02f, 0.14f, 0));
   dim->raycastTarget = true;
   Button* closePanel = around->AddComponent<Button>();

@@ -122,9 +122,10 @@ Node* TopStrip(Node* parent, const std::string& name, float height) {
 // The backdrop: the sky and a few soft glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
+  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(&root, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
-  kit::AddImage(kit::Place(&root, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
+  kit::AddImage(kit::Place(sky, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
+  kit::AddImage(kit::Place(sky, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
 }
 
 // A menu button that looks like a word box of the board.
@@ -234,6 +235,7 @@ void BuildMenuScene(Node& root) {
   levelPanel->scale = 0;
 
   Node* viewport = levelPanel->CreateChild("LevelViewport");
+  viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   scroll->SetEnabled(false);

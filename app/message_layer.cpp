@@ -65,6 +65,7 @@ MessageManager* BuildMessageLayer(Node& parent) {
 
   Node* dialog = kit::Fill(root, kDialogName);
   Node* around = kit::Fill(dialog, kDialogAround);
+  around->AddComponent<CachedLayer>();  // what the dialog covers stands still under it
   kit::AddImage(around, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;

@@ -60,10 +60,11 @@ namespace {
 // The sky: gradient and two faint glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
+  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  Node* glowA = kit::Place(&root, "GlowA", {0, 1}, {120, -260}, {900, 900});
+  Node* glowA = kit::Place(sky, "GlowA", {0, 1}, {120, -260}, {900, 900});
   kit::AddImage(glowA, Color(1, 1, 1, 0.05f), 450);
-  Node* glowB = kit::Place(&root, "GlowB", {1, 0}, {-60, 300}, {1100, 1100});
+  Node* glowB = kit::Place(sky, "GlowB", {1, 0}, {-60, 300}, {1100, 1100});
   kit::AddImage(glowB, Color(1, 0.7f, 0.9f, 0.06f), 550);
 }
 }  // namespace

@@ -86,6 +86,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Node* root = made.get();
   root->Stretch();
   Node* around = kit::Fill(root, "SettingsAround");
+  around->AddComponent<CachedLayer>();
   kit::AddImage(around, Color(0.04f, 0.02f, 0.14f, 0.6f))->raycastTarget = true;
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;

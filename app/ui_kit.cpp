@@ -111,7 +111,7 @@ void VerticalGradient::Draw(const DrawContext& ctx) {
 void Pulse::Start() { base_ = node()->scale; }
 
 void Pulse::Update() {
-  double t = Clock::Get().time();
+  double t = Clock::Get().ambientTime();
   node()->scale = base_ * (1 + amplitude * static_cast<float>(std::sin(t * 2 * 3.14159265358979 / period)));
 }
 

@@ -152,6 +152,7 @@ BoardFactory::Board BoardFactory::Build(Node* parent) {
   b.root = parent->CreateChild("Board");
   b.root->sizeDelta = {0, 0};
   b.root->AddComponent<WorldSpace>()->camera = b.camera;
+  b.root->AddComponent<CachedLayer>();  // a board at rest is copied, not drawn again
   b.connections = b.root->CreateChild("Connections");
   b.words = b.root->CreateChild("Words");
   b.texts = b.root->CreateChild("Texts");

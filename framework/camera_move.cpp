@@ -333,9 +333,11 @@ void CameraMove::PointerDataUpd() {
   }
 
   lastTouchCount = touches;
-  movLock = RaycastBlocked(pointerPos);
-
   const bool pressed = touches > 0 || mouseHeld;
+  // The lock only matters while a pointer drags or the board still slides: the interface is
+  // not hit-tested in every frame nobody touches.
+  movLock = (pressed || slideSpeed.SqrLength() > 0) && RaycastBlocked(pointerPos);
+
   // Every finger lifted last frame: whatever is down now starts a new drag.
   if (allEndedLastFrame_) {
     dragSpeedStabilication.clear();

@@ -494,7 +494,7 @@ void UAnimObject::OnDestroy() { StopOwnTasks(); }
 void UAnimObject::Idle() {
   Node* r = RectNode();
   if (!r) return;
-  float t = static_cast<float>((Clock::Get().time() + animOffset) * current.animSpeed);
+  float t = static_cast<float>((Clock::Get().ambientTime() + animOffset) * current.animSpeed);
   if (current.animateScale) {
     float s = current.scaleCurve.Evaluate(t);
     r->scale = s;

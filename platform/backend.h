@@ -46,6 +46,8 @@ class Backend {
 
   virtual double Now() const = 0;  // monotonic seconds, for the real-time loop
   virtual void Sleep(double seconds) = 0;
+  // Sleeps at most that long, waking early when input arrives (an idle window waits here).
+  virtual void WaitForInput(double seconds) { Sleep(seconds); }
 };
 
 }  // namespace mw

@@ -17,6 +17,9 @@ void Clock::Advance(double unscaledDt) {
   deltaTime_ = static_cast<float>(unscaledDt * timeScale);
   unscaledTime_ += unscaledDt;
   time_ += unscaledDt * timeScale;
+  sinceInput_ += unscaledDt;
+  ambientDeltaTime_ = sinceInput_ <= kAmbientRest ? deltaTime_ : 0;
+  ambientTime_ += ambientDeltaTime_;
   ++frameCount_;
 }
 

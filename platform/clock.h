@@ -18,13 +18,22 @@ class Clock {
   int64_t frameCount() const { return frameCount_; }
   float timeScale = 1.0f;
 
+  // Game time that rests once nobody has touched the game for kAmbientRest seconds.
+  // Decorative loops (a turning halo, a bobbing mascot, a pulsing button) run on it, so an
+  // untouched screen stops changing and is no longer drawn; a touch sets them going again
+  // from where they stood.
+  static constexpr double kAmbientRest = 15;
+  double ambientTime() const { return ambientTime_; }
+  float ambientDeltaTime() const { return ambientDeltaTime_; }
+  void NoteInput() { sinceInput_ = 0; }
+
   // Called once per frame by the engine (or by a test) with the real time that passed.
   void Advance(double unscaledDt);
   void Reset();
 
  private:
-  double time_ = 0, unscaledTime_ = 0;
-  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0, ambientTime_ = 0, sinceInput_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, ambientDeltaTime_ = 0;
   int64_t frameCount_ = 0;
 };
 

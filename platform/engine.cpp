@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -67,6 +70,7 @@ void Engine::SwitchScene(const std::string& name) {
   auto it = builders_.find(name);
   if (it == builders_.end()) return;
   if (scene_) scene_->DestroyNow();
+  sweep_.clear();
   scene_ = std::make_unique<Node>(name);
   scene_->anchorMin = scene_->anchorMax = scene_->pivot = {0, 0};
   scene_->sizeDelta = canvas_;
@@ -88,6 +92,7 @@ void Engine::DontDestroyOnLoad(Node* node) {
 void Engine::UnloadAll() {
   scene_->DestroyNow();
   persistent_->DestroyNow();
+  sweep_.clear();
   scene_ = std::make_unique<Node>("Scene");
   persistent_ = std::make_unique<Node>("DontDestroyOnLoad");
   for (Node* root : {scene_.get(), persistent_.get()}) {
@@ -162,29 +167,42 @@ void Engine::Frame(double dt) {
   }
   Clock::Get().Advance(dt);
 
-  std::vector<Component*> all;
-  Collect(persistent_.get(), all);
-  Collect(scene_.get(), all);
-  std::vector<NodeRef> owners;
-  owners.reserve(all.size());
-  for (Component* c : all) owners.push_back(c->node()->ref());
-  // A component destroyed earlier in this frame is skipped (its node handle is gone or it is flagged).
-  auto alive = [&](size_t i) { return owners[i] && all[i]->isActiveAndEnabled() && all[i]->live_; };
-  for (size_t i = 0; i < all.size(); ++i) {
+  // The components of active nodes, collected again only when some node's activity changed.
+  if (Node::activityChanges() != sweptAt_ || sweep_.empty()) {
+    std::vector<Component*> all;
+    Collect(persistent_.get(), all);
+    Collect(scene_.get(), all);
+    sweep_.clear();
+    sweep_.reserve(all.size());
+    for (Component* c : all) sweep_.push_back({c, c->node()->ref()});
+    sweptAt_ = Node::activityChanges();
+  }
+  // A component destroyed or hidden earlier in this frame is skipped (its node handle is gone
+  // or it is flagged); while no node changed its activity, every collected node is still active.
+  const uint64_t collectedAt = sweptAt_;
+  const size_t count = sweep_.size();
+  auto alive = [&](size_t i) {
+    const Swept& s = sweep_[i];
+    if (!s.owner || !s.c->live_) return false;
+    if (Node::activityChanges() == collectedAt) return s.c->enabled_ && !s.c->destroyed_;
+    return s.c->isActiveAndEnabled();
+  };
+  for (size_t i = 0; i < count; ++i) {
     if (!alive(i)) continue;
-    if (!all[i]->started_) {
-      all[i]->started_ = true;
-      all[i]->Start();
+    Component* c = sweep_[i].c;
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
       if (!alive(i)) continue;
     }
-    all[i]->Update();
+    if (!c->noUpdate_) c->Update();
   }
   for (size_t h = 0; h < hooks_.size(); ++h) {
     auto hook = hooks_[h].second;  // a hook may remove itself
     hook();
   }
-  for (size_t i = 0; i < all.size(); ++i)
-    if (alive(i) && all[i]->started_) all[i]->LateUpdate();
+  for (size_t i = 0; i < count; ++i)
+    if (alive(i) && sweep_[i].c->started_ && !sweep_[i].c->noLateUpdate_) sweep_[i].c->LateUpdate();
   EndOfFrame();
 }
 
@@ -250,7 +268,7 @@ float GroupAlpha(const Node* n, float parentAlpha) {
 }
 
 struct Walker {
-  RenderBackend* backend;
+  DrawList* list;
   Affine canvasToPixels;
   void Walk(Node* n, Affine parentToCanvas, float alpha) {
     if (!n->activeSelf() || n->destroyed()) return;
@@ -262,24 +280,71 @@ struct Walker {
     }
     alpha = GroupAlpha(n, alpha);
     if (alpha <= 0.001f) return;
-    DrawContext ctx{backend, canvasToPixels * toCanvas, alpha};
+    DrawContext ctx{list, canvasToPixels * toCanvas, alpha};
     for (auto& c : n->components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
     for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), toCanvas, alpha);
+    if (auto* layer = n->GetComponent<CachedLayer>(); layer && layer->enabled()) list->Mark(layer->id());
   }
 };
 }  // namespace
 
-void Engine::Render() {
-  if (!renderer) return;
-  renderer->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
+bool Engine::Render() {
+  lastDrawn_ = false;
+  if (!renderer) return false;
+  if (!recording_) recording_ = std::make_unique<DrawList>();
+  recording_->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
   Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
-  Walker w{renderer, flip};
+  Walker w{recording_.get(), flip};
   w.Walk(scene_.get(), Affine{}, 1);
   w.Walk(persistent_.get(), Affine{}, 1);
+  // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
   for (ImageEffect* effect : imageEffects_)
-    if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*renderer, pixelW_, pixelH_);
+    if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
+  const bool sameBackend = drawn_ && drawnBy_ == renderer;
+  if (!redraw_ && sameBackend && *recording_ == *drawn_) {
+    ++renderStats_.skipped;
+    return false;
+  }
+  // The frame up to the last cached layer whose part of the frame did not change comes from
+  // its kept image; the layers after it are kept anew once their part holds still.
+  const size_t same = sameBackend ? recording_->FirstDifference(*drawn_) : 0;
+  const auto& marks = recording_->marks();
+  auto heldBefore = [&](const DrawList::LayerMark& m) {
+    if (!sameBackend) return false;
+    for (const auto& d : drawn_->marks())
+      if (d == m) return true;
+    return false;
+  };
+  // The deepest layer whose part of the frame is the same as last frame's: its kept image
+  // stands for everything before it. One image is kept at a time (a full screen each).
+  const DrawList::LayerMark* stable = nullptr;
+  for (size_t i = marks.size(); i-- > 0 && !stable;)
+    if (marks[i].end <= same && heldBefore(marks[i])) stable = &marks[i];
+  renderer->Begin(recording_->width(), recording_->height(), recording_->clear());
+  size_t from = 0;
+  uint64_t kept = 0;
+  if (stable) {
+    if (stable->id == keptImage_ && renderer->ReuseImage(stable->id)) {
+      ++renderStats_.reused;
+    } else {
+      // The part held still for a frame now: keep it, it is likely to stay.
+      recording_->ReplayRange(*renderer, 0, stable->end);
+      renderer->KeepImage(stable->id);
+    }
+    from = stable->end;
+    kept = stable->id;
+  }
+  if (keptImage_ && keptImage_ != kept) renderer->ForgetImage(keptImage_);
+  keptImage_ = kept;
+  recording_->ReplayRange(*renderer, from, recording_->size());
   renderer->End();
+  std::swap(recording_, drawn_);
+  drawnBy_ = renderer;
+  redraw_ = false;
+  lastDrawn_ = true;
+  ++renderStats_.drawn;
+  return true;
 }
 
 void Engine::AddImageEffect(ImageEffect* effect) {
@@ -358,6 +423,7 @@ bool GroupsInteractable(const Node* n) {
 }  // namespace
 
 void Engine::Dispatch(const InputEvent& e) {
+  if (e.type != InputEvent::FocusLost && e.type != InputEvent::Quit) Clock::Get().NoteInput();
   PointerEvent pe;
   pe.pointerId = e.pointerId;
   pe.button = e.button;

@@ -13,6 +13,7 @@
 namespace mw {
 
 class RenderBackend;
+class DrawList;
 class TextEngine;
 class Audio;
 class Camera;
@@ -92,7 +93,16 @@ class Engine {
   int AddFrameHook(std::function<void()> hook);
   void RemoveFrameHook(int id);
   bool quitRequested = false;
-  void Render();
+  // Records the frame's drawing and hands it to the renderer, unless it would draw exactly
+  // what the last drawn frame drew (then nothing is drawn or presented). True when drawn.
+  bool Render();
+  // The next Render draws even when nothing changed (a window exposed, a benchmark).
+  void Invalidate() { redraw_ = true; }
+  bool lastFrameDrawn() const { return lastDrawn_; }
+  struct RenderStats {
+    uint64_t drawn = 0, skipped = 0, reused = 0;  // frames drawn, frames skipped, kept images copied
+  };
+  const RenderStats& renderStats() const { return renderStats_; }
 
   // --- pointer helpers
   Affine NodeToCanvas(const Node* node) const;
@@ -124,6 +134,12 @@ class Engine {
   std::vector<Delayed> delayed_;
   std::vector<Component*> destroyComponents_;
   std::vector<InputEvent> pending_;
+  struct Swept {
+    Component* c;
+    NodeRef owner;
+  };
+  std::vector<Swept> sweep_;  // components of active nodes as last collected
+  uint64_t sweptAt_ = ~uint64_t{0};
   std::vector<std::pair<int, std::function<void()>>> hooks_;
   int nextHook_ = 1;
   int pixelW_ = 540, pixelH_ = 960;
@@ -131,6 +147,11 @@ class Engine {
   float scale_ = 0.5f;
   bool focused_ = true;
   uint64_t frame_ = 0;
+  std::unique_ptr<DrawList> drawn_, recording_;  // the last drawn frame, and this one
+  RenderBackend* drawnBy_ = nullptr;
+  bool redraw_ = true, lastDrawn_ = false;
+  uint64_t keptImage_ = 0;  // the cached layer whose image holds the last drawn frame up to it
+  RenderStats renderStats_;
 
   struct Press {
     NodeRef target;      // node whose component handles the press

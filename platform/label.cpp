@@ -119,13 +119,19 @@ const TextLayout* Label::Layout() {
       l = std::move(best);
     }
     layout_ = std::make_unique<TextLayout>(std::move(l));
+    layout_->generation = TextLayout::NextGeneration();
     layoutKey_ = key;
     renderedSize_ = size;
   }
   // Colour is no layout input: untagged runs follow the label colour as it animates.
   Color base = color.WithAlpha(1);
+  bool recoloured = false;
   for (auto& run : layout_->runs)
-    if (run.baseColor) run.color = base;
+    if (run.baseColor && !(run.color == base)) {
+      run.color = base;
+      recoloured = true;
+    }
+  if (recoloured) layout_->generation = TextLayout::NextGeneration();
   return layout_.get();
 }
 
@@ -164,6 +170,7 @@ void Label::Draw(const DrawContext& ctx) {
   cmd.toPixels = ctx.toPixels;
   cmd.layout = Layout();
   cmd.tint = Color(1, 1, 1, a);
+  cmd.generation = cmd.layout->generation;
   ctx.backend->Text(cmd);
 }
 

@@ -45,6 +45,7 @@ Node* Node::CreateChild(std::string childName) { return AddChild(std::make_uniqu
 Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
   Node* raw = child.get();
   bool wasActive = raw->activeInHierarchy() && raw->live();
+  ++activityChanges_;
   raw->parent_ = this;
   if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
   children_.insert(children_.begin() + index, std::move(child));
@@ -60,6 +61,7 @@ std::unique_ptr<Node> Node::Detach() {
   std::unique_ptr<Node> self = std::move(*it);
   sib.erase(it);
   bool wasActive = activeInHierarchy() && live_;
+  ++activityChanges_;
   parent_ = nullptr;
   if (wasActive) DeactivateComponents();
   return self;
@@ -154,6 +156,7 @@ bool Node::activeInHierarchy() const {
 void Node::SetActive(bool active) {
   if (active_ == active) return;
   bool was = activeInHierarchy() && live_;
+  ++activityChanges_;
   active_ = active;
   RefreshActivity(was);
 }
@@ -214,6 +217,7 @@ void Node::SetLiveRecursive(bool live) {
 }
 
 void Node::AttachComponent(std::unique_ptr<Component> c) {
+  ++activityChanges_;
   Component* raw = c.get();
   raw->node_ = this;
   components_.push_back(std::move(c));
@@ -229,6 +233,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
 
 void Node::DestroyNow() {
   if (destroyed_) return;
+  ++activityChanges_;
   if (live_ && activeInHierarchy()) DeactivateComponents();
   destroyed_ = true;
   for (auto& ch : children_) ch->DestroyNow();
@@ -245,6 +250,7 @@ void Node::DestroyImmediate() {
 }
 
 void Node::PurgeDestroyedComponents() {
+  ++activityChanges_;  // freed components leave every list that held them
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](auto& c) { return c->destroyed_; }),
                     components_.end());

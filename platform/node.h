@@ -43,8 +43,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults note that they are not overridden, so the frame stops calling them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focus) {}
@@ -67,6 +68,7 @@ class Component {
   friend class Engine;
   Node* node_ = nullptr;
   bool enabled_ = true;
+  bool noUpdate_ = false, noLateUpdate_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable not yet
@@ -107,6 +109,10 @@ class Node {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
+  // Counts every change that can alter which nodes are active in their hierarchy (a node
+  // shown or hidden, attached, detached or destroyed), so a frame's sweep knows when its
+  // list of active components can still be trusted without walking up the tree.
+  static uint64_t activityChanges() { return activityChanges_; }
   // Destroys the subtree now and frees it (Engine::Destroy waits for the frame end).
   // The caller must not touch this node afterwards.
   void DestroyImmediate();
@@ -175,6 +181,7 @@ class Node {
   friend class Engine;
   friend class Component;
   friend class NodeRef;
+  static inline uint64_t activityChanges_ = 0;
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshActivity(bool wasActive);  // deliver enable/disable after a change
   void SetLiveRecursive(bool live);

@@ -1,6 +1,7 @@
 #pragma once
 // What the interface asks a backend to draw. Coordinates handed to a backend are pixels
 // with the origin at the top left (the engine flips the canvas for it).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +26,15 @@ struct QuadCmd {
   float fillAmount = 1;
   bool fillFromEnd = false;
   bool preserveAspect = false;
+  bool operator==(const QuadCmd&) const = default;
 };
 
 struct TextCmd {
   Affine toPixels;
   const TextLayout* layout = nullptr;
   Color tint;  // multiplies every run's colour (alpha from groups)
+  uint64_t generation = 0;  // the layout's, so an edited layout at the same address differs
+  bool operator==(const TextCmd&) const = default;
 };
 
 struct MeshCmd {
@@ -38,7 +42,9 @@ struct MeshCmd {
   std::vector<Vec2> vertices;
   std::vector<Color> colors;  // one per vertex, or one for all
   std::vector<int> indices;   // triangles
+  bool operator==(const MeshCmd&) const = default;
 };
+
 
 class RenderBackend {
  public:
@@ -47,6 +53,12 @@ class RenderBackend {
   virtual void Quad(const QuadCmd& q) = 0;
   virtual void Text(const TextCmd& t) = 0;
   virtual void Mesh(const MeshCmd& m) = 0;
+  // Kept images of the frame as drawn so far (see CachedLayer). ReuseImage draws image id
+  // over the whole frame and is true when the backend still holds it at this frame's size;
+  // KeepImage stores the frame as drawn up to now under id. Backends may keep none.
+  virtual bool ReuseImage(uint64_t id) { return false; }
+  virtual void KeepImage(uint64_t id) {}
+  virtual void ForgetImage(uint64_t id) {}
   virtual void End() = 0;  // present (window) or keep (offscreen)
   virtual bool SavePNG(const std::string& path) = 0;
 };

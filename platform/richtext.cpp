@@ -10,6 +10,12 @@
 
 namespace mw {
 
+uint64_t TextLayout::NextGeneration() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+
 // --- UTF-8
 
 size_t Utf8Length(std::string_view s) {

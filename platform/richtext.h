@@ -147,6 +147,8 @@ struct TextLayout {
   Color outlineColor{0, 0, 0, 0};
   float outlineWidth = 0;  // em units, when outlineColor is visible
   bool overflow = false;   // does not fit the rectangle
+  uint64_t generation = 0;  // changes whenever the layout's runs change
+  static uint64_t NextGeneration();
 };
 
 // Font metrics through a TextEngine, or the fixed fallback (0.55 em per character).

@@ -8,6 +8,11 @@
 
 namespace mw {
 
+CachedLayer::CachedLayer() {
+  static uint64_t next = 0;
+  id_ = ++next;
+}
+
 void Image::Draw(const DrawContext& ctx) {
   if (!ctx.backend || color.a * ctx.alpha <= 0.001f) return;
   QuadCmd q;

@@ -119,6 +119,18 @@ class Toggle : public Component {
   void OnEnable() override;
 };
 
+// Everything the frame draws up to and including this subtree (the sky, its glows, a list
+// at rest) is kept as one image and copied while none of it changes: blending large soft
+// shapes pixel by pixel is what a phone's frame would otherwise spend most on.
+class CachedLayer : public Component {
+ public:
+  CachedLayer();
+  uint64_t id() const { return id_; }
+
+ private:
+  uint64_t id_;
+};
+
 // Alpha, interactivity and hit blocking for a whole subtree.
 class CanvasGroup : public Component {
  public:

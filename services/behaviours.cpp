@@ -9,7 +9,7 @@
 
 namespace mw {
 
-void Rotator::LateUpdate() { node()->rotation += -Clock::Get().deltaTime() * rotSpeed; }
+void Rotator::LateUpdate() { node()->rotation += -Clock::Get().ambientDeltaTime() * rotSpeed; }
 
 void KeepAngleLevel::LateUpdate() {
   float parents = 0;

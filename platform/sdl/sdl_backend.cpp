@@ -39,8 +39,7 @@ class SdlBackend : public Backend {
       SDL_StartTextInput();
     }
     if (o.audio && !o.headless) {
-      auto sdl = std::make_unique<SdlAudio>();
-      if (sdl->open()) audio_ = std::move(sdl);
+      audio_ = std::make_unique<SdlAudio>();  // silent until a sound can be heard
     }
     if (!audio_) audio_ = std::make_unique<NullAudio>();
     return true;
@@ -84,6 +83,9 @@ class SdlBackend : public Backend {
     SDL_Event e;
     std::vector<InputEvent> events;
     while (SDL_PollEvent(&e)) {
+      bool lost = e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET;
+      if (lost) render_->ForgetImages();
+      if (lost || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)) engine.Invalidate();
       size_t before = events.size();
       input_.Translate(e, map, &events);
       for (size_t i = before; i < events.size(); ++i)
@@ -115,6 +117,10 @@ class SdlBackend : public Backend {
   double Now() const override { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
   void Sleep(double seconds) override {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+  }
+  void WaitForInput(double seconds) override {
+    if (headless_) return Sleep(seconds);
+    if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
   }
 
  private:

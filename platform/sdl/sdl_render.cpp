@@ -1,13 +1,14 @@
 #include "platform/sdl/sdl_render.h"
 
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/storage.h"
 
@@ -162,7 +163,6 @@ bool SdlRenderBackend::InitRenderer(std::string* error) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning(std::string("PNG support missing: ") + IMG_GetError());
   return true;
 }
 
@@ -184,7 +184,11 @@ void SdlRenderBackend::DropTextures() {
   for (auto& [k, list] : texts_)
     for (auto& t : list) SDL_DestroyTexture(t.tex);
   texts_.clear();
-  stats_.textTextures = stats_.shapeTextures = stats_.spriteTextures = 0;
+  for (auto& [k, img] : images_) FreeImage(img);
+  images_.clear();
+  for (auto& [k, g] : gradients_) SDL_DestroyTexture(g.tex);
+  gradients_.clear();
+  stats_.textTextures = stats_.shapeTextures = stats_.spriteTextures = stats_.gradientTextures = 0;
 }
 
 void SdlRenderBackend::ResizeSurface(int w, int h) {
@@ -265,6 +269,26 @@ void SdlRenderBackend::EvictUnused() {
                list.end());
     it = list.empty() ? texts_.erase(it) : std::next(it);
   }
+  auto evict = [&](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (frame_ - it->second.used > kEvictAfterFrames) {
+        SDL_DestroyTexture(it->second.tex);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  evict(gradients_);
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (frame_ - it->second.used > kEvictAfterFrames) {
+      FreeImage(it->second);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  stats_.gradientTextures = static_cast<int>(gradients_.size());
   stats_.shapeTextures = static_cast<int>(shapes_.size());
   int n = 0;
   for (auto& [k, list] : texts_) n += static_cast<int>(list.size());
@@ -274,8 +298,10 @@ void SdlRenderBackend::EvictUnused() {
 bool SdlRenderBackend::SavePNG(const std::string& path) {
   if (!renderer_) return false;
   if (surface_) {
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-      Log::Error("Screenshot failed: " + path + ": " + IMG_GetError());
+    SDL_RenderFlush(renderer_);
+    std::string error;
+    if (!SavePng(surface_, path, &error)) {
+      Log::Error("Screenshot failed: " + path + ": " + error);
       return false;
     }
     return true;
@@ -284,10 +310,11 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) return false;
   SDL_SetRenderTarget(renderer_, target_);
+  std::string error = "cannot read the window";
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-            IMG_SavePNG(shot, path.c_str()) == 0;
+            SavePng(shot, path, &error);
   SDL_SetRenderTarget(renderer_, nullptr);
-  if (!ok) Log::Error("Screenshot failed: " + path + ": " + SDL_GetError());
+  if (!ok) Log::Error("Screenshot failed: " + path + ": " + error);
   SDL_FreeSurface(shot);
   return ok;
 }
@@ -320,8 +347,7 @@ bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine&
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   if (dst.w <= 0 || dst.h <= 0) return true;
   if (!tex) {
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(renderer_, &dst);
+    FillRect(dst, col);
     return true;
   }
   if (tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;  // mirrored: triangles
@@ -381,13 +407,18 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
   if (!s) return nullptr;
   float half = n / 2.f;
   float innerHalf = half - t, innerR = std::max(0.f, radius - t);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
+  // The shape is symmetric about both axes: one quadrant is computed and mirrored.
+  Uint32* px0 = static_cast<Uint32*>(s->pixels);
+  const int stride = s->pitch / 4, mid = n / 2;
+  for (int y = 0; y <= mid; ++y)
+    for (int x = 0; x <= mid; ++x) {
       float px = x + 0.5f - half, py = y + 0.5f - half;
       float cov = std::clamp(0.5f - RoundedBoxDistance(px, py, half, static_cast<float>(radius)), 0.f, 1.f);
       if (t > 0) cov = std::clamp(cov - std::clamp(0.5f - RoundedBoxDistance(px, py, innerHalf, innerR), 0.f, 1.f), 0.f, 1.f);
       auto a = static_cast<Uint32>(std::lround(cov * 255));
-      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = (a << 24) | 0xFFFFFFu;
+      Uint32 v = (a << 24) | 0xFFFFFFu;
+      px0[y * stride + x] = px0[y * stride + (n - 1 - x)] = v;
+      px0[(n - 1 - y) * stride + x] = px0[(n - 1 - y) * stride + (n - 1 - x)] = v;
     }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
@@ -429,7 +460,10 @@ void SdlRenderBackend::Quad(const QuadCmd& q) {
     size_t level = 0;
     while (level + 1 < sp->levels.size() && sp->widths[level + 1] >= want) ++level;
     polys.push_back({{{r.x, r.y}, {0, 1}}, {{r.xMax(), r.y}, {1, 1}}, {{r.xMax(), r.yMax()}, {1, 0}}, {{r.x, r.yMax()}, {0, 0}}});
-    Draw(sp->levels[level], polys, q.toPixels, q.color, clip);
+    SDL_Texture* tex = sp->levels[level];
+    bool opaque = sp->opaque && q.color.a >= 1 && !clipped;
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Draw(tex, polys, q.toPixels, q.color, clip);
     return;
   }
 
@@ -486,11 +520,19 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
   corner(x1 - cp, y0, 1 - cu, 0);
   corner(x0, y1 - cp, 0, 1 - cu);
   corner(x1 - cp, y1 - cp, 1 - cu, 1 - cu);
-  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   SDL_FRect bands[3] = {{x0 + cp, y0, x1 - x0 - 2 * cp, cp}, {x0, y0 + cp, x1 - x0, y1 - y0 - 2 * cp}, {x0 + cp, y1 - cp, x1 - x0 - 2 * cp, cp}};
   for (const auto& band : bands)
-    if (band.w > 0 && band.h > 0) SDL_RenderFillRectF(renderer_, &band);
+    if (band.w > 0 && band.h > 0) FillRect(band, col);
   return true;
+}
+
+// An opaque fill replaces the pixels: blending them one by one costs the software renderer
+// several times as much for the same picture.
+void SdlRenderBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectF(renderer_, &r);
+  if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
@@ -498,9 +540,7 @@ SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
   if (it != sprites_.end()) return &it->second;
   SpriteTex& sp = sprites_[name];
   std::string path = Assets::Path("sprites/" + name + ".png");
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  SDL_Surface* s = LoadPng(path, nullptr);
   if (!s) {
     sp.missing = true;
     Log::Warning("<color=red>Sprite not found: </color>" + name);
@@ -508,6 +548,13 @@ SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
   }
   sp.w = s->w;
   sp.h = s->h;
+  sp.opaque = true;
+  for (int y = 0; y < s->h && sp.opaque; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if ((static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] >> 24) != 255) {
+        sp.opaque = false;
+        break;
+      }
   while (s) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     if (t) {
@@ -625,6 +672,7 @@ void SdlRenderBackend::Text(const TextCmd& cmd) {
 
 void SdlRenderBackend::Mesh(const MeshCmd& m) {
   if (!renderer_ || m.vertices.empty() || m.colors.empty()) return;
+  if (GradientRect(m)) return;
   verts_.clear();
   verts_.reserve(m.vertices.size());
   for (size_t i = 0; i < m.vertices.size(); ++i) {
@@ -645,6 +693,126 @@ void SdlRenderBackend::Mesh(const MeshCmd& m) {
   }
   if (!indices_.empty())
     SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+}
+
+bool SdlRenderBackend::GradientRect(const MeshCmd& m) {
+  if (m.vertices.size() != 4 || m.colors.size() != 4 || m.indices.size() != 6 || !AxisAligned(m.toPixels)) return false;
+  // Two triangles sharing the diagonal 0-2, as a rectangle is given.
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    if (m.indices[i] != kQuad[i]) return false;
+  Vec2 p[4];
+  for (int i = 0; i < 4; ++i) p[i] = m.toPixels.Apply(m.vertices[i]);
+  // 0-1 and 3-2 are horizontal edges of one colour each.
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  if (!same(p[0].y, p[1].y) || !same(p[3].y, p[2].y) || !same(p[0].x, p[3].x) || !same(p[1].x, p[2].x)) return false;
+  if (!(m.colors[0] == m.colors[1]) || !(m.colors[2] == m.colors[3])) return false;
+  float x0 = std::round(std::min(p[0].x, p[1].x)), x1 = std::round(std::max(p[0].x, p[1].x));
+  float y0 = std::round(std::min(p[0].y, p[3].y)), y1 = std::round(std::max(p[0].y, p[3].y));
+  int h = static_cast<int>(y1 - y0);
+  if (x1 <= x0 || h <= 0 || h > 8192) return false;
+  // The colour at the top of the drawing first.
+  bool firstOnTop = p[0].y <= p[3].y;
+  SDL_Color top = ToSdl(firstOnTop ? m.colors[0] : m.colors[3]), bottom = ToSdl(firstOnTop ? m.colors[3] : m.colors[0]);
+  auto pack = [](SDL_Color c) { return (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b; };
+  auto key = std::make_tuple(pack(top), pack(bottom), h);
+  CachedTex& g = gradients_[key];
+  if (!g.tex) {
+    g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, h);
+    if (!g.tex) {
+      gradients_.erase(key);
+      return false;
+    }
+    std::vector<Uint32> column(h);
+    for (int y = 0; y < h; ++y) {
+      float t = h == 1 ? 0 : (y + 0.5f) / h;
+      auto mix = [&](Uint8 a, Uint8 b) { return static_cast<Uint32>(std::lround(a + (b - a) * t)); };
+      column[y] = (mix(top.a, bottom.a) << 24) | (mix(top.r, bottom.r) << 16) | (mix(top.g, bottom.g) << 8) | mix(top.b, bottom.b);
+    }
+    SDL_UpdateTexture(g.tex, nullptr, column.data(), 4);
+    SDL_SetTextureScaleMode(g.tex, SDL_ScaleModeNearest);
+    g.w = 1;
+    g.h = h;
+    stats_.gradientTextures = static_cast<int>(gradients_.size());
+  }
+  g.used = frame_;
+  bool opaque = top.a == 255 && bottom.a == 255;
+  SDL_SetTextureBlendMode(g.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FRect dst{x0, y0, x1 - x0, static_cast<float>(h)};
+  SDL_RenderCopyF(renderer_, g.tex, nullptr, &dst);
+  return true;
+}
+
+// --- kept images of the frame
+
+void SdlRenderBackend::FreeImage(KeptImage& k) {
+  if (k.tex) SDL_DestroyTexture(k.tex);
+  if (k.surface) SDL_FreeSurface(k.surface);
+  k.tex = nullptr;
+  k.surface = nullptr;
+}
+
+bool SdlRenderBackend::ReuseImage(uint64_t id) {
+  auto it = images_.find(id);
+  if (!renderer_ || it == images_.end()) return false;
+  KeptImage& k = it->second;
+  int w = 0, h = 0;
+  OutputSize(&w, &h);
+  if (k.w != w || k.h != h) return false;
+  k.used = frame_;
+  if (surface_) {
+    if (!k.surface) return false;
+    SDL_RenderFlush(renderer_);  // what was asked before lands first
+    return SDL_BlitSurface(k.surface, nullptr, surface_, nullptr) == 0;
+  }
+  if (!k.tex) return false;
+  return SDL_RenderCopy(renderer_, k.tex, nullptr, nullptr) == 0;
+}
+
+void SdlRenderBackend::ForgetImage(uint64_t id) {
+  auto it = images_.find(id);
+  if (it == images_.end()) return;
+  FreeImage(it->second);
+  images_.erase(it);
+}
+
+void SdlRenderBackend::KeepImage(uint64_t id) {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  OutputSize(&w, &h);
+  if (w <= 0 || h <= 0) return;
+  KeptImage& k = images_[id];
+  if (k.w != w || k.h != h) FreeImage(k);
+  k.w = w;
+  k.h = h;
+  k.used = frame_;
+  bool ok = false;
+  if (surface_) {
+    if (!k.surface) k.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (k.surface) {
+      SDL_RenderFlush(renderer_);
+      SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+      SDL_SetSurfaceBlendMode(k.surface, SDL_BLENDMODE_NONE);
+      ok = SDL_BlitSurface(surface_, nullptr, k.surface, nullptr) == 0;
+    }
+  } else if (target_) {
+    if (!k.tex) {
+      k.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (k.tex) SDL_SetTextureBlendMode(k.tex, SDL_BLENDMODE_NONE);
+    }
+    if (k.tex) {
+      SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderTarget(renderer_, k.tex);
+      ok = SDL_RenderCopy(renderer_, target_, nullptr, nullptr) == 0;
+      SDL_SetRenderTarget(renderer_, target_);
+    }
+  }
+  if (!ok) {
+    FreeImage(k);
+    images_.erase(id);
+    return;
+  }
+  ++stats_.imagesKept;
 }
 
 }  // namespace mw

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -33,10 +34,15 @@ class SdlRenderBackend : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  bool ReuseImage(uint64_t id) override;
+  void KeepImage(uint64_t id) override;
+  void ForgetImage(uint64_t id) override;
   void End() override;
   bool SavePNG(const std::string& path) override;
 
   bool offscreen() const { return surface_ != nullptr; }
+  // The device lost what textures held: everything is made again as it is drawn.
+  void ForgetImages() { DropTextures(); }
   SDL_Window* window() const { return window_; }
   // Pixels of the drawing area (a window's may exceed its size in screen points).
   void OutputSize(int* w, int* h) const;
@@ -47,6 +53,8 @@ class SdlRenderBackend : public RenderBackend {
     int textTextures = 0;    // run textures alive now
     int shapeTextures = 0;
     int spriteTextures = 0;
+    int imagesKept = 0;  // frame images stored since the start
+    int gradientTextures = 0;
   };
   const Stats& stats() const { return stats_; }
 
@@ -66,7 +74,20 @@ class SdlRenderBackend : public RenderBackend {
     std::vector<int> widths;
     int w = 0, h = 0;
     bool missing = false;
+    bool opaque = false;  // every pixel: drawn without blending when untinted
   };
+  struct CachedTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  struct KeptImage {
+    SDL_Texture* tex = nullptr;      // a window's frame lives in a texture
+    SDL_Surface* surface = nullptr;  // an offscreen frame in a surface
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  void FreeImage(KeptImage& k);
   struct TextTex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0, pixelSize = 0, outline = 0;
@@ -87,6 +108,9 @@ class SdlRenderBackend : public RenderBackend {
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
   bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
+  // A rectangle shaded from top to bottom, as a stretched column of pixels.
+  bool GradientRect(const MeshCmd& m);
+  void FillRect(const SDL_FRect& r, SDL_Color c);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -100,6 +124,8 @@ class SdlRenderBackend : public RenderBackend {
   std::map<std::pair<int, int>, ShapeTex> shapes_;
   std::map<std::string, SpriteTex> sprites_;
   std::unordered_map<std::string, std::vector<TextTex>> texts_;  // face, outline, text -> sizes
+  std::map<uint64_t, KeptImage> images_;
+  std::map<std::tuple<uint32_t, uint32_t, int>, CachedTex> gradients_;  // top, bottom, height
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,23 +75,54 @@ TEST_F(SoundFolder, NullAudioKnowsClipsAndRecordsPlays) {
   EXPECT_FLOAT_EQ(audio.MixerDb("musicVolume"), -80);
 }
 
-TEST_F(SoundFolder, SdlAudioLoadsAndPlaysOnTheDummyDevice) {
+TEST_F(SoundFolder, SdlAudioOpensAtTheFirstAudibleSoundAndPlaysOnTheDummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // a silent device that every machine has
   SdlAudio audio;
-  if (!audio.open()) GTEST_SKIP() << "no audio driver on this machine";
   auto names = audio.LoadFolder("Sound Effects");
   EXPECT_EQ(names.size(), 2u);
   EXPECT_TRUE(audio.HasClip("button_click"));
-  audio.PlayOneShot("button_click", 1);
-  audio.PlayOneShot("missing", 1);  // silently nothing
+  // Sound and music off: nothing opens the device.
+  audio.SetMixerDb("sfxVolume", -80);
   audio.SetMixerDb("musicVolume", -80);
-  EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 0);
+  audio.PlayOneShot("button_click", 1);
+  audio.PlayMusic("word_solve", 0.8f);
+  EXPECT_FALSE(audio.open());
+  // Music turned up: the wanted loop starts, which needs the device.
   audio.SetMixerDb("musicVolume", 0);
+  if (!audio.open()) GTEST_SKIP() << "no audio driver on this machine";
   EXPECT_FLOAT_EQ(audio.Gain("musicVolume"), 1);
   audio.SetMixerDb("sfxVolume", -6);
   EXPECT_NEAR(audio.Gain("sfxVolume"), 0.501f, 0.001f);
-  audio.PlayMusic("word_solve", 0.8f);
+  audio.PlayOneShot("button_click", 1);
+  audio.PlayOneShot("missing", 1);  // silently nothing
   audio.StopMusic();
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+TEST(SdlAudioMix, VoicesAddUpClampLoopAndEnd) {
+  std::array<SdlAudio::Voice, SdlAudio::kVoices + 1> voices{};
+  auto clip = [](std::vector<int16_t> s) { return std::make_shared<const SdlAudio::Samples>(std::move(s)); };
+  voices[0] = {clip({1000, 2000, 3000}), 0, 1.f, false};
+  voices[1] = {clip({30000, 30000}), 0, 0.5f, false};  // 15000 each
+  voices[SdlAudio::kVoices] = {clip({-100, 100}), 0, 1.f, true};  // the music loop
+  voices[2] = {clip({32767, 32767, 32767, 32767, 32767}), 0, 1.f, false};
+  std::vector<int16_t> out(5);
+  SdlAudio::Mix(voices, out.data(), out.size());
+  // Summed first, clamped once: the loud ones saturate, the last sample is the long voice
+  // less the loop's -100.
+  EXPECT_EQ(out, (std::vector<int16_t>{32767, 32767, 32767, 32767, 32667}));
+  EXPECT_FALSE(voices[0].clip);  // ended voices are freed
+  EXPECT_FALSE(voices[1].clip);
+  EXPECT_FALSE(voices[2].clip);
+  ASSERT_TRUE(voices[SdlAudio::kVoices].clip);
+  std::vector<int16_t> next(3);
+  SdlAudio::Mix(voices, next.data(), next.size());
+  EXPECT_EQ(next, (std::vector<int16_t>{100, -100, 100}));  // the loop goes on from where it was
 }
 
 }  // namespace

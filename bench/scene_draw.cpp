@@ -1,0 +1,296 @@
+// A drawn frame of every scene as a player meets it, through the real program (App, data
+// folder, driver) at 540x960 offscreen: start-up, menu, level list, level details, a level
+// with its keyboard open and the level-cleared panel. Each figure is one frame of logic and
+// a full drawing (the frame is marked changed first); "x_floor" divides it by SDL's floor
+// measured in the same run: clearing, one full-screen image copy and the present.
+// The Idle figures are frames in which nothing changed, as a phone would run them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "app/driver_script.h"
+#include "core/game_manager.h"
+#include "core/level.h"
+#include "core/ui_manager.h"
+#include "core/word_object.h"
+#include "economy/prefs.h"
+#include "framework/utf.h"
+#include "core/level_loader.h"
+#include "meta/menu_operator.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "time/time_manager.h"
+
+namespace mw {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+void ForgetProcessState() {
+  LevelData::current.reset();
+  LevelLoader::levels.clear();
+  LevelLoader::levelProgress.clear();
+  Prefs::Unload();
+  TimeManager::timedEvents.Clear();
+  MenuOperator::gameState = GameState::None;
+}
+
+// Clear, one opaque full-screen image and present: what SDL needs for any frame at all.
+double FloorSeconds() {
+  Engine engine;
+  BackendOptions o;
+  o.headless = true;
+  std::string error;
+  auto backend = Backend::Create(o, &error);
+  if (!backend) return 0;
+  backend->Attach(engine);
+  engine.RegisterScene("Floor", [](Node& root) {
+    Node* n = root.CreateChild("Image");
+    n->anchorMin = {0, 0};
+    n->anchorMax = {1, 1};
+    n->AddComponent<CachedLayer>();
+    n->AddComponent<Image>(Color(0.3f, 0.5f, 0.8f, 1));
+  });
+  engine.LoadScene("Floor");
+  for (int i = 0; i < 3; ++i) {
+    engine.Frame(1.0 / 60);
+    backend->Present(engine);
+  }
+  constexpr int kFrames = 300;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) {
+    engine.Invalidate();
+    backend->Present(engine);
+  }
+  double s = Seconds(std::chrono::steady_clock::now() - start).count() / kFrames;
+  engine.UnloadAll();
+  return s;
+}
+
+// The program started on a fresh data folder and played to a point by a driver script.
+class Session {
+ public:
+  Session(const std::string& level, const std::string& script) {
+    Log::SetMuted(true);
+    std::error_code ec;
+    dir_ = std::filesystem::temp_directory_path(ec) / ("mindweave_bench_scene_" + std::to_string(++count_));
+    std::filesystem::remove_all(dir_, ec);
+    ForgetProcessState();
+    RunOptions o;
+    o.headless = true;
+    o.dataDir = dir_.string();
+    o.level = level;
+    o.now = "2025-03-01 09:00:00";
+    app_ = std::make_unique<App>(o);
+    int code = 0;
+    if (!app_->Init(&error_, &code)) return;
+    if (!Play(script)) return;
+    ok_ = true;
+  }
+  ~Session() {
+    app_.reset();
+    ForgetProcessState();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool Play(const std::string& script) {
+    ScriptParse parsed = ParseScript(script);
+    if (!parsed.errors.empty()) {
+      error_ = parsed.errors.front();
+      return false;
+    }
+    Driver driver(*app_, parsed.commands);
+    if (driver.Run() != 0) {
+      error_ = driver.failure();
+      return false;
+    }
+    return true;
+  }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  App& app() { return *app_; }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path dir_;
+  std::unique_ptr<App> app_;
+  std::string error_;
+  bool ok_ = false;
+};
+
+constexpr const char* kTutorialDone = "write-file progress/welcome_progress.txt \"1#0#0#500\\n\"\n";
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The first level button of the free list after "Welcome", by its node name.
+std::string FirstLevelButton(Engine& engine) {
+  std::string found;
+  std::function<void(Node*)> walk = [&](Node* n) {
+    if (!found.empty() || !n->activeInHierarchy()) return;
+    if (n->name.rfind("Level: ", 0) == 0 && n->name.find('/') == std::string::npos && n->name != "Level: Welcome") {
+      found = n->name;
+      return;
+    }
+    for (size_t i = 0; i < n->childCount(); ++i) walk(n->child(i));
+  };
+  walk(engine.sceneRoot());
+  return found;
+}
+
+// Every answer of the level in an order a player can reach them, as driver lines.
+std::string SolveScript(const std::string& level) {
+  LevelLoader::LoadShippedLevels();
+  auto it = LevelLoader::levels.find(level);
+  if (it == LevelLoader::levels.end() || !it->second) return "";
+  std::map<int32_t, const WordData*> words;
+  std::deque<int32_t> queue;
+  std::set<int32_t> seen;
+  for (const WordData& w : it->second->levelDataValues) {
+    words[w.id] = &w;
+    if (w.type == WordData::Type::StartWord) {
+      queue.push_back(w.id);
+      seen.insert(w.id);
+    }
+  }
+  std::string script;
+  while (!queue.empty()) {
+    const WordData* w = words[queue.front()];
+    queue.pop_front();
+    if (w->type != WordData::Type::StartWord)
+      script += "enter-word " + std::to_string(w->id) + " " + Quote(ToU8(w->answer)) + "\nwait 1.5\n";
+    for (int32_t n : w->neighbours)
+      if (words.count(n) && seen.insert(n).second) queue.push_back(n);
+  }
+  ForgetProcessState();
+  return script;
+}
+
+std::unique_ptr<Session> Reach(const std::string& scene) {
+  if (scene == "Startup") return std::make_unique<Session>("", "");
+  if (scene == "Menu") return std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\nexpect-node PlayButton\n");
+  if (scene == "LevelList" || scene == "LevelDetails") {
+    auto s = std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node PlayButton\nwait 1.5\n");
+    if (s->ok() && scene == "LevelDetails") {
+      std::string button = FirstLevelButton(s->app().engine());
+      if (button.empty() || !s->Play("tap-node " + Quote(button) + "\nwait 1.5\nexpect-node CloseButton\n")) return nullptr;
+    }
+    return s;
+  }
+  if (scene == "Level") {
+    auto s = std::make_unique<Session>("grand_finale", "wait 3\n");
+    if (!s->ok()) return s;
+    for (auto& [id, wo] : GameManager::levelData)
+      if (wo && WordObject::IsOpen(wo->data.state) && wo->data.type != WordData::Type::PhantomWord) {
+        UIManager::ui->SelectWord(wo);
+        break;
+      }
+    s->Play("wait 1.5\nexpect-state WordPanel open\n");
+    return s;
+  }
+  if (scene == "LevelCleared") {
+    std::string solve = SolveScript("welcome");
+    return std::make_unique<Session>("welcome", "wait 2\n" + solve + "expect-node LevelClearedPanel\nwait 9\n");
+  }
+  return nullptr;
+}
+
+void DrawnFrame(benchmark::State& state, const std::string& scene, bool idle) {
+  double floor = FloorSeconds();
+  auto session = Reach(scene);
+  if (!session || !session->ok()) {
+    state.SkipWithError(("cannot reach " + scene + ": " + (session ? session->error() : "no script")).c_str());
+    return;
+  }
+  // Left alone long enough for the decorations to come to rest.
+  if (idle && !session->Play("wait 16\n")) {
+    state.SkipWithError(session->error().c_str());
+    return;
+  }
+  App& app = session->app();
+  Engine& engine = app.engine();
+  bool stepLogic = scene != "Startup";  // the loading scene would hand over to the menu
+  uint64_t drawnBefore = engine.renderStats().drawn;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (!idle) engine.Invalidate();
+    if (stepLogic)
+      app.Step(App::kFixedStep);
+    else
+      app.backend().Present(engine);
+  }
+  double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(1, state.iterations());
+  state.counters["floor_ms"] = floor * 1000;
+  state.counters["x_floor"] = floor > 0 ? perFrame / floor : 0;
+  state.counters["drawn"] = static_cast<double>(engine.renderStats().drawn - drawnBefore) / std::max<int64_t>(1, state.iterations());
+}
+
+void BM_DrawnFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, false); }
+void BM_IdleFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, true); }
+
+// The heaviest logic frame of a level: a word is selected (hint, clue line, keyboard and
+// boosters built, real fonts measuring every label) and its frame runs. Nothing is drawn.
+void BM_LevelFrameAfterSelection(benchmark::State& state) {
+  auto session = Reach("Level");
+  if (!session || !session->ok()) {
+    state.SkipWithError("cannot open the level");
+    return;
+  }
+  std::vector<WordObject*> open;
+  for (auto& [id, wo] : GameManager::levelData)
+    if (wo && WordObject::IsOpen(wo->data.state) && wo->data.type != WordData::Type::PhantomWord) open.push_back(wo);
+  if (open.size() < 2) {
+    state.SkipWithError("fewer than two open words");
+    return;
+  }
+  Engine& engine = session->app().engine();
+  size_t next = 0;
+  // Each iteration reports the heaviest of the frames that follow a selection (the tap's own
+  // frame, the panel opening, the keyboard arriving).
+  for (auto _ : state) {
+    double heaviest = 0;
+    for (int f = 0; f < 30; ++f) {
+      auto start = std::chrono::steady_clock::now();
+      if (f == 0) UIManager::ui->SelectWord(open[next++ % open.size()]);
+      engine.Frame(App::kFixedStep);
+      heaviest = std::max(heaviest, Seconds(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(heaviest);
+  }
+  state.counters["words"] = static_cast<double>(open.size());
+}
+BENCHMARK(BM_LevelFrameAfterSelection)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+BENCHMARK_CAPTURE(BM_DrawnFrame, Startup, "Startup")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Menu, "Menu")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, LevelList, "LevelList")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, LevelDetails, "LevelDetails")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Level, "Level")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, LevelCleared, "LevelCleared")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleFrame, Menu, "Menu")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdleFrame, LevelList, "LevelList")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdleFrame, Level, "Level")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace mw

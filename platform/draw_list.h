@@ -1,0 +1,59 @@
+#pragma once
+// A frame's draw commands in the order they were given. The engine records each frame here
+// first: a frame that would draw exactly what the last drawn frame drew is neither drawn nor
+// presented (an idle phone screen costs no battery), and the frame up to a cached layer is
+// copied from a kept image while it stays the same.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace mw {
+
+class DrawList : public RenderBackend {
+ public:
+  void Begin(int pixelWidth, int pixelHeight, Color clear) override;
+  void Quad(const QuadCmd& q) override;
+  void Text(const TextCmd& t) override;
+  void Mesh(const MeshCmd& m) override;
+  void End() override {}
+  bool SavePNG(const std::string&) override { return false; }
+
+  // Everything recorded so far is the frame up to cached layer id.
+  void Mark(uint64_t id);
+  struct LayerMark {
+    uint64_t id;
+    size_t end;  // commands before it
+    bool operator==(const LayerMark&) const = default;
+  };
+  const std::vector<LayerMark>& marks() const { return marks_; }
+
+  void Clear();
+  // Commands [from, to) into another backend, without Begin and End.
+  void ReplayRange(RenderBackend& into, size_t from, size_t to) const;
+  // The first command that differs from the other list's (size() when one list starts the other).
+  size_t FirstDifference(const DrawList& o) const;
+  bool operator==(const DrawList& o) const;
+  size_t size() const { return order_.size(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Color clear() const { return clear_; }
+
+ private:
+  enum class Kind : uint8_t { Quad, Text, Mesh };
+  struct Entry {
+    Kind kind;
+    uint32_t index;
+    bool operator==(const Entry&) const = default;
+  };
+  bool Same(const DrawList& o, size_t i) const;
+  int width_ = 0, height_ = 0;
+  Color clear_;
+  std::vector<Entry> order_;
+  std::vector<QuadCmd> quads_;
+  std::vector<TextCmd> texts_;
+  std::vector<MeshCmd> meshes_;
+  std::vector<LayerMark> marks_;
+};
+
+}  // namespace mw

@@ -1,0 +1,216 @@
+// What the engine hands a renderer: an unchanged frame is not drawn at all, and the part of
+// the frame up to a cached layer comes from a kept image once it has held still.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace mw {
+namespace {
+
+// Remembers each call by name; keeps the images it is asked to keep.
+class RecordingRenderer : public RenderBackend {
+ public:
+  std::vector<std::string> calls;
+  std::vector<uint64_t> images;
+  bool loseImages = false;  // a device that gives its textures up
+  void Begin(int, int, Color) override { calls.push_back("begin"); }
+  void Quad(const QuadCmd& q) override { calls.push_back("quad " + std::to_string(static_cast<int>(q.rect.w))); }
+  void Text(const TextCmd&) override { calls.push_back("text"); }
+  void Mesh(const MeshCmd&) override { calls.push_back("mesh"); }
+  void End() override { calls.push_back("end"); }
+  bool SavePNG(const std::string&) override { return false; }
+  bool ReuseImage(uint64_t id) override {
+    for (uint64_t i : images)
+      if (i == id && !loseImages) {
+        calls.push_back("reuse");
+        return true;
+      }
+    return false;
+  }
+  void KeepImage(uint64_t id) override {
+    calls.push_back("keep");
+    images.push_back(id);
+  }
+  void ForgetImage(uint64_t id) override { std::erase(images, id); }
+  std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+class RenderSkipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::Get().Reset();
+    engine.renderer = &renderer;
+    engine.RegisterScene("S", [this](Node& root) {
+      sky = root.CreateChild("Sky");
+      sky->AddComponent<Image>(Color(0, 0, 1, 1))->node()->sizeDelta = {100, 100};
+      layer = sky->AddComponent<CachedLayer>();
+      Node* glow = sky->CreateChild("Glow");
+      glow->sizeDelta = {40, 40};
+      glow->AddComponent<Image>(Color(1, 1, 1, 0.1f));
+      box = root.CreateChild("Box");
+      box->sizeDelta = {10, 10};
+      boxImage = box->AddComponent<Image>(Color(1, 0, 0, 1));
+    });
+    engine.LoadScene("S");
+    engine.Frame(1.0 / 60);
+  }
+  // One frame of logic and drawing; the renderer's calls of that frame.
+  std::vector<std::string> Draw() {
+    engine.Frame(1.0 / 60);
+    engine.Render();
+    return renderer.Take();
+  }
+  RecordingRenderer renderer;
+  Engine engine;
+  Node* sky = nullptr;
+  Node* box = nullptr;
+  Image* boxImage = nullptr;
+  CachedLayer* layer = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(RenderSkipTest, AFrameLikeTheLastDrawnIsNotDrawn) {
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "quad 10", "end"}));
+  EXPECT_TRUE(engine.lastFrameDrawn());
+  // Nothing moved: no drawing and no present. The layer held still for one frame, so the
+  // next drawn frame keeps it.
+  EXPECT_EQ(Draw(), Calls{});
+  EXPECT_FALSE(engine.lastFrameDrawn());
+  boxImage->color = Color(0, 1, 0, 1);
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "quad 10", "end"}));
+  box->anchoredPosition = {5, 0};
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "end"}));
+  EXPECT_EQ(engine.renderStats().skipped, 1u);
+}
+
+TEST_F(RenderSkipTest, InvalidateDrawsAnUnchangedFrame) {
+  Draw();
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "quad 10", "end"}));
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "end"}));
+}
+
+TEST_F(RenderSkipTest, AChangeInsideTheLayerDrawsItAgainAndKeepsItOnceStill) {
+  Draw();
+  engine.Invalidate();
+  Draw();  // kept
+  sky->child(0)->anchoredPosition = {1, 1};  // the glow moves
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "quad 10", "end"}));
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "quad 10", "end"}));
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "end"}));
+}
+
+TEST_F(RenderSkipTest, ALostImageIsDrawnAndKeptAgain) {
+  Draw();
+  engine.Invalidate();
+  Draw();
+  renderer.loseImages = true;
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "quad 10", "end"}));
+}
+
+TEST_F(RenderSkipTest, AHiddenLayerKeepsNothing) {
+  sky->SetActive(false);
+  Draw();
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 10", "end"}));
+}
+
+TEST(AmbientClock, RestsWhileNobodyTouchesAndGoesOnFromWhereItStood) {
+  Clock& c = Clock::Get();
+  c.Reset();
+  for (int i = 0; i < 60 * 20; ++i) c.Advance(1.0 / 60);
+  EXPECT_NEAR(c.ambientTime(), Clock::kAmbientRest, 0.02);
+  EXPECT_EQ(c.ambientDeltaTime(), 0.f);
+  EXPECT_NEAR(c.time(), 20, 1e-6);
+  c.NoteInput();
+  c.Advance(0.5);
+  EXPECT_NEAR(c.ambientTime(), Clock::kAmbientRest + 0.5, 0.02);
+  EXPECT_FLOAT_EQ(c.ambientDeltaTime(), 0.5f);
+  c.Reset();
+}
+
+// Counts its calls; hides or frees what the test says when it updates.
+class Counter : public Component {
+ public:
+  int updates = 0, lateUpdates = 0, starts = 0;
+  Node* hideOnUpdate = nullptr;
+  void Start() override { ++starts; }
+  void Update() override {
+    ++updates;
+    if (hideOnUpdate) hideOnUpdate->SetActive(false);
+  }
+  void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST(EngineSweep, ComponentsHiddenOrAddedBetweenFramesAreFollowed) {
+  Clock::Get().Reset();
+  Engine engine;
+  Counter* a = nullptr;
+  Counter* b = nullptr;
+  Node* bNode = nullptr;
+  engine.RegisterScene("S", [&](Node& root) {
+    a = root.CreateChild("A")->AddComponent<Counter>();
+    bNode = root.CreateChild("B");
+    b = bNode->AddComponent<Counter>();
+  });
+  engine.LoadScene("S");
+  engine.Frame(1.0 / 60);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(a->updates, 1);
+  EXPECT_EQ(b->updates, 1);
+  // Hidden in the middle of a frame: b misses that frame's update and every later one.
+  a->hideOnUpdate = bNode;
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(b->updates, 1);
+  EXPECT_EQ(b->lateUpdates, 1);
+  a->hideOnUpdate = nullptr;
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(b->updates, 1);
+  bNode->SetActive(true);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(b->updates, 2);
+  // A component added to a live node starts and updates from the next frame.
+  Counter* c = bNode->AddComponent<Counter>();
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(c->starts, 1);
+  EXPECT_EQ(c->updates, 1);
+  // A disabled component is skipped without any change of activity.
+  c->SetEnabled(false);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(c->updates, 1);
+  EXPECT_EQ(a->updates, 6);
+}
+
+TEST(EngineSweep, AComponentDestroyedAtTheFrameEndIsNotCalledAgain) {
+  Clock::Get().Reset();
+  Engine engine;
+  Counter* doomed = nullptr;
+  Counter* other = nullptr;
+  engine.RegisterScene("S", [&](Node& root) {
+    Node* n = root.CreateChild("N");
+    doomed = n->AddComponent<Counter>();
+    other = n->AddComponent<Counter>();
+  });
+  engine.LoadScene("S");
+  engine.Frame(1.0 / 60);
+  engine.Frame(1.0 / 60);
+  engine.Destroy(doomed);
+  engine.Frame(1.0 / 60);  // freed at this frame's end
+  engine.Frame(1.0 / 60);  // must not touch it (the sanitizer run would catch a use after free)
+  EXPECT_EQ(other->updates, 3);
+}
+
+}  // namespace
+}  // namespace mw
