@@ -665,6 +665,15 @@ const std::vector<Driver::Command>& Driver::Commands() {
            return d.Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
          return true;
        }},
+      {"activate-offer", 1, 1, "activate-offer PRODUCT_ID",
+       [](Driver& d, const ScriptCommand& c) {
+         // As a quest offers a pack: a timer offer starts its count-down and pops up.
+         ValuePackData* offer = Remote::FindValuePack(c.args[0]);
+         if (!offer) return d.Fail(c, "no offer with the product id \"" + c.args[0] + "\"");
+         offer->Activate();
+         d.Step();
+         return true;
+       }},
   };
   return table;
 }

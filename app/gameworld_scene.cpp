@@ -1,3 +1,4 @@
+#include "app/store_view.h"
 #include "app/gameworld_scene.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/store.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
 #include "framework/letter_layout.h"
@@ -549,6 +551,16 @@ void BuildGameWorldScene(Node& root) {
   ui->onPanelResized = [layout](float h) { layout->PanelResized(h); };
 
   BuildMessageLayer(root);
+  // The shop sheet stands over the board like a dialog: a drag across it moves nothing below.
+  if (Store* store = BuildStore(root)) board.cameraMove->blockingUI.push_back(store->node()->ref());
+  // The counters lead to the shop, as on every phone game.
+  for (auto [chip, type] : {std::pair{gems, ItemType::Gems}, std::pair{lives, ItemType::Life}}) {
+    chip->GetComponent<Image>()->raycastTarget = true;
+    const ItemType at = type;
+    chip->AddComponent<Button>()->onClick = [at] {
+      if (Store::s) Store::s->OpenStore(at, true);
+    };
+  }
   root.AddComponent<LevelKeys>();
   Node* transition = root.CreateChild("SceneTransition");
   transition->Stretch();

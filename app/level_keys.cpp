@@ -5,6 +5,7 @@
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/store.h"
 #include "platform/input.h"
 
 namespace mw {
@@ -13,6 +14,11 @@ void LevelKeys::Update() {
   UIManager* ui = UIManager::ui;
   for (const KeyEvent& k : Input::Get().keyEvents()) {
     if (!k.down) continue;
+    // The open shop covers the level: Escape closes it, other keys wait for the level.
+    if (Store::IsOpen()) {
+      if (k.key == Key::Escape) Store::s->CloseStore();
+      continue;
+    }
     if (k.key == Key::Escape) {
       if (ui && ui->keyboardOpen)
         ui->UnselectActiveWord(true);

@@ -8,9 +8,11 @@
 #include "app/message_layer.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "app/store_view.h"
 #include "app/ui_kit.h"
 #include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/uanim_object.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
@@ -294,6 +296,7 @@ void BuildMenuScene(Node& root) {
   (void)settings;
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   BuildMessageLayer(root);
+  BuildStore(root);
 
   // --- controllers: the catalogue's list first, then the menu, which reads it
   Node* controllers = root.CreateChild("MenuControllers");
@@ -363,8 +366,7 @@ void BuildMenuScene(Node& root) {
   tabFree->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Keys)); };
   tabPremium->onClick = [op] { op->OpenTab(static_cast<int>(UnlockType::Gems)); };
   shop->onClick = [] {
-    SoundManager::PlayOneShot("button_click", 1);
-    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+    if (Store::s) Store::s->OpenStore(static_cast<int>(ItemType::None));
   };
   howTo->onClick = [] {
     SoundManager::PlayOneShot("button_click", 1);

@@ -10,6 +10,7 @@
 #include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "framework/camera_move.h"
 #include "framework/text_format.h"
 #include "core/lines.h"
@@ -99,8 +100,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  LevelHooks& h = LevelHooks::Get();
-  if (h.InitStore) h.InitStore();
+  if (Store::s) Store::s->Init();
   WordObject::SetActiveWord(nullptr);
   LoadActiveLevel();
 }

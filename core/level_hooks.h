@@ -31,7 +31,6 @@ struct LevelHooks {
 
   // --- scene services
   std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
-  std::function<void()> InitStore;
   std::function<void()> SendPlayerStats;
   std::function<void(const LevelData& level)> SendLevelStats;
   std::function<bool(const std::string& placement)> IsAdReady;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/item_manager.h"
+#include "economy/store.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -114,7 +115,14 @@ void Remote::Serialize() {
   r = this;
   RemoteSettings& service = RemoteSettings::Get();
   service.AddUpdatedListener(this, [this] {
-    if (r == this) Deserialize();
+    if (r != this) return;
+    Deserialize();
+    // What the new values change on screen: the life maximum, the shop's amounts and prices.
+    if (ItemManager::im) {
+      ItemManager::UpdateLabel(ItemType::Life, false);
+      ItemManager::StartLifeRegain();
+    }
+    if (Store::s) Store::s->UpdatePanel();
   });
   Deserialize();
   service.Fetch();

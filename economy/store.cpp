@@ -65,15 +65,19 @@ void Store::Init() {
   UpdatePanel();
 }
 
-bool Store::IsOpen() { return s && s->node() && s->node()->activeInHierarchy(); }
+Node* Store::panel() const { return panelAnim ? panelAnim->node() : node(); }
 
-void Store::OnEnable() {
+bool Store::IsOpen() { return s && s->panel() && s->panel()->activeInHierarchy(); }
+
+void Store::Awake() { Init(); }
+
+void Store::OnPanelEnabled() {
   if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, false);
-  if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, true);
+  if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, false);
   RebuildValuePacks();
 }
 
-void Store::OnDisable() {
+void Store::OnPanelDisabled() {
   if (gems) ItemManager::RemoveLabel(gems, ItemType::Gems);
   if (lives) ItemManager::RemoveLabel(lives, ItemType::Life);
 }
@@ -95,7 +99,7 @@ void Store::OpenStore(int itemID) {
 
 void Store::OpenStore(ItemType type, bool animate) {
   node()->SetActive(true);
-  node()->SetAsLastSibling();
+  panel()->SetActive(true);
   if (scrollRect) scrollRect->vertical = false;
   BoosterPanel::ShowAll();
   openAnim_.Stop();
@@ -120,7 +124,7 @@ void Store::CloseStore() {
   Click();
   scrollAnim_.Stop();
   openAnim_.Stop();
-  auto hide = [this] { node()->SetActive(false); };
+  auto hide = [this] { panel()->SetActive(false); };
   if (panelAnim)
     openAnim_ = panelAnim->ChangeState("disabled", openTime, hide);
   else
@@ -164,7 +168,7 @@ void Store::ScrollTo(ItemType type, bool animate) {
   }
   const float from = content->anchoredPosition.y;
   scrollAnim_ = UAnim::CustomAnim(
-      node(), [this, from, to](float t) { content->anchoredPosition.y = from + (to - from) * t; }, {}, true,
+      node(), [this, from, to](float t) { content->anchoredPosition.y = from + (to - from) * t; }, {}, false,
       scrollTime);
 }
 
@@ -297,8 +301,10 @@ void Store::BuyBooster(int boosterID) {
   while (row < 5 && kBoosterRows[row] != type) ++row;
   Label* amount = row < 5 ? boosterAmounts[row] : nullptr;
   Node* from = amount ? amount->node() : node();
-  // In the menu there are no booster buttons: the boosters then land on the row itself.
-  Node* target = ItemManager::hooks.BoosterTarget ? ItemManager::hooks.BoosterTarget(type) : nullptr;
+  // The open shop covers the game's booster buttons (and the menu has none): the boosters
+  // land on the row's own icon, where the player sees them arrive.
+  Node* target = row < 5 ? boosterIcons[row] : nullptr;
+  if (!target && ItemManager::hooks.BoosterTarget) target = ItemManager::hooks.BoosterTarget(type);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
   if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);

@@ -38,6 +38,8 @@ class Store : public Component {
   std::array<Label*, 2> lifeAmounts{}, lifePrices{};
   std::array<Label*, 5> boosterAmounts{}, boosterPrices{};
   std::array<Node*, 5> gemButtons{};  // where bought gems start their flight
+  // Where bought boosters land while the shop covers the game's booster buttons.
+  std::array<Node*, 5> boosterIcons{};
   // Builds one offer panel in the list (the template of the list's panels).
   std::function<ValuePack*(Node* parent)> refValuePack;
   Node* valuePackTransform = nullptr;  // the offer list
@@ -50,7 +52,8 @@ class Store : public Component {
   float openTime = 0.6f, scrollTime = 0.65f;
 
   // The start-up step of the owner scene (also while the panel is hidden): registers the
-  // shop and makes it the target of every "open the shop" in the game.
+  // shop and makes it the target of every "open the shop" in the game. Runs when the shop
+  // wakes; calling it again does no harm.
   void Init();
 
   void OpenStore(int itemID);
@@ -78,14 +81,31 @@ class Store : public Component {
   float ScrollTarget(ItemType type) const;
   const std::vector<ValuePack*>& offerPanels() const { return packs_; }
 
-  void OnEnable() override;
-  void OnDisable() override;
+  // The panel (panelAnim's node) came into view, or went: its counters and offer list.
+  void OnPanelEnabled();
+  void OnPanelDisabled();
+  Node* panel() const;
+
+  void Awake() override;
   void OnDestroy() override;
 
  private:
   void ScrollTo(ItemType type, bool animate);
   UAnimHandle scrollAnim_, openAnim_, rebuildLater_;
   std::vector<ValuePack*> packs_;
+};
+
+// Tells the shop when its panel shows and hides (the shop itself stays on an active node,
+// so it is set up with its scene even while the panel is hidden).
+class StorePanel : public Component {
+ public:
+  Store* store = nullptr;
+  void OnEnable() override {
+    if (store) store->OnPanelEnabled();
+  }
+  void OnDisable() override {
+    if (store) store->OnPanelDisabled();
+  }
 };
 
 }  // namespace mw

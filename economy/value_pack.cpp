@@ -165,8 +165,10 @@ void ValuePack::BuyButton() {
 
 void ValuePack::Open() {
   if (panel && panel->HasState("panel")) panel->SetState("panel");
-  node()->scale = 0;
-  UAnim::CustomAnim(node(), [this](float t) { node()->scale = PopScale(t); }, [this] { node()->scale = 1; }, true,
+  // The card scales in; a pop-up's dim stays as it is.
+  Node* card = panel ? panel->node() : node();
+  card->scale = 0;
+  UAnim::CustomAnim(node(), [card](float t) { card->scale = PopScale(t); }, [card] { card->scale = 1; }, false,
                     kAnimTime);
   BoosterPanel::ShowAll();
   if (CameraMove::cm) CameraMove::cm->blockingUI.push_back(NodeRef(node()));
@@ -187,7 +189,8 @@ void ValuePack::Close() {
     panel->ModifyState("disabled", true, destroy, kAnimTime);
     return;
   }
-  UAnim::CustomAnim(node(), [this](float t) { node()->scale = 1 - t; }, destroy, true, kAnimTime);
+  Node* card = node();
+  UAnim::CustomAnim(node(), [card](float t) { card->scale = 1 - t; }, destroy, false, kAnimTime);
 }
 
 void ValuePack::Unlink() {
@@ -200,7 +203,8 @@ void ValuePack::Unlink() {
 }
 
 void ValuePack::OnEnable() {
-  if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, true);
+  // The gem chip has its own icon; the life counter shows the time to the next life.
+  if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, false);
   if (lives) ItemManager::AddLabel(lives, livesTR ? livesTR : lives->node(), ItemType::Life, true);
 }
 

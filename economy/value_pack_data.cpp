@@ -196,11 +196,14 @@ std::shared_ptr<TimedEvent> ValuePackData::StartOfferTimedEvent(ValuePackData& v
 std::shared_ptr<TimedEvent> ValuePackData::EndOfferTimedEvent(ValuePackData& vp, TimePoint startDate,
                                                               TimePoint endDate) {
   const std::string id = EndEventId(vp.productID);
-  auto e = std::make_shared<TimedEvent>(id, true, ClampInterval(SecondsBetween(startDate, endDate, false)), false);
+  // An end that passed while the game was closed or in the background ends the offer when
+  // the game comes back, instead of counting down one more time.
+  auto e = std::make_shared<TimedEvent>(id, true, ClampInterval(SecondsBetween(startDate, endDate, false)), true);
   e->startDate = startDate;
   const std::string product = vp.productID;
   e->ReplaceEvents(
-      [product] {
+      [id, product] {
+        TimeManager::timedEvents.Remove(id);
         ValuePackData* offer = Remote::FindValuePack(product);
         if (offer && offer->valuePack && offer->transform) offer->valuePack->SetOverlayText("Expired", false);
       },
@@ -233,6 +236,7 @@ void ValuePackData::InitializeTimeFrame() {
   const std::string id = e->name;
   TimeManager::timedEvents.Set(id, e);
   TimeManager::StartTimedEvent(id, false);
+  TimeManager::SerializeTimedEvents();
 }
 
 void ValuePackData::Activate() {
@@ -256,6 +260,7 @@ void ValuePackData::Activate() {
   Log::Info(e->ToString());
   TimeManager::timedEvents.Set(id, e);
   TimeManager::StartTimedEvent(id, true);
+  TimeManager::SerializeTimedEvents();  // the offer's count-down survives a crash too
   Show();
 }
 

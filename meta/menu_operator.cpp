@@ -1,3 +1,4 @@
+#include "economy/remote.h"
 #include "meta/menu_operator.h"
 
 #include "core/level.h"
@@ -27,6 +28,8 @@ void MenuOperator::SetGameState() {
 }
 
 void MenuOperator::Awake() {
+  // The tunable values first; the shop set itself up when it woke.
+  if (!Remote::r) Remote::Authored().Serialize();
   // The menu look: mascot white, locks clear, lines in their colour.
   if (owlMat) owlMat->color = Color(1, 1, 1, 1);
   if (lockMat) lockMat(Color(1, 1, 1, 0));

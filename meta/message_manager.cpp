@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "economy/item_manager.h"
+#include "economy/remote.h"
+#include "economy/value_pack.h"
 #include "framework/camera_move.h"
 #include "framework/uutil.h"
 #include "platform/clock.h"
@@ -19,13 +21,6 @@ constexpr float kShadeAlpha = 0.7f;
 constexpr float kOverlayAlpha = 0.75f;
 
 void Click() { SoundManager::PlayOneShot("button_click", 1); }
-
-// Until the shop exists, asking for it says so instead of doing nothing.
-void ShopNotOpenYet(ItemType) {
-  if (MessageManager::mm)
-    MessageManager::mm->ShowText("Shop", "The shop is not open yet.\nGems and lives will be on sale here soon.",
-                                 "Okay");
-}
 
 }  // namespace
 
@@ -58,7 +53,6 @@ void MessageManager::Awake() {
                                          bool applyClosesWindow) {
     if (mm) mm->ShowActionText(title, content, applyText, std::move(act), hasExitBtn, applyClosesWindow);
   };
-  if (!ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore = [](ItemType type, bool) { ShopNotOpenYet(type); };
   Notification::showInternal = [](const Notification::Data& data) {
     if (mm) mm->ShowInternalNotification(data, false);
   };
@@ -260,7 +254,16 @@ void MessageManager::ShowNoMoreLives() {
     Log::Error("ShowNoMoreLives: no message manager");
     return;
   }
-  // The life offers of the shop come with the shop; until then the dialog is the offer.
+  ValuePackData* offer = Remote::GetValuePack("starter_value_pack");
+  if (!offer || !offer->available()) offer = Remote::GetValuePack("little_pack");
+  if (offer && offer->available() && ValuePack::createPanel) {
+    if (ValuePack* vp = ValuePack::createPanel("NoMoreLivesPanel")) {
+      vp->Setup(*offer);
+      vp->Open();  // its "panel" state, scaled in over the booster buttons, blocking the board's drag
+      return;
+    }
+  }
+  // The shop of the scene opens at its lives (Store::OpenStore, through the inventory's entry).
   mm->ShowActionText(kNoMoreLivesTitle, NoMoreLivesText(), "Buy More!", [] {
     if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Life, true);
   }, true, true);

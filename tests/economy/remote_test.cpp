@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/services/remote_settings.h"
 #include "platform/storage.h"
+#include "support/engine_fixture.h"
 #include "support/settings_server.h"
 
 namespace mw {
@@ -246,6 +247,49 @@ TEST(RemoteOverHttp, TheUpdateRunsDeserialize) {
   Remote::Reset();
   RemoteSettings::Reset();
   Log::SetMuted(false);
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// The poller on the persistent root: each frame moves a read on; regaining focus asks for a
+// fresh one, whose values reach the lookups on a later frame.
+class RemotePollerTest : public EngineFixture<60> {
+ protected:
+  void ResetStatics() override {
+    Remote::Reset();
+    RemoteSettings::Reset();
+  }
+};
+
+TEST_F(RemotePollerTest, FocusRegainedReadsAgain) {
+  MemoryRemoteSettings* service = MemoryRemoteSettings::Install();
+  Remote record;
+  ASSERT_TRUE(Remote::Parse(kDefaults, record, nullptr));
+  service->next = nlohmann::json{{"max_lives", 7}};
+  record.Serialize();
+  engine->sceneRoot()->CreateChild("RemoteSettings")->AddComponent<RemotePoller>();
+  EXPECT_EQ(Remote::GetInt("max_lives"), 10) << "nothing arrives before a frame";
+  Frame();
+  EXPECT_EQ(Remote::GetInt("max_lives"), 7);
+  service->next = nlohmann::json{{"max_lives", 4}};
+  engine->SetFocus(false);
+  Frame();
+  EXPECT_EQ(service->fetches, 1) << "losing focus reads nothing";
+  engine->SetFocus(true);
+  Frame();
+  EXPECT_EQ(service->fetches, 2);
+  EXPECT_EQ(Remote::GetInt("max_lives"), 4);
+  // A read that fails leaves the last good values.
+  service->next.reset();
+  engine->SetFocus(false);
+  engine->SetFocus(true);
+  Frame();
+  EXPECT_EQ(service->fetches, 3);
+  EXPECT_EQ(Remote::GetInt("max_lives"), 4);
 }
 
 }  // namespace
