@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -78,6 +79,13 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          DateTime t;
          if (!WallClock::ParseLocal(v, &t)) return *e = "--now wants \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'", false;
          o.now = v;
+         return true;
+       }},
+      {"--adverts", "MODE", "rewarded adverts: ready (default), none (never ready) or fail (shown, then failing)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         AdvertReadiness r;
+         if (!ParseAdvertReadiness(v, &r)) return *e = "--adverts wants ready, none or fail, not '" + v + "'", false;
+         o.adverts = v;
          return true;
        }},
       {"--level", "NAME", "open this level (display or normalized name) in the level scene",
@@ -215,15 +223,20 @@ int App::Run() {
     for (int i = 0; i < n && !engine_->quitRequested; ++i) Step(kFixedStep);
   } else {
     double last = backend_->Now();
+    int unchanged = 0;  // frames in a row that drew nothing
     while (!engine_->quitRequested) {
       double start = backend_->Now();
       // A stall (a dragged window, a breakpoint) counts as a tenth of a second at most.
       Step(std::clamp(start - last, 0.0, 0.1));
       last = start;
+      unchanged = engine_->lastFrameDrawn() ? 0 : unchanged + 1;
       double budget = 1.0 / std::max(1, engine_->targetFrameRate);
+      // A screen that has held still for half a second runs ten frames a second (count-downs
+      // still tick) until a touch, a key or a change of its own wakes it.
+      if (unchanged > kIdleFrames) budget = kIdleStep;
       double spent = backend_->Now() - start;
-      if (!engine_->lastFrameDrawn())
-        backend_->WaitForInput(budget - spent - 0.001);  // nothing changed: wake at a touch or the next tick
+      if (unchanged > 0)
+        backend_->WaitForInput(budget - spent - 0.001);
       else if (spent < budget - 0.002)
         backend_->Sleep(budget - spent - 0.001);
     }

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string script;             // headless driver script (app/driver.h)
   std::string now;                // wall-clock start "YYYY-MM-DD HH:MM:SS" (local), hand-driven
   std::string level;              // open this level in "GameWorld" after start-up
+  std::string adverts = "ready";  // the desktop advert: ready | none | fail
   std::string quitOnScene;        // quit after this scene's first drawn frame
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
@@ -67,6 +68,8 @@ class App {
   // Runs before every frame's update (a script driver feeds its input here).
   std::function<void(App&)> beforeFrame;
   static constexpr double kFixedStep = 1.0 / 60;
+  static constexpr int kIdleFrames = 30;      // unchanged frames before a window slows down
+  static constexpr double kIdleStep = 0.1;   // seconds a frame of a still window
 
  private:
   RunOptions options_;

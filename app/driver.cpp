@@ -30,9 +30,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/services/adverts.h"
 #include "platform/services/remote_settings.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
 #include "time/time_manager.h"
 
 namespace mw {
@@ -484,6 +487,11 @@ void Driver::Restart() {
   Remote::Reset();
   RemoteSettings::Reset();
   IAPOperator::Reset();
+  AnalyticsConnection::Reset();
+  FPSCounter::frameTimes.clear();
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(app_.options().adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
@@ -663,6 +671,15 @@ const std::vector<Driver::Command>& Driver::Commands() {
          // Seeds the data folder (an inventory, a progress file) before the game reads it.
          if (!Storage::Get().Write(a[0], Unescape(a[1])))
            return d.Fail(c, "cannot write " + Storage::Get().Describe(a[0]));
+         return true;
+       }},
+      {"adverts", 1, 1, "adverts ready|none|fail",
+       [](Driver& d, const ScriptCommand& c) {
+         // The desktop advert from now on: ready, never ready, or shown and then failing.
+         AdvertReadiness r;
+         if (!ParseAdvertReadiness(c.args[0], &r))
+           return d.Fail(c, "adverts wants ready, none or fail, not '" + c.args[0] + "'");
+         RewardedVideoService::SetReadiness(r);
          return true;
        }},
       {"activate-offer", 1, 1, "activate-offer PRODUCT_ID",

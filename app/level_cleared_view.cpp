@@ -414,7 +414,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   Label* bonus = TileValue(p.bonusFace, "Items", 72);
   bonus->node()->AddComponent<CountUp>()->label = bonus;
   p.bonusText = bonus;
-  Button* doubleBtn = MakeTextButton(p.bonus, "DoubleReward", {0.5f, 0.5f}, {0, 0}, {560, 120}, colors::kViolet,
+  Button* doubleBtn = MakeTextButton(p.bonus, "DoubleRewardsButton", {0.5f, 0.5f}, {0, 0}, {560, 120}, colors::kViolet,
                                      "<sprite name=filmroll> Double the bonus", 42);
   p.doubleButton = doubleBtn->node();
 

@@ -19,7 +19,7 @@ struct ClearedPanelLooks {
 
 // Added as the last child of parent, hidden until shown. Node names: "LevelClearedPanel",
 // its card "Panel" with "Title", "Ribbon", "Stats", "Reward", "BonusRewards" (with
-// "DoubleReward") and "Menu" (with "ContinueButton"), and the live counters "Counters".
+// "DoubleRewardsButton") and "Menu" (with "ContinueButton"), and the live counters "Counters".
 LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& looks = {});
 
 // The text with every whole number outside its tags scaled by p (0..1) and rounded down,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
 #include "app/scenes.h"
@@ -188,6 +189,7 @@ void BuildMenuScene(Node& root) {
                 "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
                 Color(0.86f, 0.83f, 1));
+  BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
@@ -297,6 +299,7 @@ void BuildMenuScene(Node& root) {
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   BuildMessageLayer(root);
   BuildStore(root);
+  AddQuestTracker(root);
 
   // --- controllers: the catalogue's list first, then the menu, which reads it
   Node* controllers = root.CreateChild("MenuControllers");

@@ -37,7 +37,7 @@ inline constexpr const char* kSettingsPanel = "SettingsPanel";
 inline constexpr const char* kSettingsClose = "SettingsCloseButton";
 inline constexpr const char* kToggleMusic = "Toggle: Music";
 inline constexpr const char* kToggleEffects = "Toggle: Effects";
-inline constexpr const char* kToggleDebug = "Toggle: Debug";
+inline constexpr const char* kToggleDebug = "DebugToggle";
 inline constexpr const char* kInfoButton = "InfoButton";
 }  // namespace menu
 

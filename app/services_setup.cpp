@@ -1,11 +1,19 @@
 #include "app/services_setup.h"
 
 #include "app/app.h"
+#include "app/advert_view.h"
+#include "app/developer_views.h"
 #include "economy/item_manager.h"
 #include "economy/remote.h"
 #include "economy/value_pack_data.h"
+#include "platform/sdl/sdl_url.h"
+#include "platform/services/adverts.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_settings.h"
+#include "services/ad_manager.h"
+#include "services/analytics.h"
+#include "services/fps_counter.h"
+#include "services/settings.h"
 #include "services/sound_manager.h"
 #include "time/time_manager.h"
 
@@ -20,6 +28,10 @@ void EnsureServices(Engine& engine) {
   if (!TimeManager::tm) keep->CreateChild("TimeManager")->AddComponent<TimeManager>();
   if (!ItemManager::im) keep->CreateChild("Inventory")->AddComponent<ItemManager>();
   if (!SoundManager::sm) keep->CreateChild("SoundManager")->AddComponent<SoundManager>();
+  if (!ADManager::am) keep->CreateChild("ADManager")->AddComponent<ADManager>();
+  if (!keep->Find("Analytics")) keep->CreateChild("Analytics")->AddComponent<AnalyticPluginsManager>();
+  // In debug mode the frame counter comes with the game, as the settings switch would make it.
+  if (Settings::debugMode() && !FPSCounter::f) engine.Instantiate(MakeFPSCounter(), keep);
   if (!keep->Find("RemoteSettings")) keep->CreateChild("RemoteSettings")->AddComponent<RemotePoller>();
 }
 
@@ -35,6 +47,12 @@ void InstallOutsideServices(const RunOptions& options) {
     PurchasingStore::SetFactory([] { return std::make_unique<NoStore>(); });
   else
     PurchasingStore::SetFactory(nullptr);
+  // The desktop's house advert, ready as the command line says; a browser in a window.
+  AdvertReadiness readiness = AdvertReadiness::Ready;
+  ParseAdvertReadiness(options.adverts, &readiness);
+  RewardedVideoService::SetReadiness(readiness);
+  HouseAdvertService::Install();
+  if (!options.headless) SdlUrlOpener::Install();
 }
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/developer_views.h"
 #include "app/ui_kit.h"
 #include "framework/uanim_object.h"
 #include "services/settings.h"
@@ -27,9 +28,10 @@ class MuteSwitchLook : public Component {
   Node* knob = nullptr;
   Image* track = nullptr;
   Label* state = nullptr;
+  bool onMeansMuted = true;  // the sound switches; the developer switch is on when on
   void LateUpdate() override {
     if (!toggle || !knob || !track) return;
-    const bool playing = !toggle->isOn;
+    const bool playing = onMeansMuted ? !toggle->isOn : toggle->isOn;
     const float target = playing ? 46.f : -46.f;
     knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * 0.35f;
     track->color = playing ? Color::RGB(0x4C, 0xC9, 0x8F) : Color::RGB(0xC9, 0xC4, 0xE0);
@@ -91,7 +93,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   Button* aroundButton = around->AddComponent<Button>();
   aroundButton->pressScale = 1;
 
-  Node* card = kit::DialogCard(root, {860, 760});
+  // Taller with the developer switch, so the buttons below stay clear of it.
+  constexpr bool kShowDebug = true;
+  Node* card = kit::DialogCard(root, {860, kShowDebug ? 960.f : 760.f});
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve({{0, 0, 0, 2.4f}, {0.7f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));
@@ -103,6 +107,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", 320);
   Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", 460);
   Node* debugRow = debug->node()->parent();
+  debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, {0.5f, 0}, {0, 240}, {560, 120}, kit::colors::kViolet,
                                 "How to Play", 46);
   Button* done = MakeTextButton(card, menu::kSettingsClose, {0.5f, 0}, {0, 100}, {400, 120}, kit::colors::kAccent,
@@ -116,8 +121,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   s->musicToggle = music;
   s->debugToggle = debug;
   s->infoText = kHowToPlayText;
-  s->showDBG = false;
-  debugRow->SetActive(false);
+  s->fPSCounter = MakeFPSCounter;
+  s->showDBG = kShowDebug;
+  debugRow->SetActive(s->showDBG);
   // The debug switch shows only with showDBG; its row goes with it.
   debug->node()->SetActive(true);
   music->onValueChanged = [s](bool) { s->MusicSwitch(); };

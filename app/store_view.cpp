@@ -372,11 +372,13 @@ Store* BuildStore(Node& parent) {
 
   Node* panel = kit::Fill(layer, shop::kPanel);
   Node* sky = kit::Fill(panel, "Sky");
+  sky->AddComponent<CachedLayer>()->coversScreen = true;  // the shop's own sky hides the menu under it
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
   kit::AddImage(panel, Color(0, 0, 0, 0))->raycastTarget = true;  // nothing below takes a tap
 
   Node* viewport = panel->CreateChild("StoreViewport");
   viewport->Stretch();
+  viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   Node* content = viewport->CreateChild("Content");

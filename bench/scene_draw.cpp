@@ -1,6 +1,6 @@
 // A drawn frame of every scene as a player meets it, through the real program (App, data
 // folder, driver) at 540x960 offscreen: start-up, menu, level list, level details, a level
-// with its keyboard open and the level-cleared panel. Each figure is one frame of logic and
+// with its keyboard open, the level-cleared panel and the shop. Each figure is one frame of logic and
 // a full drawing (the frame is marked changed first); "x_floor" divides it by SDL's floor
 // measured in the same run: clearing, one full-screen image copy and the present.
 // The Idle figures are frames in which nothing changed, as a phone would run them.
@@ -190,6 +190,9 @@ std::string SolveScript(const std::string& level) {
 std::unique_ptr<Session> Reach(const std::string& scene) {
   if (scene == "Startup") return std::make_unique<Session>("", "");
   if (scene == "Menu") return std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\nexpect-node PlayButton\n");
+  if (scene == "Shop")
+    return std::make_unique<Session>("", std::string(kTutorialDone) +
+                                             "wait 3\ntap-node ShopButton\nwait 1.5\nexpect-node Store\n");
   if (scene == "LevelList" || scene == "LevelDetails") {
     auto s = std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node PlayButton\nwait 1.5\n");
     if (s->ok() && scene == "LevelDetails") {
@@ -288,6 +291,7 @@ BENCHMARK_CAPTURE(BM_DrawnFrame, LevelList, "LevelList")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_DrawnFrame, LevelDetails, "LevelDetails")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, Level, "Level")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, LevelCleared, "LevelCleared")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Shop, "Shop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Menu, "Menu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, LevelList, "LevelList")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Level, "Level")->Unit(benchmark::kMicrosecond);

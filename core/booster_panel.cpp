@@ -14,6 +14,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/ad_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -84,8 +86,7 @@ BoosterPanel::Offer BoosterPanel::OfferFor(const WordObject& wo, bool tutorial) 
 }
 
 std::string BoosterPanel::ClueLabel() {
-  LevelHooks& h = LevelHooks::Get();
-  const bool advert = h.IsAvailableAndAdsTodayLessThan && h.IsAvailableAndAdsTodayLessThan("revealClue", revealClueLimit);
+  const bool advert = ADManager::IsAvailableAndAdsTodayLessThan(ADManager::kRevealClue, revealClueLimit);
   return advert ? "<sprite name=filmroll>" : "<sprite name=gems>" + std::to_string(revealCluePrice);
 }
 
@@ -293,18 +294,15 @@ void BoosterPanel::RevealClue() {
   WordObject* wo = WordObject::activeWord;
   if (!wo) return;
   const int32_t id = wo->data.id;
-  LevelHooks& h = LevelHooks::Get();
-  auto log = [](const std::string& how, int price) {
-    if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("reveal_clue", how, price);
-  };
-  if (h.IsAvailableAndAdsTodayLessThan && h.IsAvailableAndAdsTodayLessThan("revealClue", revealClueLimit) && h.ShowAd) {
+  auto log = [](const std::string& how, int price) { AnalyticPluginsManager::LogSoftBuy("reveal_clue", how, price); };
+  if (ADManager::IsAvailableAndAdsTodayLessThan(ADManager::kRevealClue, revealClueLimit)) {
     // An advert that does not complete reveals nothing.
-    h.ShowAd(
+    ADManager::ShowAd(
         [id, log] {
           RevealClueNow(id);
           log("advert", 0);
         },
-        "revealClue", nullptr);
+        ADManager::kRevealClue, nullptr);
     return;
   }
   switch (ItemManager::BuyWithGems(revealCluePrice)) {

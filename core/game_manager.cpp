@@ -21,6 +21,7 @@
 #include "meta/level_cleared.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -118,8 +119,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationFocus(bool focus) {
   if (focus) return;
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SendPlayerStats) h.SendPlayerStats();
+  AnalyticsSender::SendPlayerStats();
 }
 
 void GameManager::OpenLevelSummary() {

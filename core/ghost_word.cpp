@@ -197,7 +197,7 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
     Shake();
     return;
   }
-  if (E == A) {
+  if (E == A || sel->IsAcceptedSpelling(E)) {
     CorrectAnswer(sel);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -98,6 +99,29 @@ std::vector<std::string> CheckLevel(const LevelData& level, const std::string& f
     if (letters == 0) wordProblem(id, "answer " + Quoted(word.answer) + " has no letters");
   }
 
+  // Accepted spellings: only a free-text entry can use them, and each must be a new spelling.
+  for (const auto& [id, word] : level.levelData) {
+    if (word.accepted.empty()) continue;
+    if (word.type != WordData::Type::PhantomWord) {
+      wordProblem(id, "has accepted spellings, but only a phantom word is typed freely");
+      continue;
+    }
+    std::set<std::u16string> seen{ToUpper(word.answer)};
+    for (const std::u16string& a : word.accepted) {
+      bool letters = false, bad = false;
+      for (char16_t c : a) {
+        letters = letters || WordData::IsLetter(c);
+        bad = bad || (!WordData::IsLetter(c) && c != u' ');
+      }
+      const bool spaced = a.empty() || a.front() == u' ' || a.back() == u' ' || a.find(u"  ") != std::u16string::npos;
+      if (!letters || bad || spaced)
+        wordProblem(id, "accepted spelling " + Quoted(a) +
+                            " must be letters and single spaces, like an answer, with no space at either end");
+      else if (!seen.insert(ToUpper(a)).second)
+        wordProblem(id, "accepted spelling " + Quoted(a) + " repeats the answer or another accepted spelling");
+    }
+  }
+
   // Boxes on the board.
   std::vector<std::pair<int32_t, BoardBox>> boxes;
   for (const auto& [id, word] : level.levelData) boxes.emplace_back(id, WordBox(word));
@@ -129,6 +153,164 @@ std::vector<std::string> CheckLevel(const LevelData& level, const std::string& f
     share("phantom", phantom, wantPhantom);
   } else if (!level.levelData.empty()) {
     problem("has no words to solve");
+  }
+  return out;
+}
+
+}  // namespace mw
+
+namespace mw {
+
+std::u16string AnswerKey(std::u16string_view answer) {
+  std::u16string key;
+  for (char16_t c : answer)
+    if (WordData::IsLetter(c) && c != u'\'' && c != u'-' && c != u'.' && c != u',' && c != u'!' && c != u'?')
+      key += c;
+  return ToUpper(key);
+}
+
+namespace {
+
+// A hint as a reader sees it: case, runs of spaces and the closing full stop do not matter.
+std::u16string HintKey(std::u16string_view hint) {
+  std::u16string key;
+  for (char16_t c : hint) {
+    if (c == u' ' || c == u'\t') {
+      if (!key.empty() && key.back() != u' ') key += u' ';
+    } else {
+      key += c;
+    }
+  }
+  while (!key.empty() && (key.back() == u' ' || key.back() == u'.')) key.pop_back();
+  return ToUpper(key);
+}
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Price(const LevelData& l) {
+  const std::string unit = l.unlockType == UnlockType::Keys    ? "keys"
+                           : l.unlockType == UnlockType::Gems  ? "gems"
+                                                               : "completed levels";
+  return std::to_string(l.unlockPrice) + " " + unit;
+}
+
+// Where a locked card sits in the list (the list sorts locked levels by this).
+int64_t LockedKey(const LevelData& l) {
+  return static_cast<int64_t>(l.unlockPrice) + (l.unlockType == UnlockType::Levels ? 1000000 : 0);
+}
+
+}  // namespace
+
+std::map<std::u16string, std::vector<std::string>> AnswerUses(const std::vector<LevelSetList>& sets) {
+  std::map<std::u16string, std::vector<std::string>> uses;
+  for (const LevelSetList& set : sets)
+    for (const SetLevel& s : set) {
+      std::set<std::u16string> inLevel;
+      for (const auto& [id, word] : s.level->levelData) {
+        const std::u16string key = AnswerKey(word.answer);
+        if (!key.empty() && inLevel.insert(key).second) uses[key].push_back(s.file);
+      }
+    }
+  return uses;
+}
+
+std::vector<std::string> CheckLevelSets(const std::vector<LevelSetList>& sets) {
+  std::vector<std::string> out;
+  auto problem = [&](const std::string& file, const std::string& text) { out.push_back(file + ": " + text); };
+  auto wordProblem = [&](const std::string& file, int32_t id, const std::string& text) {
+    out.push_back(file + ": word " + std::to_string(id) + ": " + text);
+  };
+
+  // Answers in more than two levels: the third level on and every later one is told.
+  const auto uses = AnswerUses(sets);
+  std::map<std::u16string, std::pair<std::string, int32_t>> hints;  // hint -> first file and word
+  for (const LevelSetList& set : sets)
+    for (const SetLevel& s : set) {
+      std::set<std::u16string> told;
+      for (const auto& [id, word] : s.level->levelData) {
+        const std::u16string key = AnswerKey(word.answer);
+        auto it = uses.find(key);
+        if (it != uses.end() && it->second.size() > 2 && told.insert(key).second) {
+          const auto& files = it->second;
+          const size_t at = std::find(files.begin(), files.end(), s.file) - files.begin();
+          if (at >= 2) {
+            std::string others;
+            for (size_t i = 0; i < at; ++i) others += (i ? ", " : "") + FileName(files[i]);
+            wordProblem(s.file, id,
+                        "answer " + Quoted(word.answer) + " is also in " + others +
+                            "; an answer belongs in two levels at most");
+          }
+        }
+        const std::u16string hint = HintKey(word.hint);
+        if (hint.empty()) continue;
+        auto [first, added] = hints.emplace(hint, std::make_pair(s.file, id));
+        if (!added)
+          wordProblem(s.file, id,
+                      "hint " + Quoted(word.hint) + " copies the hint of word " + std::to_string(first->second.second) +
+                          (first->second.first == s.file ? "" : " of " + first->second.first));
+      }
+    }
+
+  for (const LevelSetList& set : sets) {
+    const SetLevel* hardest = nullptr;     // the hardest level so far
+    const SetLevel* lastLocked = nullptr;  // the locked level that sorts last so far
+    const SetLevel* previous = nullptr;
+    for (const SetLevel& s : set) {
+      const LevelData& l = *s.level;
+      if (hardest && l.hardness < hardest->level->hardness)
+        problem(s.file, LevelHardnessName(l.hardness) + " level after the " +
+                            LevelHardnessName(hardest->level->hardness) + " " + FileName(hardest->file) +
+                            "; the list reads Easy to Nightmare");
+      if (!hardest || l.hardness > hardest->level->hardness) hardest = &s;
+      if (l.IsUnlocked()) {
+        if (lastLocked)
+          problem(s.file, "open from the start but listed after the locked " + FileName(lastLocked->file) +
+                              ", so its card sorts before it");
+      } else {
+        if (lastLocked && LockedKey(l) < LockedKey(*lastLocked->level))
+          problem(s.file, "price " + Price(l) + " sorts it before " + FileName(lastLocked->file) + " (" +
+                              Price(*lastLocked->level) + ") though it is listed after it");
+        if (!lastLocked || LockedKey(l) >= LockedKey(*lastLocked->level)) lastLocked = &s;
+      }
+      // Cleared and new cards sort by their letters: growing letters keep every card in its place.
+      if (previous && l.letterCount <= previous->level->letterCount)
+        problem(s.file, std::to_string(l.letterCount) + " letters, not more than the " +
+                            std::to_string(previous->level->letterCount) + " of " + FileName(previous->file) +
+                            ", so its card moves once the two are cleared");
+      previous = &s;
+
+      int normal = 0;
+      for (const auto& [id, word] : l.levelData) normal += word.type == WordData::Type::NormalWord;
+      if (normal == 0 && !l.levelData.empty()) problem(s.file, "has no normal words");
+
+      // Solving only what is not a phantom word from the start words must open something to guess on tiles.
+      std::set<int32_t> reached;
+      std::deque<int32_t> open;
+      int32_t firstStart = -1;
+      for (const auto& [id, word] : l.levelData)
+        if (word.type == WordData::Type::StartWord) {
+          if (firstStart < 0) firstStart = id;
+          reached.insert(id);
+          open.push_back(id);
+        }
+      bool tiles = false;
+      while (!open.empty()) {
+        const WordData* word = l.levelData.find(open.front());
+        open.pop_front();
+        for (int32_t n : word->neighbours) {
+          const WordData* next = l.levelData.find(n);
+          if (!next || !reached.insert(n).second) continue;
+          if (next->type == WordData::Type::PhantomWord) continue;
+          tiles = tiles || next->type != WordData::Type::StartWord;
+          open.push_back(n);
+        }
+      }
+      if (firstStart >= 0 && !tiles && l.levelData.size() > 1)
+        wordProblem(s.file, firstStart, "the start words open only phantom words, so nothing is reachable without free typing");
+    }
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The authors' rules for a level (assets/levels/FORMAT.md) and the board geometry they
 // rest on. Used by mindweave-levels; kept here so the rules are tested with the game.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,22 @@ bool BoxesOverlap(const BoardBox& a, const BoardBox& b, float air = 0);
 
 // Problems of one loaded level as "file: word ID: problem" or "file: problem".
 std::vector<std::string> CheckLevel(const LevelData& level, const std::string& file);
+
+// One level of a set, in the set's list order.
+struct SetLevel {
+  const LevelData* level = nullptr;
+  std::string file;
+};
+using LevelSetList = std::vector<SetLevel>;
+
+// An answer as the across-set rules compare it: upper case, spaces and signs dropped.
+std::u16string AnswerKey(std::u16string_view answer);
+// The levels (files) of all sets each answer key appears in, in set order.
+std::map<std::u16string, std::vector<std::string>> AnswerUses(const std::vector<LevelSetList>& sets);
+
+// Rules across levels and sets: an answer in at most two levels, no hint used twice, prices
+// and letter counts that keep the list in difficulty order, normal words in every level,
+// and a start that opens more than phantom words.
+std::vector<std::string> CheckLevelSets(const std::vector<LevelSetList>& sets);
 
 }  // namespace mw

@@ -149,6 +149,7 @@ std::optional<WordData> ParseWord(const json& w, size_t index, const std::string
   WordData::Type type = WordData::Type::NormalWord;
   Vec2 position;
   std::string answer, hint;
+  std::vector<std::u16string> accepted;
   std::vector<int32_t> neighbours;
   std::optional<int32_t> seed;
   float easiness = -1;
@@ -182,6 +183,15 @@ std::optional<WordData> ParseWord(const json& w, size_t index, const std::string
       hasAnswer = f.String(v, "answer", answer);
     } else if (key == "hint") {
       f.String(v, "hint", hint);
+    } else if (key == "accepted") {
+      if (!v.is_array()) {
+        f.Error("accepted must be a list of texts, not " + TypeOf(v));
+        continue;
+      }
+      for (const json& a : v) {
+        std::string text;
+        if (f.String(a, "accepted spelling", text)) accepted.push_back(ToU16(text));
+      }
     } else if (key == "seed") {
       int32_t s = 0;
       if (f.Int(v, "seed", s)) seed = s;
@@ -199,6 +209,7 @@ std::optional<WordData> ParseWord(const json& w, size_t index, const std::string
 
   WordData word(id, position, std::move(neighbours), ToU16(answer), ToU16(hint), type, easiness);
   word.seed = seed.value_or(id);
+  word.accepted = std::move(accepted);
   return word;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How the board (running level, word boxes, boosters, level-cleared panel) reaches the
 // parts of the level scene that sit beside it: the letter keyboard, the phantom-word entry,
-// the level details panel, the shop, adverts and analytics (the in-level interface is
-// called directly, through UIManager::ui). Each owner fills its entries when it is created and clears them when it
+// the level details panel and the shop (the in-level interface, adverts and analytics are
+// called directly). Each owner fills its entries when it is created and clears them when it
 // goes; an unset entry means that part is absent, and the board does without it.
 #include <functional>
 #include <memory>
@@ -31,12 +31,6 @@ struct LevelHooks {
 
   // --- scene services
   std::function<void(std::shared_ptr<LevelData> level, bool animate)> ShowLevelSummary;
-  std::function<void()> SendPlayerStats;
-  std::function<void(const LevelData& level)> SendLevelStats;
-  std::function<bool(const std::string& placement)> IsAdReady;
-  std::function<bool(const std::string& placement, int limit)> IsAvailableAndAdsTodayLessThan;
-  std::function<void(std::function<void()> onCompleted, const std::string& placement, std::function<void()> onFailed)>
-      ShowAd;
 
   static LevelHooks& Get() {
     static LevelHooks hooks;

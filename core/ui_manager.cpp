@@ -22,6 +22,7 @@
 #include "platform/ui.h"
 #include "services/screen_manager.h"
 #include "services/sound_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -298,8 +299,7 @@ void UIManager::SetupWord(const WordData& wd, bool rebuild) {
 // --- leaving and losing
 
 void UIManager::SetupMenu() {
-  if (LevelData::current)
-    if (auto& send = LevelHooks::Get().SendLevelStats) send(*LevelData::current);
+  if (LevelData::current) AnalyticsSender::SendLevelStats(*LevelData::current);
   SoundManager::PlayOneShot("button_click", 1);
   Prefs::SetString("active_level", std::nullopt);
   Engine* e = Engine::Get();

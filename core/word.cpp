@@ -217,6 +217,13 @@ bool WordData::TestAnswer(const std::map<int, char16_t>& word, bool setState, st
 
 bool WordData::IsRightAnswer(std::u16string_view entry) const { return !answer.empty() && entry == answer; }
 
+bool WordData::IsAcceptedSpelling(std::u16string_view upperEntry) const {
+  if (upperEntry.empty()) return false;
+  for (const std::u16string& a : accepted)
+    if (ToUpper(a) == upperEntry) return true;
+  return false;
+}
+
 std::string WordData::ToProgressData() const {
   return std::to_string(id) + "#" + std::to_string(static_cast<int32_t>(state)) + "#" + ToU8(current);
 }

@@ -52,6 +52,8 @@ class WordData {
   std::vector<int32_t> neighbours;
   std::u16string answer;
   std::u16string hint;
+  // Other spellings a free-text (phantom) entry may use for the answer, as authored.
+  std::vector<std::u16string> accepted;
   int32_t seed = 0;
   std::u16string current;
   WordState state = WordState::Invisible;
@@ -91,6 +93,8 @@ class WordData {
   // Answer tests. `word` maps answer positions to the entered characters.
   bool TestAnswer(const std::map<int, char16_t>& word, bool setState, std::vector<bool>& correct);
   bool IsRightAnswer(std::u16string_view entry) const;
+  // True when an upper-cased, trimmed free-text entry is one of the accepted spellings.
+  bool IsAcceptedSpelling(std::u16string_view upperEntry) const;
 
   // Text forms.
   std::string ToProgressData() const;  // id#state#current

@@ -10,6 +10,7 @@
 #include "economy/value_pack.h"
 #include "meta/message_manager.h"
 #include "platform/log.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -146,7 +147,11 @@ void IAPOperator::BuyProductID(const std::string& productID, std::function<void(
 
 PurchaseProcessingResult IAPOperator::ProcessPurchase(const Product& product) {
   lockBuy = false;
-  ProsessPurchase(ShortId(product.definitionId), &product);
+  const std::string shortId = ShortId(product.definitionId);
+  ProsessPurchase(shortId, &product);
+  const HardBuyProduct bought{product.metadata.isoCurrencyCode, static_cast<float>(product.metadata.localizedPrice),
+                              product.transactionID};
+  AnalyticPluginsManager::LogHardBuy(shortId, &bought);
   return PurchaseProcessingResult::Complete;
 }
 
@@ -167,7 +172,7 @@ void IAPOperator::ShowErrorNotReceived(const std::string& productID) {
         "Okay :/");
 }
 
-bool IAPOperator::ProsessPurchase(const std::string& productID, const Product*) {
+bool IAPOperator::ProsessPurchase(const std::string& productID, const Product* args) {
   lockBuy = false;
   bool credited = false;
   ItemManager* im = ItemManager::im;
@@ -214,7 +219,12 @@ bool IAPOperator::ProsessPurchase(const std::string& productID, const Product*) 
       Log::Error("pack not found: " + productID);
     }
   }
-  if (!credited) ShowErrorNotReceived(productID);
+  if (!credited) {
+    ShowErrorNotReceived(productID);
+    AnalyticsSender::SendHardBuyError(
+        {productID, args ? args->receipt : std::string(), args ? args->transactionID : std::string()},
+        "hardbuy_completed_product_not_received");
+  }
   // Paid for but not received is a failure to the caller; the dialog above says so too.
   Finish(credited);
   return credited;

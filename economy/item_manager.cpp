@@ -13,6 +13,7 @@
 #include "platform/storage.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -219,7 +220,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
       SetGems(GemCount() - level.unlockPrice, true);
       UpdateLabel(ItemType::Gems, true);
-      if (hooks.LogSoftBuy) hooks.LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
+      AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
   }
   return BuyResult::Error;
@@ -280,7 +281,7 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   if (GemCount() >= price) {
     SetGems(GemCount() - price, true);
     lives = offers->lifeAmounts[id];
-    if (hooks.LogSoftBuy) hooks.LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
+    AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
   if (hooks.ShowActionText)

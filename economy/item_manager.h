@@ -52,8 +52,6 @@ class ItemManager : public Component {
         ShowActionText;
     // One-shot sound by clip name.
     std::function<void(const std::string& clip)> PlaySound;
-    // Analytics: gems spent (AnalyticsSender.LogSoftBuy).
-    std::function<void(const std::string& productType, const std::string& productID, int priceInGems)> LogSoftBuy;
     // Activates the remote settings record (Remote.Serialize) when the inventory starts.
     std::function<void()> ActivateRemote;
     // The remote integer "max_lives"; kDefaultLivesMax while unset or empty.

@@ -2,10 +2,11 @@
 
 #include "core/level_loader.h"
 #include "economy/prefs.h"
+#include "platform/services/device_id.h"
 
 namespace mw {
 
-std::string PlayerStats::playerID() { return deviceUniqueIdentifier ? deviceUniqueIdentifier() : std::string(); }
+std::string PlayerStats::playerID() { return DeviceIdentifier::Create()->Get(); }
 
 int PlayerStats::solvedLevels() {
   int n = 0;

@@ -1,6 +1,5 @@
 #pragma once
 // Numbers about the player derived from the catalogue and the settings store; no state.
-#include <functional>
 #include <string>
 
 #include "core/level.h"
@@ -9,9 +8,7 @@ namespace mw {
 
 class PlayerStats {
  public:
-  // The platform installs the device's unique identifier; empty while it has none.
-  static inline std::function<std::string()> deviceUniqueIdentifier;
-
+  // The device's unique identifier (platform/services/device_id.h); empty where there is none.
   static std::string playerID();
   // Progress entries of at least 1.0: finished levels.
   static int solvedLevels();

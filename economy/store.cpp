@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "services/sound_manager.h"
 #include "time/time_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 namespace {
@@ -307,7 +308,7 @@ void Store::BuyBooster(int boosterID) {
   if (!target && ItemManager::hooks.BoosterTarget) target = ItemManager::hooks.BoosterTarget(type);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
-  if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
+  AnalyticPluginsManager::LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
 }
 
 }  // namespace mw

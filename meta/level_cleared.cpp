@@ -12,6 +12,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/ad_manager.h"
+#include "services/analytics.h"
 
 namespace mw {
 
@@ -164,8 +166,7 @@ void LevelCleared::ShowLevelCleared() {
     return;
   }
   shown_ = true;
-  LevelHooks& h = LevelHooks::Get();
-  if (h.SendLevelStats) h.SendLevelStats(*lvl);
+  AnalyticsSender::SendLevelStats(*lvl);
 
   if (title) title->SetText(lvl->name);
   if (stats) {
@@ -183,7 +184,7 @@ void LevelCleared::ShowLevelCleared() {
   if (ItemManager::im) ItemManager::SetKeys(ItemManager::KeysCount() + lvl->compKeys, false);
 
   if (doubleReward) {
-    doubleReward->node()->SetActive(h.IsAdReady && h.IsAdReady("doubleRewards"));
+    doubleReward->node()->SetActive(ADManager::IsReady(ADManager::kDoubleRewards));
     doubleReward->onClick = [this] { GetDoubleRewards(); };
   }
 
@@ -237,14 +238,12 @@ void LevelCleared::GetBonusRewards(bool) {
 }
 
 void LevelCleared::GetDoubleRewards() {
-  LevelHooks& h = LevelHooks::Get();
-  if (!h.ShowAd) return;
-  h.ShowAd(
+  ADManager::ShowAd(
       [this] {
         GetBonusRewards(false);
         if (doubleReward) doubleReward->interactable = false;
       },
-      "doubleRewards", nullptr);
+      ADManager::kDoubleRewards, nullptr);
 }
 
 }  // namespace mw

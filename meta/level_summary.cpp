@@ -19,6 +19,8 @@
 #include "platform/ui.h"
 #include "services/scene_transition.h"
 #include "services/sound_manager.h"
+#include "services/ad_manager.h"
+#include "services/analytics.h"
 #include "time/time_manager.h"
 
 namespace mw {
@@ -177,8 +179,7 @@ void LevelSummary::SetLevelState(bool animate) {
         UnlockingTickEvent(tics);
         if (replaceButtonEvents) {
           if (button) button->onClick = [lvl] { UnlockingClick(lvl); };
-          const int watched = adsTodayByID ? adsTodayByID(kFastForwardAd) : 0;
-          showAdvert(watched < kMaxFastForwardsPerDay);
+          showAdvert(ADManager::AdsTodayByID(kFastForwardAd) < kMaxFastForwardsPerDay);
         }
         SetButtonState(UnlockIsAvailable());
         te->secondsLeftEvent.AddListener(ListenerId(this, "UnlockingTickEvent"),
@@ -357,7 +358,7 @@ void LevelSummary::UnlockingClick(const std::shared_ptr<LevelData>& lvl) {
   lvl->Unlock();
   if (ls) ls->SetLevelState(true);
   Play("particle_explosion");
-  if (ItemManager::hooks.LogSoftBuy) ItemManager::hooks.LogSoftBuy("level_skip_timer", lvl->normalizedName(), price);
+  AnalyticPluginsManager::LogSoftBuy("level_skip_timer", lvl->normalizedName(), price);
 }
 
 void LevelSummary::OpenClick(const std::shared_ptr<LevelData>& lvl) {
@@ -370,16 +371,17 @@ void LevelSummary::OpenClick(const std::shared_ptr<LevelData>& lvl) {
 }
 
 void LevelSummary::TryFastForward() {
-  if (!showAd) {
-    Play("button_click");
-    if (MessageManager::mm)
-      MessageManager::mm->ShowText("Video Unavailable", "No video is ready to play right now.\nPlease try again later.",
-                                   "Okay");
+  if (ADManager::AdsTodayByID(kFastForwardAd) >= kMaxFastForwardsPerDay) {
+    // The button is hidden by then; a press that still arrives is refused.
+    Log::Warning("FastForward: " + std::to_string(kMaxFastForwardsPerDay) + " adverts watched today");
+    if (advertButton) advertButton->node()->SetActive(false);
     return;
   }
-  showAd(kFastForwardAd, [this](AdResult result) {
-    if (result == AdResult::Finished) FastForwardTimer();
-  });
+  ADManager::ShowAd(
+      [panel = node()->ref(), this] {
+        if (panel) FastForwardTimer();
+      },
+      kFastForwardAd);
 }
 
 void LevelSummary::FastForwardTimer() {

@@ -26,11 +26,6 @@ class LevelSummary : public Component {
   static inline std::shared_ptr<LevelData> activeLevel;
   static inline LevelButton* activeLvlBtn = nullptr;
 
-  // --- the advert service (rewarded video); while unset no advert is ever ready
-  enum class AdResult { Finished, Skipped, Failed };
-  static inline std::function<void(const std::string& placement, std::function<void(AdResult)> done)> showAd;
-  static inline std::function<int(const std::string& placement)> adsTodayByID;
-
   bool replaceButtonEvents = true;
   UAnimObject* panel = nullptr;  // "vert", "hort", "disabled"
   Label *title = nullptr, *summary = nullptr, *keysBD = nullptr, *keys2BF = nullptr, *bonus = nullptr,

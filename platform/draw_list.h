@@ -29,6 +29,8 @@ class DrawList : public RenderBackend {
   const std::vector<LayerMark>& marks() const { return marks_; }
 
   void Clear();
+  // Forgets what was recorded so far, keeping the frame's size and colour.
+  void DropCommands() { Clear(); }
   // Commands [from, to) into another backend, without Begin and End.
   void ReplayRange(RenderBackend& into, size_t from, size_t to) const;
   // The first command that differs from the other list's (size() when one list starts the other).

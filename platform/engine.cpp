@@ -270,6 +270,14 @@ float GroupAlpha(const Node* n, float parentAlpha) {
 struct Walker {
   DrawList* list;
   Affine canvasToPixels;
+  Vec2 canvas;
+  // The rectangle, unturned, spans the whole canvas (not while it scales or slides in).
+  bool Covers(const Affine& toCanvas, const Rect& r) const {
+    if (std::fabs(toCanvas.b) > 1e-4f || std::fabs(toCanvas.c) > 1e-4f) return false;
+    Vec2 a = toCanvas.Apply({r.x, r.y}), b = toCanvas.Apply({r.xMax(), r.yMax()});
+    return std::min(a.x, b.x) <= 0.5f && std::min(a.y, b.y) <= 0.5f && std::max(a.x, b.x) >= canvas.x - 0.5f &&
+           std::max(a.y, b.y) >= canvas.y - 0.5f;
+  }
   void Walk(Node* n, Affine parentToCanvas, float alpha) {
     if (!n->activeSelf() || n->destroyed()) return;
     Affine local = n->parent() ? n->LocalToParent() : Affine::TRS(n->anchoredPosition, n->rotation, n->scale);
@@ -280,11 +288,14 @@ struct Walker {
     }
     alpha = GroupAlpha(n, alpha);
     if (alpha <= 0.001f) return;
+    auto* layer = n->GetComponent<CachedLayer>();
+    if (layer && layer->enabled() && layer->coversScreen && alpha >= 0.999f && Covers(toCanvas, n->localRect()))
+      list->DropCommands();
     DrawContext ctx{list, canvasToPixels * toCanvas, alpha};
     for (auto& c : n->components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
     for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), toCanvas, alpha);
-    if (auto* layer = n->GetComponent<CachedLayer>(); layer && layer->enabled()) list->Mark(layer->id());
+    if (layer && layer->enabled()) list->Mark(layer->id());
   }
 };
 }  // namespace
@@ -295,7 +306,7 @@ bool Engine::Render() {
   if (!recording_) recording_ = std::make_unique<DrawList>();
   recording_->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
   Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
-  Walker w{recording_.get(), flip};
+  Walker w{recording_.get(), flip, canvas_};
   w.Walk(scene_.get(), Affine{}, 1);
   w.Walk(persistent_.get(), Affine{}, 1);
   // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.

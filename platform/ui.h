@@ -126,6 +126,9 @@ class CachedLayer : public Component {
  public:
   CachedLayer();
   uint64_t id() const { return id_; }
+  // The node itself paints the whole screen opaque (a full-screen panel's sky): nothing drawn
+  // before it can show, so it is left out of the frame.
+  bool coversScreen = false;
 
  private:
   uint64_t id_;

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/fps_counter.h"
 #include "services/sound_manager.h"
 
 namespace mw {
@@ -74,20 +75,14 @@ void Settings::AddKeys(Node* target) {
 
 void Settings::EnableDebug() {
   Engine* engine = Engine::Get();
-  if (!frameCounterOn_) {
+  if (!FPSCounter::f) {
     if (debugToggle) debugToggle->SetIsOn(true, false);
     SetDebugMode(true);
-    frameCounterOn_ = true;
-    if (fPSCounter && engine) {
-      Node* counter = engine->Instantiate(fPSCounter(), engine->persistentRoot());
-      frameCounter_ = counter ? counter->ref() : NodeRef();
-    }
+    if (fPSCounter && engine) engine->Instantiate(fPSCounter(), engine->persistentRoot());
   } else {
     if (debugToggle) debugToggle->SetIsOn(false, false);
     SetDebugMode(false);
-    frameCounterOn_ = false;
-    if (engine && frameCounter_) engine->Destroy(frameCounter_.get());
-    frameCounter_ = NodeRef();
+    FPSCounter::Destroy();
   }
 }
 

@@ -49,12 +49,9 @@ class Settings : public Component {
   void OnEnable() override;
   void OnDestroy() override;
 
-  static bool HasFrameCounter() { return frameCounterOn_; }
 
  private:
   static inline std::optional<float> _sfxVolume;
-  static inline bool frameCounterOn_ = false;
-  static inline NodeRef frameCounter_;
 };
 
 }  // namespace mw

@@ -34,6 +34,8 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "time/time_manager.h"
+#include "platform/services/adverts.h"
+#include "services/ad_manager.h"
 
 namespace mw {
 namespace {
@@ -503,7 +505,7 @@ void PrintTo(const ClearedCase& c, std::ostream* os) { *os << c.name; }
 class ClearedPanelTest : public GameWorldTest, public ::testing::WithParamInterface<ClearedCase> {
  protected:
   void TearDown() override {
-    LevelHooks::Get().IsAdReady = nullptr;
+    RewardedVideoService::SetFactory(nullptr);
     GameWorldTest::TearDown();
   }
   static bool Inside(const Rect& inner, const Rect& outer) {
@@ -515,7 +517,10 @@ class ClearedPanelTest : public GameWorldTest, public ::testing::WithParamInterf
 
 TEST_P(ClearedPanelTest, EverythingShownSitsOnTheCardAndTheCardOnTheScreen) {
   const ClearedCase& c = GetParam();
-  if (c.advert) LevelHooks::Get().IsAdReady = [](const std::string&) { return true; };
+  if (c.advert) {
+    ScriptedRewardedVideoService::Install();
+    engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
+  }
   engine->SetScreenSize(c.width, c.height);
   auto level = SkyLevel();
   level->compKeys = 8;

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "core/board_fixture.h"
-#include "core/level_hooks.h"
 #include "framework/uanim_object.h"
 #include "meta/level_cleared.h"
+#include "platform/services/adverts.h"
+#include "services/ad_manager.h"
 
 namespace mw {
 namespace {
@@ -83,28 +84,58 @@ TEST_F(LevelClearedTest, ShownTwicePaysOnce) {
   EXPECT_EQ(inventory->gems, 10);
 }
 
-TEST_F(LevelClearedTest, DoublingPaysTheBonusOnceMoreButNeverTheKeys) {
-  std::function<void()> completed;
-  LevelHooks& h = LevelHooks::Get();
-  h.IsAdReady = [](const std::string& placement) { return placement == "doubleRewards"; };
-  h.ShowAd = [&](std::function<void()> onCompleted, const std::string& placement, std::function<void()>) {
-    EXPECT_EQ(placement, "doubleRewards");
-    completed = std::move(onCompleted);
-  };
+// Only a watched advert pays the bonus again, and never the completion keys.
+struct DoubleCase {
+  ShowResult result;
+  int gems, revealOne, adsTotal;
+  bool stillOffered;
+};
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << ShowResultName(c.result); }
+
+class DoubleRewardsTest : public LevelClearedTest, public ::testing::WithParamInterface<DoubleCase> {
+ protected:
+  void TearDown() override {
+    RewardedVideoService::SetFactory(nullptr);
+    LevelClearedTest::TearDown();
+  }
+};
+
+TEST_P(DoubleRewardsTest, PaysTheBonusOnceMoreOnlyForAWatchedAdvert) {
+  const DoubleCase& c = GetParam();
+  auto ads = ScriptedRewardedVideoService::Install();
+  ads->hold = true;
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   Play(Level(3, Items(20, 1, 0, 0, 0, 0)));
   cleared->ShowLevelCleared();
   EXPECT_TRUE(cleared->doubleReward->node()->activeSelf());
   Run(8);
   ASSERT_EQ(inventory->gems, 20);
   cleared->doubleReward->Click();
-  EXPECT_EQ(inventory->gems, 20);  // nothing until the advert completes
-  ASSERT_TRUE(completed);
-  completed();
+  EXPECT_EQ(inventory->gems, 20);  // nothing until the advert ends
+  ASSERT_EQ(ads->shown, std::vector<std::string>{"doubleRewards"});
+  ads->Answer(c.result);
   Run(3);
-  EXPECT_EQ(inventory->gems, 40);
-  EXPECT_EQ(inventory->revealOne, 2);
+  EXPECT_EQ(inventory->gems, c.gems);
+  EXPECT_EQ(inventory->revealOne, c.revealOne);
   EXPECT_EQ(inventory->keys, 3);
-  EXPECT_FALSE(cleared->doubleReward->interactable);
+  EXPECT_EQ(cleared->doubleReward->interactable, c.stillOffered);
+  EXPECT_EQ(ADManager::adsTotal(), c.adsTotal);
+  EXPECT_EQ(ADManager::AdsTodayByID("doubleRewards"), c.adsTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, DoubleRewardsTest,
+                         ::testing::Values(DoubleCase{ShowResult::Finished, 40, 2, 1, false},
+                                           DoubleCase{ShowResult::Skipped, 20, 1, 0, true},
+                                           DoubleCase{ShowResult::Failed, 20, 1, 0, true}));
+
+TEST_F(LevelClearedTest, WithoutAReadyAdvertTheDoublingIsNotOffered) {
+  auto ads = ScriptedRewardedVideoService::Install();
+  ads->ready = false;
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
+  Play(Level(3, Items(20, 0, 0, 0, 0, 0)));
+  cleared->ShowLevelCleared();
+  EXPECT_FALSE(cleared->doubleReward->node()->activeSelf());
+  RewardedVideoService::SetFactory(nullptr);
 }
 
 TEST_F(LevelClearedTest, PanelFollowsTheOrientation) {

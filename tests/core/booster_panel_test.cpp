@@ -6,6 +6,9 @@
 #include <cctype>
 
 #include "framework/uanim_object.h"
+#include "platform/services/adverts.h"
+#include "services/ad_manager.h"
+#include "support/analytics_recorder.h"
 
 namespace mw {
 namespace {
@@ -89,9 +92,6 @@ class BoosterPanelTest : public BoardFixture {
     h.GhostRemoveExtraLetters = [this] { calls.push_back("remove ghost keys"); };
     h.GhostCheck = [this](const std::u16string& entry) { calls.push_back("check " + ToU8(entry)); };
     ItemManager::hooks.OpenStore = [this](ItemType type, bool) { calls.push_back("store " + ItemTypeName(type)); };
-    ItemManager::hooks.LogSoftBuy = [this](const std::string& type, const std::string& id, int price) {
-      calls.push_back("soft " + type + " " + id + " " + std::to_string(price));
-    };
     ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
                                                const std::string& apply, std::function<void()> act, bool, bool) {
       calls.push_back("dialog " + title + " | " + content + " | " + apply);
@@ -120,6 +120,7 @@ class BoosterPanelTest : public BoardFixture {
       if (f->node()->activeSelf()) out.push_back(f->node()->name);
     return out;
   }
+  AnalyticsRecorder analytics;
   std::vector<std::string> calls;
   std::function<void()> dialogAction;
 };
@@ -264,7 +265,7 @@ TEST_F(BoosterPanelTest, ClueBoughtWithGemsShowsTheClueAndLeavesTheRow) {
   // The clue line is in the hint now, and the word is selected again.
   EXPECT_NE(ui->hintText->text().find("Hot and black"), std::string::npos);
   EXPECT_EQ(WordObject::activeWord, Word(5));
-  EXPECT_THAT(calls, ::testing::Contains("soft reveal_clue gems 5"));
+  EXPECT_THAT(analytics.SoftBuys(" "), ::testing::Contains("reveal_clue gems 5"));
   EXPECT_EQ(StoredLine(5), "5#4#______");
   // The reselection closes and reopens the panel (0.2 s), then the row drops the clue (0.3 s).
   Run(0.6);
@@ -284,24 +285,39 @@ TEST_F(BoosterPanelTest, ClueWithoutEnoughGemsOffersTheShop) {
 }
 
 TEST_F(BoosterPanelTest, ClueByAdvertRevealsOnlyWhenTheAdvertCompletes) {
-  LevelHooks& h = LevelHooks::Get();
-  h.IsAvailableAndAdsTodayLessThan = [](const std::string& placement, int limit) {
-    return placement == "revealClue" && limit == 3;
-  };
-  std::function<void()> completed;
-  h.ShowAd = [&](std::function<void()> onCompleted, const std::string& placement, std::function<void()>) {
-    EXPECT_EQ(placement, "revealClue");
-    completed = std::move(onCompleted);
-  };
+  auto ads = ScriptedRewardedVideoService::Install();
+  ads->hold = true;
+  engine->sceneRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   Select(5);
   EXPECT_EQ(boosters->revealClueTxt->text(), "<sprite name=filmroll>");
   boosters->RevealClue();
   EXPECT_EQ(Word(5)->data.state, WordState::Active);  // the advert is still running
-  ASSERT_TRUE(completed);
-  completed();
+  ASSERT_EQ(ads->shown, std::vector<std::string>{"revealClue"});
+  ads->Answer(ShowResult::Finished);
   EXPECT_EQ(Word(5)->data.state, WordState::ActiveSH);
-  EXPECT_THAT(calls, ::testing::Contains("soft reveal_clue advert 0"));
+  EXPECT_THAT(analytics.SoftBuys(" "), ::testing::Contains("reveal_clue advert 0"));
   EXPECT_EQ(inventory->gems, 0);
+  EXPECT_EQ(ADManager::AdsTodayByID("revealClue"), 1);
+  RewardedVideoService::SetFactory(nullptr);
+}
+
+// A skipped clue advert reveals nothing; the fourth clue of a day is paid with gems.
+TEST_F(BoosterPanelTest, ClueAdvertsStopAfterThreeADay) {
+  auto ads = ScriptedRewardedVideoService::Install();
+  engine->sceneRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
+  ads->answer = ShowResult::Skipped;
+  Select(5);
+  boosters->RevealClue();
+  EXPECT_EQ(Word(5)->data.state, WordState::Active);
+  EXPECT_TRUE(analytics.SoftBuys().empty());
+  ADManager::SetAdsTodayByID("revealClue", 3);
+  EXPECT_EQ(BoosterPanel::ClueLabel(), "<sprite name=gems>5");
+  ItemManager::SetGems(7, true);
+  boosters->RevealClue();
+  EXPECT_EQ(ads->shown.size(), 1u) << "no advert once three were watched today";
+  EXPECT_EQ(Word(5)->data.state, WordState::ActiveSH);
+  EXPECT_EQ(inventory->gems, 2);
+  RewardedVideoService::SetFactory(nullptr);
 }
 
 TEST_F(BoosterPanelTest, ShowAllShowsTheFourItemBoostersAsAShopRow) {

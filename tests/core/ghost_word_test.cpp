@@ -254,6 +254,26 @@ TEST_F(GhostWordTest, AnEntryPastTheAnswersEndThatCoversItAllSolvesTheWord) {
   EXPECT_EQ(ItemManager::GemCount(), 3);
 }
 
+TEST_F(GhostWordTest, AnAcceptedSpellingSolvesTheWordAndShowsTheAnswer) {
+  WordObject* wo = SelectPhantom(u"Whodunit");
+  wo->data.accepted = {u"Whodunnit"};
+  gw->inputfield->SetText(u" whodunnit ");
+  gw->Check();
+  EXPECT_EQ(Selected().state, WordState::Solved);
+  EXPECT_EQ(ItemManager::LivesCount(), 10);
+  EXPECT_EQ(ItemManager::GemCount(), 3);
+  EXPECT_EQ(Field(), kOpen + u"Whodunit" + kClose);
+}
+
+TEST_F(GhostWordTest, AWrongEntryStaysWrongWhenTheWordHasAcceptedSpellings) {
+  WordObject* wo = SelectPhantom(u"Double-decker");
+  wo->data.accepted = {u"Double decker"};
+  gw->inputfield->SetText(u"Bus");
+  gw->Check();
+  EXPECT_EQ(Selected().state, WordState::Active);
+  EXPECT_EQ(ItemManager::LivesCount(), 9);
+}
+
 TEST_F(GhostWordTest, WithoutLivesThePlayersCheckIsRefusedButTheBoostersIsNot) {
   Label* title = MessageTitle();
   SelectPhantom(u"Big Apple");

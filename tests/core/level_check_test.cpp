@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/level_file.h"
 #include "core/level_layout.h"
@@ -258,6 +259,133 @@ TEST(LevelLayout, LaidOutFileLoadsWithTheNewPositions) {
   EXPECT_TRUE(again.errors.empty());
   EXPECT_EQ(again.level->levelData.find(2)->position, *p.find(2));
   EXPECT_EQ(CheckLevel(*again.level, "pair.json"), std::vector<std::string>{});
+}
+
+// Accepted spellings: for phantom words, written like answers, and new.
+TEST(CheckRules, AcceptedSpellingsAreNewSpellingsOfPhantomWords) {
+  struct Case {
+    const char* name;
+    T type;
+    std::vector<std::u16string> accepted;
+    std::vector<std::string> problems;
+  };
+  const std::vector<Case> cases = {
+      {"good", T::PhantomWord, {u"Whodunnit", u"Who-dun-it"}, {}},
+      {"on a tile word", T::NormalWord, {u"Whodunnit"},
+       {"l.json: word 2: has accepted spellings, but only a phantom word is typed freely"}},
+      {"the answer again", T::PhantomWord, {u"WHODUNIT"},
+       {"l.json: word 2: accepted spelling \"WHODUNIT\" repeats the answer or another accepted spelling"}},
+      {"twice", T::PhantomWord, {u"Whodunnit", u"whodunnit"},
+       {"l.json: word 2: accepted spelling \"whodunnit\" repeats the answer or another accepted spelling"}},
+      {"spaces and signs", T::PhantomWord, {u" Whodunnit", u"Who  dunnit", u"Who*dunnit", u""},
+       {"l.json: word 2: accepted spelling \" Whodunnit\" must be letters and single spaces, like an answer, with no "
+        "space at either end",
+        "l.json: word 2: accepted spelling \"Who  dunnit\" must be letters and single spaces, like an answer, with no "
+        "space at either end",
+        "l.json: word 2: accepted spelling \"Who*dunnit\" must be letters and single spaces, like an answer, with no "
+        "space at either end",
+        "l.json: word 2: accepted spelling \"\" must be letters and single spaces, like an answer, with no space at "
+        "either end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelData level = Build(LevelHardness::Easy, {{1, T::StartWord, {0, 0}, {2}, u"Crime"}});
+    WordData w(2, {4, 0}, {1}, u"Whodunit", u"", c.type);
+    w.accepted = c.accepted;
+    level.levelData.insert(2, w);
+    std::vector<std::string> found = CheckLevel(level, "l.json");
+    // Only the accepted-spelling lines; the shares of an Easy level with a phantom word are not the point here.
+    std::erase_if(found, [](const std::string& p) { return p.find("accepted") == std::string::npos; });
+    EXPECT_EQ(found, c.problems);
+  }
+}
+
+// Levels made for the rules across a set: name, difficulty, price, words.
+std::shared_ptr<LevelData> SetLevelOf(const char* name, LevelHardness hardness, UnlockType unit, int32_t price,
+                                      std::vector<W> words, bool open = false, std::vector<std::u16string> hints = {}) {
+  auto level = std::make_shared<LevelData>(Build(hardness, words));
+  level->name = name;
+  level->unlockType = unit;
+  level->unlockPrice = price;
+  level->SetUnlocked(open);
+  size_t i = 0;
+  for (auto& [id, w] : level->levelData)
+    if (i < hints.size()) w.hint = hints[i++];
+  return level;
+}
+
+std::vector<W> Words(std::u16string a, std::u16string b, std::u16string c) {
+  return {{1, T::StartWord, {0, 0}, {2, 3}, a}, {2, T::NormalWord, {4, 0}, {1}, b}, {3, T::NormalWord, {-4, 0}, {1}, c}};
+}
+
+std::vector<std::string> CheckSets(const std::vector<std::vector<std::shared_ptr<LevelData>>>& sets) {
+  std::vector<LevelSetList> lists;
+  for (const auto& set : sets) {
+    LevelSetList list;
+    for (const auto& l : set) list.push_back({l.get(), "set/" + l->normalizedName() + ".json"});
+    lists.push_back(list);
+  }
+  return CheckLevelSets(lists);
+}
+
+TEST(SetRules, AGoodListHasNoProblems) {
+  auto a = SetLevelOf("A", LevelHardness::Easy, UnlockType::Keys, -1, Words(u"Sun", u"Sky", u"Day"), true);
+  auto b = SetLevelOf("B", LevelHardness::Easy, UnlockType::Keys, 2, Words(u"Sea", u"Wave", u"Shore"));
+  auto c = SetLevelOf("C", LevelHardness::Medium, UnlockType::Keys, 2, Words(u"Moon", u"Night", u"Stars"));
+  auto d = SetLevelOf("D", LevelHardness::Hard, UnlockType::Levels, 1, Words(u"Sun", u"Planets", u"Rocket"));
+  EXPECT_EQ(CheckSets({{a, b, c, d}}), std::vector<std::string>{}) << "an answer in two levels is allowed";
+}
+
+TEST(SetRules, EachAcrossSetProblemNamesTheFileAndWord) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::shared_ptr<LevelData>>> sets;
+    std::vector<std::string> problems;
+  };
+  auto easy = [](const char* n, int32_t price, std::vector<W> w) {
+    return SetLevelOf(n, LevelHardness::Easy, UnlockType::Keys, price, std::move(w));
+  };
+  const std::vector<Case> cases = {
+      {"an answer in three levels, across sets",
+       {{easy("A", 1, Words(u"Sun", u"Sky", u"Day")), easy("B", 2, Words(u"Sea", u"Sky", u"Shore"))},
+        {easy("C", 1, Words(u"Moon", u"S.K.Y.", u"Nights"))}},
+       {"set/c.json: word 2: answer \"S.K.Y.\" is also in a.json, b.json; an answer belongs in two levels at most"}},
+      {"a copied hint, even with other case and no full stop",
+       {{SetLevelOf("A", LevelHardness::Easy, UnlockType::Keys, 1, Words(u"Sun", u"Sky", u"Day"), false,
+                    {u"", u"Look up.", u"Bright"}),
+         SetLevelOf("B", LevelHardness::Easy, UnlockType::Keys, 2, Words(u"Sea", u"Wave", u"Shore"), false,
+                    {u"", u"look  up", u"BRIGHT."})}},
+       {"set/b.json: word 2: hint \"look  up\" copies the hint of word 2 of set/a.json",
+        "set/b.json: word 3: hint \"BRIGHT.\" copies the hint of word 3 of set/a.json"}},
+      {"difficulty going down",
+       {{SetLevelOf("A", LevelHardness::Medium, UnlockType::Keys, 1, Words(u"Sun", u"Sky", u"Day")),
+         easy("B", 2, Words(u"Sea", u"Wave", u"Shore"))}},
+       {"set/b.json: Easy level after the Medium a.json; the list reads Easy to Nightmare"}},
+      {"a price that sorts earlier, and levels before keys",
+       {{easy("A", 5, Words(u"Sun", u"Sky", u"Day")), easy("B", 4, Words(u"Sea", u"Wave", u"Shore")),
+         SetLevelOf("C", LevelHardness::Easy, UnlockType::Levels, 3, Words(u"Moon", u"Night", u"Stars")),
+         easy("D", 40, Words(u"Cold", u"Winter", u"Snowman"))}},
+       {"set/b.json: price 4 keys sorts it before a.json (5 keys) though it is listed after it",
+        "set/d.json: price 40 keys sorts it before c.json (3 completed levels) though it is listed after it"}},
+      {"an open level after a locked one",
+       {{easy("A", 1, Words(u"Sun", u"Sky", u"Day")),
+         SetLevelOf("B", LevelHardness::Easy, UnlockType::Keys, -1, Words(u"Sea", u"Wave", u"Shore"), true)}},
+       {"set/b.json: open from the start but listed after the locked a.json, so its card sorts before it"}},
+      {"letters that do not grow",
+       {{easy("A", 1, Words(u"Sun", u"Sky", u"Days")), easy("B", 2, Words(u"Sea", u"Wave", u"Sky"))}},
+       {"set/b.json: 7 letters, not more than the 7 of a.json, so its card moves once the two are cleared"}},
+      {"no normal words, and only phantom words to start",
+       {{easy("A", 1,
+              {{1, T::StartWord, {0, 0}, {2}, u"Sun"},
+               {2, T::PhantomWord, {4, 0}, {1, 3}, u"Sunny day"},
+               {3, T::KeyWord, {8, 0}, {2}, u"Sunshine"}})}},
+       {"set/a.json: has no normal words",
+        "set/a.json: word 1: the start words open only phantom words, so nothing is reachable without free typing"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckSets(c.sets), c.problems);
+  }
 }
 
 }  // namespace

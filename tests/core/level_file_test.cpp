@@ -85,7 +85,8 @@ TEST(LevelFile, EveryFieldAndTheDocumentedCommentsAreRead) {
     "words": [
       { "id": 7, "type": "KeyWord", "position": [-1, 2], "neighbours": [8],
         "answer": "Crème brûlée", "hint": "Sweet, burnt.", "seed": 99, "easinessValue": 0.25 },
-      { "id": 8, "type": "PhantomWord", "position": [2, 2], "neighbours": [7], "answer": "Sea salt" }
+      { "id": 8, "type": "PhantomWord", "position": [2, 2], "neighbours": [7], "answer": "Sea salt",
+        "accepted": ["Sea-salt", "Seasalt"] }
     ]
   })", "ocean.json");
   ASSERT_TRUE(r.level);
@@ -115,6 +116,8 @@ TEST(LevelFile, EveryFieldAndTheDocumentedCommentsAreRead) {
   EXPECT_EQ(w.easinessValue, 0.25f);
   EXPECT_EQ(w.neighbours, std::vector<int32_t>{8});
   EXPECT_EQ(l.levelData.find(8)->type, T::PhantomWord);
+  EXPECT_EQ(l.levelData.find(8)->accepted, (std::vector<std::u16string>{u"Sea-salt", u"Seasalt"}));
+  EXPECT_TRUE(w.accepted.empty());
   EXPECT_EQ(l.reward(), 4 + 2 * 1);
 }
 
@@ -195,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "f.json: word at index 7: id 9999999999 is out of range",
                  "f.json: word at index 8: must be an object, not string"},
                 true,
-                {1, 6}}),
+                {1, 6}},
+        BadCase{"AcceptedSpellingsNotTexts", R"({"name": "L", "words": [
+                  {"id": 1, "type": "StartWord", "position": [0, 0], "answer": "A"},
+                  {"id": 2, "type": "PhantomWord", "position": [3, 0], "answer": "B b", "accepted": "Bb"},
+                  {"id": 3, "type": "PhantomWord", "position": [6, 0], "answer": "C c", "accepted": ["Cc", 4]}]})",
+                {"f.json: word 2: accepted must be a list of texts, not string",
+                 "f.json: word 3: accepted spelling must be a text, not number"},
+                true,
+                {1, 2, 3}}),
     [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST(LevelFile, LoadsASetThroughItsList) {

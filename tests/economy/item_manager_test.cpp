@@ -9,6 +9,7 @@
 
 #include "core/level.h"
 #include "inventory_fixture.h"
+#include "support/analytics_recorder.h"
 
 namespace mw {
 namespace {
@@ -272,10 +273,7 @@ TEST_P(UnlockLevel, ChecksAndPays) {
   ItemManager::SetGems(20, true);
   ItemManager::SetKeys(6, true);
   LevelLoader::levelProgress = {{"a_progress", 1.f}, {"b_progress", 1.f}, {"c_progress", 0.5f}};  // 2 solved
-  std::vector<std::string> soft;
-  ItemManager::hooks.LogSoftBuy = [&](const std::string& type, const std::string& id, int price) {
-    soft.push_back(type + "/" + id + "/" + std::to_string(price));
-  };
+  AnalyticsRecorder analytics;
   LevelData level;
   level.name = "Night Train";
   level.unlockType = GetParam().type;
@@ -286,7 +284,7 @@ TEST_P(UnlockLevel, ChecksAndPays) {
   EXPECT_EQ((Counts{ItemManager::GemCount(), ItemManager::KeysCount()}), GetParam().after);
   std::vector<std::string> wantSoft;
   if (GetParam().softBuy) wantSoft.push_back("level_unlock/" + level.normalizedName() + "/" + std::to_string(GetParam().price));
-  EXPECT_EQ(soft, wantSoft);
+  EXPECT_EQ(analytics.SoftBuys(), wantSoft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,9 +379,6 @@ class PurchaceLivesTest : public InventoryFixture {
     ItemManager::hooks.StoreLifeOffers = [] {
       return std::optional<ItemManager::LifeOffers>({{3, 5}, {10, 25}});
     };
-    ItemManager::hooks.LogSoftBuy = [this](const std::string& type, const std::string& id, int price) {
-      soft.push_back(type + "/" + id + "/" + std::to_string(price));
-    };
     ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
                                                const std::string& apply, std::function<void()> act, bool, bool) {
       dialogs.push_back(title + "|" + content + "|" + apply);
@@ -393,7 +388,8 @@ class PurchaceLivesTest : public InventoryFixture {
       shop.push_back(ItemTypeName(type) + (animate ? "+anim" : ""));
     };
   }
-  std::vector<std::string> soft, dialogs, shop;
+  AnalyticsRecorder analytics;
+  std::vector<std::string> dialogs, shop;
   std::function<void()> lastAction;
 };
 
@@ -405,7 +401,7 @@ TEST_F(PurchaceLivesTest, PaysAndReportsTheLivesWithoutAddingThem) {
   EXPECT_EQ(lives, 5);
   EXPECT_EQ(ItemManager::GemCount(), 5);
   EXPECT_EQ(ItemManager::LivesCount(), 1) << "the shop adds the lives";
-  EXPECT_EQ(soft, std::vector<std::string>{"lives/lives_1/25"});
+  EXPECT_EQ(analytics.SoftBuys(), std::vector<std::string>{"lives/lives_1/25"});
   EXPECT_TRUE(dialogs.empty());
 }
 
@@ -416,7 +412,7 @@ TEST_F(PurchaceLivesTest, TooFewGemsShowsTheDialogWhichOpensTheShop) {
   EXPECT_EQ(lives, 0);
   EXPECT_EQ(ItemManager::GemCount(), 24);
   EXPECT_EQ(dialogs, std::vector<std::string>{"Not Enough Gems|Buy more gems!|Okay!"});
-  EXPECT_TRUE(soft.empty());
+  EXPECT_TRUE(analytics.SoftBuys().empty());
   ASSERT_TRUE(lastAction);
   lastAction();
   EXPECT_EQ(shop, std::vector<std::string>{"Gems+anim"});

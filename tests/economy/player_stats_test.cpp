@@ -6,6 +6,7 @@
 
 #include "core/level_loader.h"
 #include "economy/prefs.h"
+#include "platform/services/device_id.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -22,7 +23,7 @@ class PlayerStatsTest : public testing::Test {
   void TearDown() override {
     LevelLoader::levels.clear();
     LevelLoader::levelProgress.clear();
-    PlayerStats::deviceUniqueIdentifier = nullptr;
+    DeviceIdentifier::SetFactory(nullptr);
   }
   static void AddLevel(const std::string& name, LevelType type) {
     auto level = std::make_shared<LevelData>();
@@ -68,9 +69,28 @@ TEST_F(PlayerStatsTest, CountersFromPrefs) {
 }
 
 TEST_F(PlayerStatsTest, PlayerIdComesFromThePlatform) {
-  EXPECT_EQ(PlayerStats::playerID(), "");
-  PlayerStats::deviceUniqueIdentifier = [] { return std::string("device-42"); };
+  FixedDeviceIdentifier::Install("device-42");
   EXPECT_EQ(PlayerStats::playerID(), "device-42");
+}
+
+// The identifier is made once, kept in the data folder, and differs between installations.
+TEST_F(PlayerStatsTest, PlayerIdIsKeptInTheDataFolder) {
+  auto* disk = new MemoryStorage();
+  Storage::Set(std::unique_ptr<Storage>(disk));
+  const std::string first = PlayerStats::playerID();
+  EXPECT_TRUE(FileDeviceIdentifier::IsWellFormed(first)) << first;
+  EXPECT_EQ(disk->files.count("device_id.txt"), 1u);
+  EXPECT_EQ(PlayerStats::playerID(), first) << "read back, not made anew";
+
+  Storage::Set(std::make_unique<MemoryStorage>());  // another installation
+  EXPECT_NE(PlayerStats::playerID(), first);
+
+  auto* damaged = new MemoryStorage();
+  damaged->files["device_id.txt"] = "not-an-id";
+  Storage::Set(std::unique_ptr<Storage>(damaged));
+  const std::string replaced = PlayerStats::playerID();
+  EXPECT_TRUE(FileDeviceIdentifier::IsWellFormed(replaced));
+  EXPECT_EQ(damaged->files["device_id.txt"], replaced + "\n");
 }
 
 }  // namespace

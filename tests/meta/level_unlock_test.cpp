@@ -70,10 +70,12 @@ TEST_F(LevelUnlockTest, OnlyOneFreeLevelUnlocksAtATimeButPremiumLevelsMayStart) 
   MessageManager::mm->ControlMessagePanel(false);
   Run(0.7);
 
-  Show("garden_path");  // premium, 15 keys
+  ItemManager::SetGems(70, true);
+  Show("garden_path");  // premium, 70 gems
   Summary().LockedClick();
   EXPECT_TRUE(Unlocking("garden_path"));
-  EXPECT_EQ(ItemManager::KeysCount(), 23);
+  EXPECT_EQ(ItemManager::GemCount(), 0);
+  EXPECT_EQ(ItemManager::KeysCount(), 38);
 }
 
 TEST_F(LevelUnlockTest, AnOwnedLevelCannotBeStartedAgain) {
@@ -98,9 +100,9 @@ TEST_F(LevelUnlockTest, RefusalsShowTheirDialogsAndPayNothing) {
   };
   const std::vector<Case> cases = {
       {"kitchen_table", 1, 0, "Not enough Keys", "More Keys can be found from free and premium levels."},
-      {"camping_trip", 0, 39, "Not Enough Gems", "Buy more gems in store."},
-      {"city_lights", 0, 0, "Not enough solved levels",
-       "You have to complete 4 levels to unlock this level.\nYou have 1 completed levels.\nComplete more levels and "
+      {"frontier_town", 0, 39, "Not Enough Gems", "Buy more gems in store."},
+      {"grand_finale", 0, 0, "Not enough solved levels",
+       "You have to complete 30 levels to unlock this level.\nYou have 1 completed levels.\nComplete more levels and "
        "come back!"},
   };
   OpenList();
@@ -123,7 +125,7 @@ TEST_F(LevelUnlockTest, RefusalsShowTheirDialogsAndPayNothing) {
 TEST_F(LevelUnlockTest, TheFastForwardLabelTurnsToOpenNowBelowFourHours) {
   OpenList();
   ItemManager::SetKeys(15, true);
-  Show("time_machine");  // 15 keys, a count-down of exactly 4 hours
+  Show("time_machine");  // 12 keys, a count-down of exactly 4 hours
   Summary().LockedClick();
   ASSERT_TRUE(Unlocking("time_machine"));
   EXPECT_EQ(Summary().fastForwardTxt->text(), "Fast Forward 4h <sprite name=filmroll>");
@@ -135,23 +137,23 @@ TEST_F(LevelUnlockTest, TheFastForwardLabelTurnsToOpenNowBelowFourHours) {
 }
 
 TEST_F(LevelUnlockTest, AFastForwardCutsFourHoursAndOpensAShorterCountDown) {
-  LevelSummary::showAd = [](const std::string& placement, std::function<void(LevelSummary::AdResult)> done) {
-    EXPECT_EQ(placement, "fastForwardUnlock");
-    done(LevelSummary::AdResult::Finished);
-  };
+  auto ads = ScriptedRewardedVideoService::Install();
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   OpenList(UnlockType::Gems);
   ItemManager::SetGems(500, true);
-  Show("greatest_show");  // premium, 250 gems, 12 hours
+  Show("greatest_show");  // premium, 250 gems, 10 hours
   Summary().LockedClick();
   ASSERT_TRUE(Unlocking("greatest_show"));
   Summary().TryFastForward();
   EXPECT_TRUE(Unlocking("greatest_show"));
-  EXPECT_EQ(TimeManager::timedEvents.Find("unlock@greatest_show")->SecondsLeft(), 43200 - 14400);
+  EXPECT_EQ(TimeManager::timedEvents.Find("unlock@greatest_show")->SecondsLeft(), 36000 - 14400);
   Summary().TryFastForward();
   Summary().TryFastForward();
   EXPECT_FALSE(Unlocking("greatest_show"));
   EXPECT_EQ(Level("greatest_show")->GetLevelState(), LevelState::New);
   EXPECT_EQ(store->files.count("progress/greatest_show_progress.txt"), 1u);
+  EXPECT_EQ(ads->shown, std::vector<std::string>(3, "fastForwardUnlock"));
+  EXPECT_EQ(ADManager::AdsTodayByID("fastForwardUnlock"), 3);
 }
 
 TEST_F(LevelUnlockTest, WithoutAnAdvertTheFastForwardSaysSoAndChangesNothing) {
@@ -167,14 +169,14 @@ TEST_F(LevelUnlockTest, WithoutAnAdvertTheFastForwardSaysSoAndChangesNothing) {
 }
 
 TEST_F(LevelUnlockTest, TheAdvertButtonHidesAfterFourFastForwardsToday) {
-  int watched = 0;
-  LevelSummary::adsTodayByID = [&watched](const std::string&) { return watched; };
+  auto ads = ScriptedRewardedVideoService::Install();
+  engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   OpenList();
   ItemManager::SetKeys(5, true);
   Show("kitchen_table");
   Summary().LockedClick();
   for (int n : {3, 4}) {
-    watched = n;
+    ADManager::SetAdsTodayByID("fastForwardUnlock", n);
     Summary().SetLevelState(false);
     EXPECT_EQ(Summary().advertButton->node()->activeSelf(), n < 4) << n;
   }
@@ -189,7 +191,7 @@ TEST_F(LevelUnlockTest, TheLockedPriceTurnsRedWhenShortAndTheLockOpensAtThePrice
   };
   const std::vector<Case> cases = {
       {"garden_party", 2, 0, true, "lock"},    {"garden_party", 3, 0, false, "unlock"},
-      {"camping_trip", 0, 39, true, "lock"},   {"camping_trip", 0, 40, false, "unlock"},
+      {"frontier_town", 0, 39, true, "lock"},  {"frontier_town", 0, 40, false, "unlock"},
   };
   OpenList();
   for (const Case& c : cases) {

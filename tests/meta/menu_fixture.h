@@ -24,8 +24,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/null_audio.h"
+#include "platform/services/adverts.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/ad_manager.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
@@ -95,8 +97,7 @@ class MenuFixture : public ::testing::Test {
     LevelButton::levelButtons.clear();
     LevelSummary::activeLevel.reset();
     LevelSummary::activeLvlBtn = nullptr;
-    LevelSummary::showAd = nullptr;
-    LevelSummary::adsTodayByID = nullptr;
+    RewardedVideoService::SetFactory(nullptr);
     MenuOperator::gameState = GameState::None;
     MenuOperator::tutorialLeft = false;
     MessageManager::notifications.clear();
@@ -110,6 +111,8 @@ class MenuFixture : public ::testing::Test {
   void TutorialDone() {
     store->files["progress/welcome_progress.txt"] = "1#0#0#500\n";
     store->dirs.push_back("progress");
+    // ... and met the quest event of that first level (the starter reward) then.
+    Prefs::SetInt("qt_levelProg", 1);
   }
   void WriteProgress(const std::string& key, const std::string& header) {
     store->files["progress/" + key + "_progress.txt"] = header;

@@ -127,6 +127,32 @@ TEST_F(RenderSkipTest, AHiddenLayerKeepsNothing) {
   EXPECT_EQ(Draw(), (Calls{"begin", "quad 10", "end"}));
 }
 
+TEST(CoveringLayer, WhatLiesUnderAFullScreenPanelIsLeftOutUnlessItShowsAtTheEdges) {
+  Clock::Get().Reset();
+  RecordingRenderer renderer;
+  Engine engine;
+  engine.renderer = &renderer;
+  Node* panel = nullptr;
+  engine.RegisterScene("S", [&](Node& root) {
+    Node* below = root.CreateChild("Below");
+    below->sizeDelta = {30, 30};
+    below->AddComponent<Image>(Color(1, 0, 0, 1));
+    panel = root.CreateChild("Panel");
+    panel->Stretch();
+    panel->AddComponent<CachedLayer>()->coversScreen = true;
+    panel->AddComponent<Image>(Color(0, 0, 1, 1));
+  });
+  engine.LoadScene("S");
+  engine.Frame(1.0 / 60);
+  engine.Frame(1.0 / 60);
+  engine.Render();
+  EXPECT_EQ(renderer.Take(), (Calls{"begin", "quad 1080", "end"}));
+  panel->scale = 0.92f;  // opening: the menu still shows around it
+  engine.Frame(1.0 / 60);
+  engine.Render();
+  EXPECT_EQ(renderer.Take(), (Calls{"begin", "quad 30", "quad 1080", "end"}));
+}
+
 TEST(AmbientClock, RestsWhileNobodyTouchesAndGoesOnFromWhereItStood) {
   Clock& c = Clock::Get();
   c.Reset();

@@ -26,6 +26,7 @@
 #include "support/png.h"
 #include "tools/levels/draw.h"
 #include "tools/levels/dump.h"
+#include "tools/levels/report.h"
 
 namespace mw::levels {
 namespace {
@@ -359,6 +360,65 @@ TEST_F(LevelsToolTest, AnUnwritablePictureIsAFailure) {
   std::string error;
   EXPECT_FALSE(DrawBoard(*level, o, &drawn, &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(LevelsDump, AcceptedSpellingsAreListedOnTheWordsThatHaveThem) {
+  std::shared_ptr<LevelData> level = Fixture();
+  ASSERT_TRUE(level);
+  level->levelData.find(4)->accepted = {u"Big-Apple", u"The Big Apple"};
+  const nlohmann::ordered_json dump = DumpLevel(*level, DumpOptions{});
+  const nlohmann::ordered_json* phantom = WordOf(dump, 4);
+  const nlohmann::ordered_json* normal = WordOf(dump, 2);
+  ASSERT_TRUE(phantom && normal);
+  EXPECT_EQ((*phantom)["accepted"], nlohmann::ordered_json::array({"Big-Apple", "The Big Apple"}));
+  EXPECT_FALSE(normal->contains("accepted"));
+}
+
+// The report: one row per level in list order, the counts the curve is read from, and the
+// answers a level shares with another one.
+TEST(LevelsReport, RowsFollowTheListAndCountEveryKindOfWord) {
+  std::shared_ptr<LevelData> first = Fixture();
+  ASSERT_TRUE(first);
+  first->SetUnlocked(true);
+  LevelFileResult second = LevelFile::Parse(R"({
+    "name": "Second", "hardness": "Hard", "unlockType": "Levels", "unlockPrice": 12, "unlockTime": 5400,
+    "words": [
+      {"id": 1, "type": "StartWord", "position": [0, 0], "neighbours": [2], "answer": "Sea"},
+      {"id": 2, "type": "NormalWord", "position": [3, 0], "neighbours": [1], "answer": "WAVE"}
+    ]})", "second.json");
+  ASSERT_TRUE(second.level);
+  ToolInput input;
+  input.setFolders = {"sets/free"};
+  input.sets = 1;
+  input.levels = {{"sets/free/fixture.json", first, 0}, {"sets/free/second.json", second.level, 0}};
+  const std::vector<ReportSet> report = BuildReport(input);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].folder, "sets/free");
+  ASSERT_EQ(report[0].rows.size(), 2u);
+  const ReportRow& a = report[0].rows[0];
+  EXPECT_EQ(a.name, "Tool Fixture");
+  EXPECT_EQ(a.hardness, "Medium");
+  EXPECT_EQ(std::vector<int>({a.start, a.normal, a.key, a.clueless, a.phantom}), std::vector<int>({2, 1, 1, 1, 1}));
+  EXPECT_EQ(a.letters, first->letterCount);
+  EXPECT_EQ(a.price, "open");
+  EXPECT_EQ(a.unlockTime, -1);
+  EXPECT_EQ(a.repeats, std::vector<std::string>{"Wave"}) << "the same answer in another case is a repeat";
+  const ReportRow& b = report[0].rows[1];
+  EXPECT_EQ(b.price, "12 levels");
+  EXPECT_EQ(b.unlockTime, 5400);
+  EXPECT_EQ(b.repeats, std::vector<std::string>{"WAVE"});
+
+  const std::string text = ReportText(report);
+  EXPECT_NE(text.find("sets/free\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Second"), std::string::npos);
+  EXPECT_NE(text.find("1:30:00"), std::string::npos) << "the unlock time as hours, minutes and seconds";
+  EXPECT_NE(text.find("1 (Wave)"), std::string::npos);
+  const std::string svg = ReportSvg(report);
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  size_t dots = 0;
+  for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++dots;
+  EXPECT_EQ(dots, 2u) << "one dot per level";
+  EXPECT_NE(svg.find("Tool Fixture"), std::string::npos);
 }
 
 }  // namespace

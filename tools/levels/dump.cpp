@@ -56,6 +56,11 @@ ojson DumpLevel(const LevelData& l, const DumpOptions& options) {
     word["neighbours"] = w.neighbours;
     word["answer"] = ToU8(w.answer);
     word["hint"] = ToU8(w.hint);
+    if (!w.accepted.empty()) {
+      ojson accepted = ojson::array();
+      for (const std::u16string& a : w.accepted) accepted.push_back(ToU8(a));
+      word["accepted"] = std::move(accepted);
+    }
     word["seed"] = w.seed;
     word["default"] = ToU8(w.GetDefault());
     word["lengthInfo"] = w.GetAnswerLengthInformation();

@@ -57,9 +57,11 @@ std::optional<std::string> ReadDiskFile(const std::string& path) {
 
 void AddSet(const std::string& dir, ToolInput& input) {
   LevelSetResult set = LevelFile::LoadSet(ReadDiskFile, dir);
-  ++input.sets;
+  const int index = input.sets++;
+  input.setFolders.push_back(dir);
   input.errors.insert(input.errors.end(), set.errors.begin(), set.errors.end());
-  for (size_t i = 0; i < set.holder.levels.size(); ++i) input.levels.push_back({set.levelFiles[i], set.holder.levels[i]});
+  for (size_t i = 0; i < set.holder.levels.size(); ++i)
+    input.levels.push_back({set.levelFiles[i], set.holder.levels[i], index});
   if (!set.found) return;
   // A level file the set does not list would never ship: most likely a forgotten entry.
   std::set<std::string> listed(set.listedFiles.begin(), set.listedFiles.end());
@@ -112,6 +114,17 @@ bool WriteTextAtomic(const std::string& path, const std::string& text, std::stri
     return false;
   }
   return true;
+}
+
+std::vector<std::vector<const ToolLevel*>> LevelsBySet(const ToolInput& input) {
+  std::vector<std::vector<const ToolLevel*>> out(input.setFolders.size());
+  for (const ToolLevel& l : input.levels) {
+    if (l.set >= 0 && static_cast<size_t>(l.set) < out.size())
+      out[l.set].push_back(&l);
+    else
+      out.push_back({&l});
+  }
+  return out;
 }
 
 ToolInput CollectLevels(const std::vector<std::string>& paths) {

@@ -12,13 +12,18 @@ namespace mw::levels {
 struct ToolLevel {
   std::string file;
   std::shared_ptr<LevelData> level;
+  int set = -1;  // index into ToolInput::setFolders; -1 for a level file named on its own
 };
 
 struct ToolInput {
   std::vector<ToolLevel> levels;
   std::vector<std::string> errors;  // "file: problem" lines of the loader and of the folders
   int sets = 0;
+  std::vector<std::string> setFolders;  // in the order found
 };
+
+// The loaded levels grouped by set, each in list order; a level file named on its own is a set of one.
+std::vector<std::vector<const ToolLevel*>> LevelsBySet(const ToolInput& input);
 
 ToolInput CollectLevels(const std::vector<std::string>& paths);
 

@@ -1,6 +1,7 @@
 // mindweave-levels: the level authors' tool.
 //   check [PATH...]   validate level files (default: the assets' levels folder)
 //   dump [--keyboards] [PATH...]  one JSON object per level per line (with each word's first keyboard)
+//   report [--svg FILE] [PATH...]  a table per set: the difficulty curve, prices, repeats
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "draw.h"
 #include "dump.h"
 #include "inputs.h"
+#include "report.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -26,6 +28,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mindweave-levels check [PATH...]\n"
                "       mindweave-levels dump [--keyboards] [PATH...]\n"
+               "       mindweave-levels report [--svg FILE] [PATH...]\n"
                "       mindweave-levels layout FILE\n"
                "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
                "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
@@ -56,6 +59,14 @@ int Check(const std::vector<std::string>& paths) {
       problems.push_back(l.file + ": level name \"" + l.level->name + "\" is taken by " + it->second +
                          " (both are " + it->first + ")");
   }
+  std::vector<LevelSetList> sets;
+  for (const auto& group : LevelsBySet(input)) {
+    LevelSetList list;
+    for (const ToolLevel* l : group) list.push_back({l->level.get(), l->file});
+    sets.push_back(std::move(list));
+  }
+  std::vector<std::string> across = CheckLevelSets(sets);
+  problems.insert(problems.end(), across.begin(), across.end());
   // One file's problems together, files in name order, each file's in the order found.
   auto fileOf = [](const std::string& p) { return p.substr(0, p.find(": ")); };
   std::stable_sort(problems.begin(), problems.end(),
@@ -81,6 +92,30 @@ int Dump(std::vector<std::string> paths) {
   ToolInput input = CollectLevels(paths);
   for (const ToolLevel& l : input.levels) Print(DumpLevel(*l.level, options).dump());
   for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  return input.errors.empty() ? 0 : 1;
+}
+
+int Report(std::vector<std::string> args) {
+  std::string svgFile;
+  const auto flag = std::find(args.begin(), args.end(), "--svg");
+  if (flag != args.end()) {
+    if (flag + 1 == args.end()) return Usage();
+    svgFile = *(flag + 1);
+    args.erase(flag, flag + 2);
+  }
+  if (args.empty()) args.push_back(Assets::Root() + "/levels");
+  ToolInput input = CollectLevels(args);
+  const std::vector<ReportSet> report = BuildReport(input);
+  std::fputs(ReportText(report).c_str(), stdout);
+  for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  if (!svgFile.empty()) {
+    std::string error;
+    if (!WriteTextAtomic(svgFile, ReportSvg(report), &error)) {
+      std::fprintf(stderr, "mindweave-levels: %s\n", error.c_str());
+      return 1;
+    }
+    Print("curve drawn to " + svgFile);
+  }
   return input.errors.empty() ? 0 : 1;
 }
 
@@ -163,6 +198,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "check") return mw::levels::Check(mw::levels::PathsOrDefault(argc, argv));
   if (command == "dump") return mw::levels::Dump(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "report") return mw::levels::Report(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();

@@ -1,0 +1,89 @@
+#include "platform/services/adverts.h"
+
+namespace mw {
+
+namespace {
+
+RewardedVideoService::Factory& CurrentFactory() {
+  static RewardedVideoService::Factory factory;
+  return factory;
+}
+
+AdvertReadiness& CurrentReadiness() {
+  static AdvertReadiness readiness = AdvertReadiness::Ready;
+  return readiness;
+}
+
+}  // namespace
+
+const char* ShowResultName(ShowResult result) {
+  switch (result) {
+    case ShowResult::Finished:
+      return "Finished";
+    case ShowResult::Skipped:
+      return "Skipped";
+    case ShowResult::Failed:
+      return "Failed";
+  }
+  return "Failed";
+}
+
+bool ParseAdvertReadiness(const std::string& text, AdvertReadiness* out) {
+  if (text == "ready") *out = AdvertReadiness::Ready;
+  else if (text == "none") *out = AdvertReadiness::None;
+  else if (text == "fail") *out = AdvertReadiness::Fail;
+  else return false;
+  return true;
+}
+
+const char* AdvertReadinessName(AdvertReadiness readiness) {
+  switch (readiness) {
+    case AdvertReadiness::Ready:
+      return "ready";
+    case AdvertReadiness::None:
+      return "none";
+    case AdvertReadiness::Fail:
+      return "fail";
+  }
+  return "ready";
+}
+
+AdvertReadiness RewardedVideoService::readiness() { return CurrentReadiness(); }
+void RewardedVideoService::SetReadiness(AdvertReadiness readiness) { CurrentReadiness() = readiness; }
+
+std::unique_ptr<RewardedVideoService> RewardedVideoService::Create() {
+  if (CurrentFactory()) return CurrentFactory()();
+  return std::make_unique<NoRewardedVideoService>();
+}
+
+void RewardedVideoService::SetFactory(Factory factory) { CurrentFactory() = std::move(factory); }
+
+// --- test double
+
+void ScriptedRewardedVideoService::State::Answer(ShowResult result) {
+  auto done = std::move(pending);
+  pending = nullptr;
+  if (done) done(result);
+}
+
+void ScriptedRewardedVideoService::Initialize(const std::string& gameId) {
+  state_->gameId = gameId;
+  ++state_->initializeCalls;
+}
+
+void ScriptedRewardedVideoService::Show(const std::string& placement, std::function<void(ShowResult)> done) {
+  state_->shown.push_back(placement);
+  if (state_->hold) {
+    state_->pending = std::move(done);
+    return;
+  }
+  if (done) done(state_->answer);
+}
+
+std::shared_ptr<ScriptedRewardedVideoService::State> ScriptedRewardedVideoService::Install() {
+  auto state = std::make_shared<State>();
+  SetFactory([state] { return std::make_unique<ScriptedRewardedVideoService>(state); });
+  return state;
+}
+
+}  // namespace mw
