@@ -49,6 +49,7 @@ const PanelLook kBlack{"", Color::RGB(0x2D, 0x2A, 0x4A)};
 constexpr float kTopBarPortrait = 300;
 constexpr float kTopBarLandscape = 160;
 constexpr float kChipHeight = 92;
+constexpr float kTopFade = 36;  // the soft edge under the top bar's backdrop
 
 // A translucent counter chip; the counter's text brings its own icon.
 Node* Chip(Node* parent, const std::string& name, const std::string& valueName, Label** value) {
@@ -169,6 +170,8 @@ void GameWorldLayout::LateUpdate() {
     labelsNamed_ = true;
   }
   if (!laidOut_ || !(e->canvasSize() == canvas_)) Layout();
+  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr)
+    if (std::fabs(l->preferredWidth() - livesPreferred_) > 1) LayoutTopBar(safeArea->size().x > 0 ? safeArea->size().x : canvas_.x);
   // In landscape the board's view centres in the part left of the open word panel.
   float target = 1;
   if (!portrait_ && ui && ui->keyboardOpen) target = (canvas_.x - kLandscapePanelWidth - 2 * kMargin) / canvas_.x;
@@ -184,8 +187,15 @@ void GameWorldLayout::LayoutTopBar(float width) {
   // Counters from the right edge: keys, gems, lives.
   const float gap = 16;
   float x = -kMargin;
+  // The lives chip grows to hold its count-down ("14:55 - 1/10") at full size.
+  float livesW = 210;
+  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr) {
+    livesPreferred_ = l->preferredWidth();
+    const float room = portrait_ ? width - 2 * kMargin - 104 - 3 * gap - 250 - 210 : 400;
+    livesW = std::clamp(livesPreferred_ + 44, 210.f, std::max(210.f, room));
+  }
   for (Node* chip : {keys, gems, lives}) {
-    const float w = chip == gems ? 250 : 210;
+    const float w = chip == gems ? 250 : chip == lives ? livesW : 210;
     chip->sizeDelta = {w, kChipHeight};
     chip->anchoredPosition = {x - w / 2, row};
     x -= w + gap;
@@ -227,6 +237,7 @@ void GameWorldLayout::Layout() {
   Engine* e = Engine::Get();
   if (!e || !safeArea) return;
   const bool turned = laidOut_ && portrait_ != e->portrait();
+  const bool relaid = laidOut_;  // a canvas that changed size or turned
   canvas_ = e->canvasSize();
   portrait_ = e->portrait();
   laidOut_ = true;
@@ -237,8 +248,9 @@ void GameWorldLayout::Layout() {
   topBar->sizeDelta = {0, topBarHeight_};
   if (topShade) {
     const float safeTop = ScreenManager::safeArea.top;
-    topShade->sizeDelta.y = topBarHeight_ + safeTop + 60;
-    if (Node* solid = topShade->child(0)) solid->sizeDelta.y = topBarHeight_ + safeTop - 40;
+    // A solid backdrop under the whole bar, then a short fade onto the board.
+    topShade->sizeDelta.y = topBarHeight_ + safeTop + kTopFade;
+    if (Node* solid = topShade->child(0)) solid->sizeDelta.y = topBarHeight_ + safeTop;
   }
   LayoutTopBar(area.x);
 
@@ -286,6 +298,7 @@ void GameWorldLayout::Layout() {
   }
   PanelResized(wordPanel->sizeDelta.y);
   if (turned) viewportWidth_ = 1;
+  if (relaid && ui) ui->Reframe();
 }
 
 void GameWorldLayout::PanelResized(float height) {
@@ -341,19 +354,20 @@ void BuildGameWorldScene(Node& root) {
   auto* screen = root.AddComponent<ScreenManager>();
   screen->safeAreaRects.push_back(safe->ref());
 
-  // The sky shows through above the board, so boxes pass softly under the bar.
+  // The top bar stands on a solid strip of sky across the screen; boxes pass under it and
+  // fade out just below it. It takes hits, so a press on the bar never reaches the board.
   Node* topShade = root.CreateChild("TopShade");
   topShade->anchorMin = {0, 1};
   topShade->anchorMax = {1, 1};
   topShade->pivot = {0.5f, 1};
-  topShade->sizeDelta = {0, kTopBarPortrait + 60};
-  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 32);
+  topShade->sizeDelta = {0, kTopBarPortrait + kTopFade};
+  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 8);
   Node* topSolid = topShade->CreateChild("Solid");
   topSolid->anchorMin = {0, 1};
   topSolid->anchorMax = {1, 1};
   topSolid->pivot = {0.5f, 1};
-  topSolid->sizeDelta = {0, kTopBarPortrait - 40};
-  topSolid->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0.85f), 6);
+  topSolid->sizeDelta = {0, kTopBarPortrait};
+  topSolid->AddComponent<BandedGradient>(kSkyTop, Color::Lerp(kSkyTop, kSkyBottom, 0.15f), 6);
   topShade->SetSiblingIndex(safe->GetSiblingIndex());
 
   Node* top = safe->CreateChild(gameworld::kTopBar);
@@ -396,6 +410,9 @@ void BuildGameWorldScene(Node& root) {
   wordPanel->sizeDelta = {1048, 600};
   wordPanel->anchoredPosition = {0, -900};
 
+  // One tray behind the hint and the entry, so no box peeks through the gap between them.
+  Node* backdrop = kit::Fill(wordPanel, "PanelBackdrop", -6);
+  kit::AddImage(backdrop, kSkyBottom.WithAlpha(0.94f), 42)->raycastTarget = true;
   Node* hintShadow = wordPanel->CreateChild("HintShadow");
   Node* hint = wordPanel->CreateChild(gameworld::kHintPanel);
   hint->anchorMin = {0, 1};
@@ -534,7 +551,8 @@ void BuildGameWorldScene(Node& root) {
   ui->onPanelResized = [layout](float h) { layout->PanelResized(h); };
 
   BuildMessageLayer(root);
-  BuildStore(root);
+  // The shop sheet stands over the board like a dialog: a drag across it moves nothing below.
+  if (Store* store = BuildStore(root)) board.cameraMove->blockingUI.push_back(store->node()->ref());
   // The counters lead to the shop, as on every phone game.
   for (auto [chip, type] : {std::pair{gems, ItemType::Gems}, std::pair{lives, ItemType::Life}}) {
     chip->GetComponent<Image>()->raycastTarget = true;

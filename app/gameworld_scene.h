@@ -93,6 +93,7 @@ class GameWorldLayout : public Component {
  private:
   void LayoutTopBar(float width);
   float topBarHeight_ = 0;
+  float livesPreferred_ = -1;  // the lives text's width the top bar was laid out for
   bool portrait_ = true;
   bool laidOut_ = false;
   bool labelsNamed_ = false;

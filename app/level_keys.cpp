@@ -29,7 +29,7 @@ void LevelKeys::Update() {
     if (!ui || !ui->panelReady() || !WordObject::activeWord) continue;
     const bool phantom = ui->ghostPanel && ui->ghostPanel->activeInHierarchy();
     if (phantom) {
-      // The entry field types letters itself; Return is its check.
+      // The entry field types letters itself; Return is its check, here only.
       if (k.key == Key::Return && GhostWord::gw) GhostWord::gw->Check();
       continue;
     }
@@ -50,7 +50,7 @@ void LevelKeys::Update() {
           break;
         }
     } else if (k.key == Key::Return) {
-      if (kb->applyButtonOpen()) kb->CheckWord();
+      ui->ReturnOnKeyboard();
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/ui_kit.h"
 #include "framework/uanim_object.h"
+#include "framework/ugrid_layout_group.h"
 #include "meta/level_summary.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -64,16 +65,14 @@ void ArrangeSummary(const SummaryParts& p, bool portrait, float summaryHeight) {
     kit::TopRow(p.progressRow, 410, 110, half + 20, 60);
     kit::TopRow(p.buttons, height - 200, 150, half + 20, 60);
   }
-  // The boxes share their row in thirds.
-  const float bw = p.boxes->size().x;
-  const float each = (bw - 40) / 3;
-  Node* boxes[] = {p.boxKeys, p.boxRewards, p.boxStats};
-  for (int i = 0; i < 3; ++i) {
-    boxes[i]->anchorMin = boxes[i]->anchorMax = {0, 0.5f};
-    boxes[i]->pivot = {0, 0.5f};
-    boxes[i]->sizeDelta = {each, p.boxes->size().y};
-    boxes[i]->anchoredPosition = {i * (each + 20), 0};
-  }
+  // The boxes share their row in thirds: a grid of three cells stretched across it.
+  UGridLayoutGroup* row = p.boxes->GetComponent<UGridLayoutGroup>();
+  if (!row) row = p.boxes->AddComponent<UGridLayoutGroup>();
+  row->constraint = UGridLayoutGroup::Constraint::FixedColumnCount;
+  row->constraintCount = 3;
+  row->spacing = {20, 0};
+  row->cellSize = {(p.boxes->size().x - 2 * row->spacing.x) / 3, p.boxes->size().y};
+  row->SetLayout();
   // Main button, and the advert button beside it while it shows.
   const float rw = p.buttons->size().x;
   if (p.advert->activeSelf()) {

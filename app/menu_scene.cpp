@@ -25,6 +25,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "services/behaviours.h"
+#include "services/spriter_animator.h"
 #include "services/scene_transition.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
@@ -206,14 +207,18 @@ void BuildMenuScene(Node& root) {
   kit::AddImage(kit::Place(mascotHolder, "Glow", {0.5f, 0.5f}, {0, -10}, {400, 400}), Color(1, 1, 1, 0.08f), 200);
   Node* mascot = kit::Place(mascotHolder, "Mascot", {0.5f, 0.5f}, {0, 0}, {400, 400});
   Image* mascotImage = kit::AddSprite(mascot, "mascot");
-  auto* bob = mascot->AddComponent<UAnimObject>();
-  {
-    AnimationCurve y({{0, 0, 0, 0}, {0.5f, 18, 0, 0}, {1, 0, 0, 0}});
-    y.postWrapMode = WrapMode::Loop;
-    AnimationCurve x = AnimationCurve::Constant(0);
-    bob->AddState(UAnimState::Make("idle").IdleClock(0.45f).IdlePos(x, y));
-    bob->SetState("idle");
+  // Its clips: idle most of the time, now and then a blink, a look around or a hop. The lids
+  // lie closed to nothing over the eyes of the sprite until a blink draws them down.
+  for (auto [name, x] : {std::pair{"LidLeft", -57.f}, std::pair{"LidRight", 56.f}}) {
+    Node* lid = kit::Place(mascot, name, {0.5f, 0.5f}, {x, 50}, {106, 0});
+    lid->pivot = {0.5f, 1};
+    kit::AddImage(lid, Color::RGB(150, 128, 246), 53);
   }
+  auto* clips = mascot->AddComponent<Animator>();
+  clips->clips = MascotClips(104);
+  auto* mascotAnim = mascot->AddComponent<SpriterAnimatorController>();
+  mascotAnim->animator = clips;
+  mascotAnim->animationClipFreqs = {3, 1.5f, 1, 0.6f};
 
   Node* buttons = kit::Place(centre, "MenuButtons", {0.5f, 0.5f}, {0, 0}, {10, 10});
   auto* lines = buttons->AddComponent<MeshView>();
@@ -330,6 +335,9 @@ void BuildMenuScene(Node& root) {
 
   auto* op = controllers->AddComponent<MenuOperator>();
   op->levelSummary = summary;
+  // The details panel's counters stand over the screen's own: one pair, where it always is.
+  summary->coverGems = gemsChip;
+  summary->coverKeys = keysChip;
   op->levelLoader = list;
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;

@@ -77,6 +77,7 @@ void ResetProcessState() {
   LevelSummary::activeLevel.reset();
   LevelSummary::activeLvlBtn = nullptr;
   MenuOperator::gameState = GameState::None;
+  MenuOperator::tutorialLeft = false;
   MessageManager::notifications.clear();
 
   // --- sound, screen, scenes, settings

@@ -1,5 +1,6 @@
 #include "app/tutorial_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/level_loader.h"
+#include "core/ui_manager.h"
 #include "core/word_object.h"
 #include "framework/uanim_object.h"
 #include "meta/menu_operator.h"
@@ -20,33 +22,45 @@
 namespace mw {
 namespace {
 
-// Keeps the hint above the open word box nearest the middle of the screen, its arrow bobbing.
+// Keeps the hint above the open word box it points at (below it when the top bar is in the
+// way), its arrow bobbing.
 class PointAtEmptyWord : public Component {
  public:
   Node* arrow = nullptr;
   void LateUpdate() override {
     Engine* engine = Engine::Get();
     if (!engine) return;
-    const Vec2 canvas = engine->canvasSize();
-    const Vec2 middle = canvas / 2;
-    Node* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const auto& [id, wo] : GameManager::levelData) {
-      if (!wo || wo->data.state != WordState::Active || !wo->node()->activeInHierarchy()) continue;
-      const Rect r = engine->CanvasRect(wo->Box());
-      const float d = Vec2::Distance(r.center(), middle);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = wo->Box();
-      }
-    }
-    if (best) {
-      const Rect r = engine->CanvasRect(best);
+    WordObject* target = Tutorial1Manager::HintTarget();
+    float side = 1;  // 1: above the box, -1: below it
+    if (target) {
+      const Rect r = engine->CanvasRect(target->Box());
+      const Vec2 size = node()->sizeDelta;
+      const Rect free = UIManager::ui ? UIManager::ui->FreeBoardArea() : Rect{0, 0, engine->canvasSize().x, 0};
+      const float x = std::clamp(r.center().x, size.x / 2 + 8, engine->canvasSize().x - size.x / 2 - 8);
+      const float above = r.yMax() + size.y / 2 + 10, below = r.y - size.y / 2 - 10;
+      // Above the box unless the top bar is in the way or it would hide more of the board.
+      auto hidden = [&](float y) {
+        const Rect bubble{x - size.x / 2, y - size.y / 2, size.x, size.y};
+        float area = 0;
+        for (const auto& [id, wo] : GameManager::levelData) {
+          if (!wo || wo == target || !wo->Box()->activeInHierarchy()) continue;
+          const Rect b = engine->CanvasRect(wo->Box());
+          const float w = std::min(b.xMax(), bubble.xMax()) - std::max(b.x, bubble.x);
+          const float h = std::min(b.yMax(), bubble.yMax()) - std::max(b.y, bubble.y);
+          if (w > 0 && h > 0) area += w * h;
+        }
+        return area;
+      };
+      const bool roomAbove = above + size.y / 2 <= free.yMax() + UIManager::kBoardMargin;
+      const bool roomBelow = below - size.y / 2 >= free.y - UIManager::kBoardMargin;
+      side = !roomAbove || (roomBelow && hidden(below) < hidden(above)) ? -1.f : 1.f;
       // The node's parent is the scene root (canvas units, origin lower left).
       node()->anchorMin = node()->anchorMax = {0, 0};
-      node()->anchoredPosition = {r.center().x, r.yMax() + node()->sizeDelta.y / 2 + 10};
+      node()->anchoredPosition = {x, side > 0 ? above : below};
+      if (arrow) arrow->anchoredPosition.x = std::clamp(r.center().x - x, -size.x / 2 + 40, size.x / 2 - 40);
     }
-    if (arrow) arrow->anchoredPosition.y = -node()->sizeDelta.y / 2 + 6 * std::sin(Clock::Get().time() * 5);
+    if (arrow)
+      arrow->anchoredPosition.y = side * (-node()->sizeDelta.y / 2 + 6 * std::sin(Clock::Get().time() * 5));
   }
 };
 

@@ -15,6 +15,8 @@
 #include "economy/store.h"
 #include "framework/camera_move.h"
 #include "framework/text_format.h"
+#include "core/lines.h"
+#include "platform/ui.h"
 #include "framework/uanim.h"
 #include "framework/umath.h"
 #include "framework/utf.h"
@@ -71,8 +73,7 @@ bool GameManager::SerializeProgress() {
   Vec2 viewPoint;
   float size = CameraMove::orthSize;
   if (CameraMove* cam = CameraMove::cm) viewPoint = cam->camTargetPos;
-  const float offset = UIManager::ui ? UIManager::ui->wordSpectateOffset : 0;
-  viewPoint += Vec2{0, size * offset};
+  // The point stored is where the camera stands: a resumed level opens exactly there.
   std::vector<const WordData*> words;
   words.reserve(levelData.size());
   for (auto& [id, wo] : levelData)
@@ -205,10 +206,20 @@ void GameManager::LoadActiveLevel() {
 
   CameraMove::SetCameraBounds(bounds);
   if (CameraMove* cam = CameraMove::cm) cam->SetCameraSize(500);
-  if (header) {
-    if (std::optional<Vec2> view = LevelLoader::ProgressViewPoint(*header)) CameraMove::SpectateTarget(*view, true);
+  std::optional<Vec2> view = header ? LevelLoader::ProgressViewPoint(*header) : std::nullopt;
+  if (view) {
+    // Where the player left it, zoom included.
+    const std::vector<std::string_view> fields = SplitFields(*header, '#');
+    float size = 0;
+    if (fields.size() > 3 && ParseFloat(fields[3], &size) && size > 0)
+      CameraMove::SpectateView({*view, size}, true);
+    else
+      CameraMove::SpectateTarget(*view, true);
   } else if (CameraMove* cam = CameraMove::cm) {
     cam->SetCameraSize(cam->minSize * 2);
+    // Framed once the interface has its first layout, so the top bar's height is known.
+    FrameBoard(true, true);
+    UAnim::TimedCallback(node(), [] { FrameBoard(true, true); }, 0);
   }
 
   connections.clear();
@@ -221,6 +232,42 @@ void GameManager::LoadActiveLevel() {
   // What a crash left owing (of this level or the one played before) is paid now.
   AnswerSaves::RunningLevelLoaded();
   loaded_ = true;
+}
+
+void GameManager::FrameBoard(bool instant, bool fresh) {
+  CameraMove* cam = CameraMove::cm;
+  Engine* e = Engine::Get();
+  if (!cam || !cam->mainCamera || !e || levelData.empty()) return;
+  const Vec2 canvas = e->canvasSize();
+  struct Box {
+    Rect rect;
+    bool start;
+    float distance;
+  };
+  std::vector<Box> boxes;
+  std::vector<Vec2> starts;
+  for (auto& [id, wo] : levelData) {
+    if (!wo || wo->data.state == WordState::Invisible) continue;
+    // The box as it stands once shown, whatever its pop-in animation does meanwhile.
+    const Vec2 extent = wo->Box()->sizeDelta * wo->restScale();
+    const Vec2 c = wo->position();
+    const Rect board{c.x - extent.x / 2, c.y - extent.y / 2, extent.x, extent.y};
+    const bool start = wo->data.type == WordData::Type::StartWord;
+    if (start) starts.push_back(board.center());
+    boxes.push_back({board, start && fresh, 0});
+  }
+  const Vec2 anchor = fresh && !starts.empty() ? UMath::AveragePos(starts) : cam->camTargetPos;
+  for (Box& b : boxes) b.distance = Vec2::Distance(b.rect.center(), anchor);
+  std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+    if (a.start != b.start) return a.start;
+    return a.distance < b.distance;
+  });
+  std::vector<Rect> rects;
+  rects.reserve(boxes.size());
+  for (const Box& b : boxes) rects.push_back(b.rect);
+  const Rect free = UIManager::ui ? UIManager::ui->FreeBoardArea() : Rect{0, 0, canvas.x, canvas.y};
+  const CameraMove::View v = CameraMove::FrameBoxes(rects, free, canvas, cam->readableScale, cam->framedScale);
+  CameraMove::SpectateView(v, instant);
 }
 
 void GameManager::SetSolved(int32_t solvedWord, bool animate) {

@@ -96,7 +96,11 @@ std::u16string GhostWord::KeyboardOrder(const WordData& wd) {
 void GhostWord::Initialize(const WordData& wd) {
   if (inputfield) {
     inputfield->ActivateInputField();
-    inputfield->SetText(DefaultInputFieldText(wd));
+    const std::u16string prefix = DefaultInputFieldText(wd);
+    // The revealed prefix is read-only: the caret never goes inside it.
+    inputfield->m_ReadOnlyPrefix = 0;
+    inputfield->SetText(prefix);
+    inputfield->m_ReadOnlyPrefix = static_cast<int>(prefix.size());
     inputfield->MoveTextEnd(false);
     // The letter keys take the focus from the field; its caret is forced on a frame later.
     GhostInputfield* field = inputfield;
@@ -155,11 +159,9 @@ void GhostWord::FitPanel(int lines) {
 
 void GhostWord::AppendCharacter(char16_t c) {
   if (!inputfield) return;
-  const char16_t left = inputfield->GetLeftCharacter();
-  // Every word of the entry starts with a capital.
-  const char16_t typed = left == 0 || left == u' ' ? ToUpper(c) : ToLower(c);
   SoundManager::PlayOneShot("word_click");
-  inputfield->Append(typed);
+  // The field's validator gives the letter its case.
+  inputfield->Append(c);
   inputfield->UpdateLabel();
 }
 
@@ -191,6 +193,11 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
   const std::u16string C = ToUpper(sel->current);
   std::u16string raw = entry ? *entry : (inputfield ? inputfield->m_Text : std::u16string());
   const std::u16string E = NormalizeEntry(raw);
+  // Nothing typed after the revealed part: nothing to check, like an empty letter row.
+  if (!entry && E.size() <= NormalizeEntry(DefaultInputFieldText(*sel)).size()) {
+    Shake();
+    return;
+  }
   if (E == A || sel->IsAcceptedSpelling(E)) {
     CorrectAnswer(sel);
     return;
@@ -237,8 +244,14 @@ void GhostWord::WrongAnswer() {
   SoundManager::PlayOneShot("lose_life");
   if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
   if (!inputfield) return;
-  inputfield->SelectAll();
+  // The entry stays to be mended, the caret after it.
+  inputfield->MoveTextEnd(false);
   inputfield->UpdateLabel();
+  Shake();
+}
+
+void GhostWord::Shake() {
+  if (!inputfield) return;
   Node* area = inputfield->m_TextViewport;
   if (!area) return;
   NodeRef ref = area->ref();
@@ -315,6 +328,7 @@ GhostWord* GhostWord::Create(Node* parent) {
   fn->anchoredPosition = {-170, -kTopMargin};
   fn->sizeDelta = {-360, kFieldHeight};
   field->m_OnFocusSelectAll = false;  // the player types after the revealed prefix
+  field->m_EndEditOnReturn = false;   // Return is the level's check, once; the field keeps its caret
 
   Node* check = root->CreateChild("GhostCheck");
   check->anchorMin = check->anchorMax = {1, 1};
@@ -353,11 +367,12 @@ GhostWord* GhostWord::Create(Node* parent) {
   // Fifteen keys in one row would be too narrow for a finger: they wrap into rows instead.
   layout->wrapTiles = true;
   layout->padding = 22;  // 12 inside the panel's edges on a full-width panel
-  layout->childHeight = 96;
-  layout->lineSpacing = 10;
-  layout->minChildWidth = 100;
-  layout->maxChildWidth = 130;
-  layout->spacing = 10;
+  // The same keys as the letter keyboard.
+  layout->childHeight = KeyMetrics::kHeight;
+  layout->lineSpacing = KeyMetrics::kRowGap;
+  layout->minChildWidth = KeyMetrics::kMinWidth;
+  layout->maxChildWidth = KeyMetrics::kMaxWidth;
+  layout->spacing = KeyMetrics::kSpacing;
 
   auto* g = root->AddComponent<GhostWord>();
   g->inputfield = field;
@@ -365,6 +380,12 @@ GhostWord* GhostWord::Create(Node* parent) {
   root->sizeDelta.y = g->PanelHeight(1);
   g->wrongAnswer = AnimationCurve({{0, 0, 0, 0}, {0.2f, 8, 0, 0}, {0.45f, -7, 0, 0}, {0.7f, 4, 0, 0}, {1, 0, 0, 0}});
   checkButton->onClick = [g] { g->Check(); };
+  // Typed on a desktop keyboard or on the keys: every word of the entry starts with a capital.
+  field->onValidateInput = [](const std::u16string& text, int pos, char16_t c) -> char16_t {
+    const std::u16string before =
+        GhostInputfield::StripTags(std::u16string_view(text).substr(0, static_cast<size_t>(std::max(pos, 0))));
+    return before.empty() || before.back() == u' ' ? ToUpper(c) : ToLower(c);
+  };
   eraseButton->onClick = [g] { g->Backspace(); };
   return g;
 }

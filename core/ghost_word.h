@@ -47,6 +47,8 @@ class GhostWord : public Component {
   void Check(std::optional<std::u16string> entry);
   void CorrectAnswer(WordData* wo);
   void WrongAnswer();
+  // The entry shakes: a wrong answer, or nothing to check.
+  void Shake();
   void RemoveExtraLetters();
   // Lays the keys out again for the current screen width and fits the panel to their rows.
   void Relayout();

@@ -24,6 +24,21 @@ struct LetterLook {
   Color color{1, 1, 1, 1};
 };
 
+// One size of key for the letter keyboard and the phantom-word keyboard: at least 9 mm tall on
+// a 6-inch phone in portrait (1920 canvas units over about 133 mm of screen), still eight keys
+// to a row across the word panel.
+struct KeyMetrics {
+  static constexpr float kHeight = 132;
+  static constexpr float kMaxWidth = 124;
+  static constexpr float kMinWidth = 92;
+  static constexpr float kSpacing = 10;
+  static constexpr float kRowGap = 12;
+  static constexpr float kFont = 62;
+  // The word row above the keys: its slots stay shorter than a key.
+  static constexpr float kSlotHeight = 96;
+  static constexpr float kSlotMaxWidth = 100;
+};
+
 // What a tile template carries; Letter::Instantiate builds a tile from it.
 struct LetterTemplate {
   bool isWord = false;

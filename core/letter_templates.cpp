@@ -17,6 +17,8 @@ LetterTemplate LetterTemplate::WordSlot() {
 
 LetterTemplate LetterTemplate::KeyTile() {
   LetterTemplate t;
+  t.size = {KeyMetrics::kMaxWidth, KeyMetrics::kHeight};
+  t.fontSize = KeyMetrics::kFont;
   t.idle = {"", Color(1, 1, 1, 1)};
   t.active = {"", Color::RGB(176, 190, 210)};
   t.solved = {"", Color::RGB(52, 168, 83)};
@@ -42,17 +44,14 @@ LetterTemplate LetterTemplate::SpaceTile() {
 
 LetterTemplate LetterTemplate::DoubleKey() {
   LetterTemplate t = KeyTile();
-  t.isDoubleLetter = true;
-  t.size = {130, 90};
-  t.fontSize = 56;
+  t.isDoubleLetter = true;  // the same key as the letter keyboard's
   return t;
 }
 
 LetterTemplate LetterTemplate::SpaceKey() {
   LetterTemplate t = KeyTile();
   t.text = u"SPACE";  // a key like the others, so it takes a key's width in the row
-  t.size = {130, 90};
-  t.fontSize = 28;
+  t.fontSize = 30;
   return t;
 }
 

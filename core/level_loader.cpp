@@ -236,14 +236,6 @@ LevelGridLayout LevelLoader::CleanGridLayout(size_t count, const LevelGridSettin
   out.cellHeight = s.lvlBtnSize.y;
   out.rows = static_cast<int>(count / static_cast<size_t>(n) + (count % static_cast<size_t>(n) ? 1 : 0));
   out.containerHeight = static_cast<float>(out.rows) * (out.cellHeight + s.spacing.y) + 100.0f;
-  out.cells.reserve(count);
-  for (size_t k = 0; k < count; ++k) {
-    const int c = static_cast<int>(k % static_cast<size_t>(n));
-    const int r = static_cast<int>(k / static_cast<size_t>(n));
-    out.cells.push_back({s.paddingLeft + static_cast<float>(c) * (out.cellWidth + s.spacing.x),
-                         -s.paddingTop - static_cast<float>(r) * (out.cellHeight + s.spacing.y), out.cellWidth,
-                         out.cellHeight});
-  }
   return out;
 }
 

@@ -22,11 +22,6 @@ namespace mw {
 
 // One cell of the level grid: the top-left corner measured from the container's top-left
 // corner (y downwards is negative) and the cell size.
-struct LevelGridCell {
-  float x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const LevelGridCell&) const = default;
-};
-
 struct LevelGridSettings {
   float canvasWidth = 0;
   float widthOffset = 0;  // the container's own width offset
@@ -39,8 +34,7 @@ struct LevelGridLayout {
   int columns = 0;
   int rows = 0;
   float cellWidth = 0, cellHeight = 0;
-  float containerHeight = 0;
-  std::vector<LevelGridCell> cells;  // one per button, in list order
+  float containerHeight = 0;  // the cells themselves are placed by the container's grid layout group
 };
 
 class LevelLoader {

@@ -1,5 +1,6 @@
 #include "core/ui_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,9 +16,11 @@
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
+#include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/screen_manager.h"
 #include "services/sound_manager.h"
 #include "services/analytics.h"
 
@@ -110,6 +113,18 @@ void UIManager::ApplyLooks(const PanelLook& hint, const PanelLook& keyboardLook)
   ApplyLook(keyboardImg, keyboardLook);
 }
 
+Rect UIManager::FreeBoardArea() const {
+  Engine* e = Engine::Get();
+  const Vec2 canvas = e ? e->canvasSize() : Vec2{1080, 1920};
+  const Bounds2D& safe = ScreenManager::safeArea;
+  float top = canvas.y - safe.top;
+  if (e && topGUI && topGUI->activeInHierarchy()) top = std::min(top, e->CanvasRect(topGUI).y);
+  const float left = safe.left + kBoardMargin, right = canvas.x - safe.right - kBoardMargin;
+  const float bottom = safe.bottom + kBoardMargin;
+  top -= kBoardMargin;
+  return {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+}
+
 // --- selection
 
 void UIManager::Spectate(WordObject* wordObj) {
@@ -170,6 +185,72 @@ void UIManager::UnselectActiveWord(bool forceUnselect) {
   ControlKeyboard(false, {}, 0.3f);
   WordObject::SetActiveWord(nullptr);
   if (boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+  // The look-ahead for the panel goes with it: the board comes back into the free area.
+  GameManager::FrameBoard(false, false);
+}
+
+void UIManager::ReturnOnKeyboard() {
+  WordKeyboard* kb = keyboard;
+  WordObject* wo = WordObject::activeWord;
+  if (!kb || !wo) return;
+  if (kb->applyButtonOpen()) {
+    kb->CheckWord();
+    return;
+  }
+  if (wo->data.type != WordData::Type::KeyWord) return;
+  int free = 0;
+  for (Letter* tile : kb->word)
+    if (tile && !tile->isSolved && !tile->partner()) ++free;
+  if (kb->PlacedLetters().empty() || free == 0) return;
+  // Partly filled: a key word is only checked whole.
+  for (Letter* tile : kb->word)
+    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, 0.6f, {});
+  KeyboardHooks::Play("button_click");
+  ShowPanelNote(kKeyWordNote);
+}
+
+void UIManager::ShowPanelNote(const std::string& text) {
+  Node* panel = wordPanel ? wordPanel->node() : nullptr;
+  if (!panel) return;
+  if (!note_) {
+    note_ = panel->CreateChild("PanelNote");
+    note_->anchorMin = note_->anchorMax = {0.5f, 1};
+    note_->pivot = {0.5f, 0};
+    note_->sizeDelta = {720, 84};
+    note_->AddComponent<Image>(Color(0.1f, 0.07f, 0.3f, 0.94f), 42);
+    Node* label = note_->CreateChild("Text");
+    label->Stretch();
+    label->sizeDelta = {-40, -10};
+    auto* l = label->AddComponent<Label>(text, 40, Color(1, 1, 1, 1));
+    l->wrap = false;
+    l->autoSize = true;
+    l->fontSizeMin = 24;
+    auto* group = note_->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+  }
+  if (Label* l = note_->GetComponentInChildren<Label>(true)) l->SetText(text);
+  // Above the hint, where the boosters stand; they are hidden under it for the moment.
+  note_->anchoredPosition = {0, 24};
+  note_->SetActive(true);
+  note_->SetAsLastSibling();
+  auto* group = note_->GetComponent<CanvasGroup>();
+  group->alpha = 1;
+  noteFade_.Stop();
+  Node* n = note_;
+  noteFade_ = UAnim::CustomAnim(
+      n, [group](float t) { group->alpha = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f; },
+      [n] { n->SetActive(false); }, false, 2.0f);
+}
+
+void UIManager::Reframe() {
+  WordObject* wo = WordObject::activeWord;
+  if (wo && keyboardOpen) {
+    Vec2 target = wo->position();
+    if (IsOpen(wo->data.state)) target += Vec2{0, 1} * (CameraMove::orthSize * wordSpectateOffset);
+    CameraMove::SpectateTarget(target, true);
+  } else {
+    GameManager::FrameBoard(true, false);
+  }
 }
 
 void UIManager::ControlKeyboard(bool show, std::function<void()> callback, float duration) {
@@ -228,9 +309,13 @@ void UIManager::SetupMenu() {
                                   : GameState::ReturnFree;
   else
     MenuOperator::gameState = GameState::None;
+  // Back from the tutorial goes to the menu; the next start brings the tutorial again.
+  if (e && e->activeScene() == "Tutorial") MenuOperator::tutorialLeft = true;
 }
 
 void UIManager::StartHearthBreakAnimation() {
+  // The last heart broke: the offer opens now, not at the next tap on a key.
+  if (ItemManager::im && ItemManager::LivesCount() <= 0) MessageManager::ShowNoMoreLives();
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;

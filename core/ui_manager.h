@@ -83,6 +83,19 @@ class UIManager : public Component {
   // Whether the panel is open with no transition running (a word can be typed).
   bool panelReady() const { return keyboardOpen && !keyboardTransition.IsRunning(); }
 
+  // The part of the canvas the board shows in with the word panel closed: below the top bar,
+  // inside the safe area, with a margin (canvas units, origin lower left).
+  Rect FreeBoardArea() const;
+  // After the screen changed shape: the selected word back in view, or the board framed.
+  void Reframe();
+  // Return on the letter keyboard: the apply check when it is open; on a key word with some
+  // letters placed, the row shakes and a short note says that key words need every letter.
+  void ReturnOnKeyboard();
+  static constexpr const char* kKeyWordNote = "Key words need every letter";
+  // A short note over the word panel that fades after a moment.
+  void ShowPanelNote(const std::string& text);
+  static constexpr float kBoardMargin = 24;
+
   // Sizes the word panel again for the entry that is shown (after a relayout).
   void RefreshPanelHeight();
 
@@ -100,6 +113,8 @@ class UIManager : public Component {
   void ApplyLooks(const PanelLook& hint, const PanelLook& keyboardLook);
   void Spectate(WordObject* wordObj);
   void SetPanelHeight(float height);
+  Node* note_ = nullptr;
+  UAnimHandle noteFade_;
 };
 
 }  // namespace mw

@@ -27,7 +27,8 @@ namespace mw {
 
 namespace {
 
-constexpr float kRowHeight = 85;
+// The panel from the bottom: margin, the rows of keys, a gap, the word row(s), top margin.
+constexpr float kPanelMargin = 10, kRowsGap = 16;
 constexpr float kApplySeconds = 0.3f;
 constexpr float kShakeSeconds = 1.0f;
 
@@ -62,8 +63,15 @@ void WordKeyboard::SetupWord(const WordData& wd, bool rebuild, bool editSize, st
   keyboardLtrs.clear();
   int keyRows = BuildKeyBoard(letters, wd.seed);
   int wordRows = BuildWord(wd.GetCurrent());
-  if (editSize && panel) panel->sizeDelta = {-20, (keyRows + wordRows) * kRowHeight + 20};
+  if (editSize && panel) panel->sizeDelta = {-20, PanelHeight(keyRows, wordRows)};
   UpdatePointer();
+}
+
+float WordKeyboard::PanelHeight(int keyRows, int wordRows) {
+  keyRows = std::max(keyRows, 1);
+  wordRows = std::max(wordRows, 1);
+  return 2 * kPanelMargin + keyRows * KeyMetrics::kHeight + (keyRows - 1) * KeyMetrics::kRowGap + kRowsGap +
+         wordRows * KeyMetrics::kSlotHeight + (wordRows - 1) * KeyMetrics::kRowGap;
 }
 
 int WordKeyboard::BuildKeyBoard(const std::u16string& letters, int seed) {
@@ -506,7 +514,7 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   root->anchorMax = {1, 0};
   root->pivot = {0.5f, 0};
   root->anchoredPosition = {0, 20};
-  root->sizeDelta = {-20, 3 * kRowHeight + 20};
+  root->sizeDelta = {-20, PanelHeight(2, 1)};
   root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
 
   Node* wg = root->CreateChild("WordGroup");
@@ -517,9 +525,9 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   wg->sizeDelta = {0, 0};
   auto* wordLayout = wg->AddComponent<LetterLayoutGroup>();
   wordLayout->alingn = LetterLayoutGroup::Alingn::Top;
-  wordLayout->childHeight = 75;
-  wordLayout->lineSpacing = 10;
-  wordLayout->maxChildWidth = 90;
+  wordLayout->childHeight = KeyMetrics::kSlotHeight;
+  wordLayout->lineSpacing = KeyMetrics::kRowGap;
+  wordLayout->maxChildWidth = KeyMetrics::kSlotMaxWidth;
 
   Node* kg = root->CreateChild("KeyboardGroup");
   kg->anchorMin = {0, 0};
@@ -529,9 +537,11 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   kg->sizeDelta = {0, 0};
   auto* keyLayout = kg->AddComponent<LetterLayoutGroup>();
   keyLayout->alingn = LetterLayoutGroup::Alingn::Bottom;
-  keyLayout->childHeight = 75;
-  keyLayout->lineSpacing = 10;
-  keyLayout->maxChildWidth = 110;
+  keyLayout->childHeight = KeyMetrics::kHeight;
+  keyLayout->lineSpacing = KeyMetrics::kRowGap;
+  keyLayout->maxChildWidth = KeyMetrics::kMaxWidth;
+  keyLayout->minChildWidth = KeyMetrics::kMinWidth;
+  keyLayout->spacing = KeyMetrics::kSpacing;
   keyLayout->forceSplit = true;  // every row break of the keyboard is a line
 
   Node* cb = root->CreateChild("CheckButton");

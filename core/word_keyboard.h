@@ -89,6 +89,8 @@ class WordKeyboard : public Component {
   // --- building and updating
   void SetupWord(const WordData& wd, bool rebuild, bool editSize, std::optional<int> keyCount = std::nullopt,
                  std::function<void()> callback = {});
+  // The keyboard panel's height for its rows of keys and of the word.
+  static float PanelHeight(int keyRows, int wordRows);
   int BuildKeyBoard(const std::u16string& letters, int seed);
   int BuildWord(const std::u16string& current);
   void UpdateKeyboard(const WordData& wd, std::optional<std::u16string> letters, std::function<void()> callback);

@@ -78,6 +78,8 @@ class WordObject : public Component {
   // The frame the box shows now.
   const WordFrame& frame() const { return frame_; }
   Node* Box() const { return rectTransform ? rectTransform : node(); }
+  // The box's scale at rest (a pop-in animation scales it from nothing).
+  float restScale() const { return baseScale_ > 0 ? baseScale_ : Box()->scale; }
   // Whether the box and its label are shown.
   bool shown() const;
   static bool IsOpen(WordState state);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "framework/text_format.h"
 #include "platform/clock.h"
@@ -98,6 +99,61 @@ void CameraMove::SpectateTarget(Vec2 targ, bool instant) {
   });
 }
 
+CameraMove::View CameraMove::FrameBoxes(const std::vector<Rect>& boxes, Rect free, Vec2 canvas, float minScale,
+                                        float maxScale) {
+  View view;
+  if (canvas.y <= 0 || free.w <= 0 || free.h <= 0 || minScale <= 0) return view;
+  maxScale = std::max(maxScale, minScale);
+  auto scaleFor = [&](const Rect& r) {
+    const float sx = r.w > 0 ? free.w / r.w : maxScale, sy = r.h > 0 ? free.h / r.h : maxScale;
+    return std::min({sx, sy, maxScale});
+  };
+  // Grow the framed rectangle box by box; a box that would zoom out past readable stays out.
+  std::optional<Rect> framed;
+  bool left = false;
+  for (const Rect& b : boxes) {
+    Rect u = b;
+    if (framed) {
+      const float x0 = std::min(framed->x, b.x), y0 = std::min(framed->y, b.y);
+      const float x1 = std::max(framed->xMax(), b.xMax()), y1 = std::max(framed->yMax(), b.yMax());
+      u = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (framed && scaleFor(u) < minScale) {
+      left = true;
+      continue;
+    }
+    framed = u;
+  }
+  if (!framed) return view;
+  // With boxes left out, show as much round the framed ones as stays readable.
+  const float s = left ? minScale : std::max(scaleFor(*framed), minScale);
+  view.size = canvas.y / 2 / s;
+  // The framed centre lands on the free area's centre: canvas = centre + (board - camera) * s.
+  const Vec2 offset = (free.center() - canvas / 2) / s;
+  view.position = framed->center() - offset;
+  return view;
+}
+
+void CameraMove::SpectateView(View view, bool instant) {
+  if (!cm || view.size <= 0) return;
+  CameraMove* self = cm;
+  SetPointToCameraBounds(view.position);
+  self->framedSize_ = view.size;
+  const float from = orthSize;
+  self->SetCameraSize(instant ? view.size : from);
+  SpectateTarget(view.position, instant);
+  if (instant) return;
+  // The zoom follows the move's own progress.
+  const double start = Clock::Get().time();
+  UAnim::StartTask(self->node(), [self, from, view, start]() -> UAnimWait {
+    if (cm != self) return UAnimWait::Done();
+    const float p = std::min(1.f, static_cast<float>((Clock::Get().time() - start) * 3));
+    const float t = std::clamp(self->spectateAnim.Evaluate(p), 0.f, 1.f);
+    self->SetCameraSize(from + (view.size - from) * t);
+    return p >= 1 ? UAnimWait::Done() : UAnimWait::NextFrame();
+  });
+}
+
 // --- zoom
 
 void CameraMove::SetCameraSize(float requested) {
@@ -106,7 +162,9 @@ void CameraMove::SetCameraSize(float requested) {
   const Vec2 canvas = e ? e->canvasSize() : Vec2{1080, 1920};
   const float w = canvas.x, h = canvas.y;
   const float b = w > h ? h / w : 1;
-  maxSize = std::max({std::min((bounds.right - bounds.left) * h / w, bounds.top - bounds.bottom), 700.f, minSize * b});
+  // A framed view of the board may stand further out than the playing area alone allows.
+  maxSize = std::max({std::min((bounds.right - bounds.left) * h / w, bounds.top - bounds.bottom), 700.f, minSize * b,
+                      framedSize_});
   const float value = std::clamp(requested, minSize * b, maxSize);
   if (mainCamera) mainCamera->orthographicSize = value;
   for (Camera* c : secondaryCameras)

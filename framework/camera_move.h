@@ -72,6 +72,10 @@ class CameraMove : public Component {
   float elasticDist = 1000;
   CameraBoundsType cameraBoundsType = CameraBoundsType::ViewArea;
   float minSize = 250;
+  // Framing the board: the scale that keeps a word box readable, and the closest a framed
+  // view zooms in (canvas units per board unit).
+  float readableScale = 0.6f;
+  float framedScale = 1.37f;
   // Interface panels whose hits block panning; other parts add to it.
   std::vector<NodeRef> blockingUI;
 
@@ -97,6 +101,19 @@ class CameraMove : public Component {
   static void SetPointToCameraBounds(Vec2 pos);
   static void SetCameraPos(Vec2 pos);
   static void SpectateTarget(Vec2 targ, bool instant);
+  // Where the camera stands and how far it is zoomed out (half the view height).
+  struct View {
+    Vec2 position;
+    float size = 0;
+  };
+  // The view that shows as many of the board rectangles as fit, in their order, inside the
+  // part of the canvas the interface leaves free (canvas units, origin lower left). The
+  // scale (canvas units per board unit) stays within [minScale, maxScale]: boxes that would
+  // need less than minScale to fit with the earlier ones are left out.
+  static View FrameBoxes(const std::vector<Rect>& boxes, Rect free, Vec2 canvas, float minScale, float maxScale);
+  // Moves the camera to a view over 1/3 second (or at once), zooming along; the playing area
+  // grows to hold the view's centre so that the elastic pull keeps it.
+  static void SpectateView(View view, bool instant);
   void SetCameraSize(float size);
   float CalculateTouchSeperation();
   bool RaycastBlocked(Vec2 screenPos);
@@ -115,6 +132,7 @@ class CameraMove : public Component {
   Vec2 ScreenToWorld(Vec2 screen) const;
   void TrackTap();
 
+  float framedSize_ = 0;  // the last framed view's size, always reachable by zoom
   // A tap that starts and ends on the empty board drops the selection.
   bool tapCandidate_ = false;
   bool tapPanned_ = false;

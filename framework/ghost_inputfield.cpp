@@ -85,8 +85,9 @@ std::u16string GhostInputfield::SelectedText() const {
 
 void GhostInputfield::ClampPositions() {
   int len = static_cast<int>(m_Text.size());
-  m_StringPosition = std::clamp(m_StringPosition, 0, len);
-  m_StringSelectPosition = std::clamp(m_StringSelectPosition, 0, len);
+  const int first = std::clamp(m_ReadOnlyPrefix, 0, len);
+  m_StringPosition = std::clamp(m_StringPosition, first, len);
+  m_StringSelectPosition = std::clamp(m_StringSelectPosition, first, len);
 }
 
 // --- content types
@@ -200,6 +201,7 @@ void GhostInputfield::SetText(std::string_view utf8) { SetText(ToU16(utf8)); }
 void GhostInputfield::SetText(std::u16string value) {
   if (value == m_Text) return;
   m_Text = std::move(value);
+  lastDrawStart_ = 0;
   int len = static_cast<int>(m_Text.size());
   if (m_StringPosition > len || m_StringSelectPosition > len) m_StringPosition = m_StringSelectPosition = len;
   SendOnValueChanged();
@@ -363,11 +365,7 @@ void GhostInputfield::UpdateLabel() {
   m_CaretPosition = VisibleIndex(m_StringPosition);
   m_CaretSelectPosition = VisibleIndex(m_StringSelectPosition);
   const bool empty = m_Text.empty();
-  if (m_TextComponent) {
-    std::u16string shown = DisplayText();
-    shown += kZeroWidthSpace;  // keeps the caret measurable at the end
-    m_TextComponent->SetText(ToU8(shown));
-  }
+  if (m_TextComponent) ScrollToCaret();
   if (m_Placeholder) m_Placeholder->SetActive(empty);
   if (!empty && m_AllowInput) {
     m_CaretVisible = true;
@@ -376,6 +374,51 @@ void GhostInputfield::UpdateLabel() {
   }
   if (hasSelection() && m_AllowInput) onTextSelection.Invoke(m_Text, m_StringPosition, m_StringSelectPosition);
   RedrawCaret();
+}
+
+std::u16string GhostInputfield::Window(const std::u16string& shown, int from, int to) const {
+  // Tags stay whole (so colours and fonts still open and close); characters outside go.
+  const bool tagged = shown.size() == m_Text.size();
+  const std::vector<bool> mask = tagged ? TagMask() : std::vector<bool>(shown.size(), false);
+  std::u16string out;
+  int v = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (mask[i]) {
+      out += shown[i];
+      continue;
+    }
+    if (v >= from && v < to) out += shown[i];
+    ++v;
+  }
+  return out;
+}
+
+void GhostInputfield::ScrollToCaret() {
+  const std::u16string shown = DisplayText();
+  const int visible = VisibleLength();
+  // The whole text first, to measure where every character stands.
+  drawStart_ = 0;
+  drawEnd_ = visible;
+  m_TextComponent->SetText(ToU8(shown + kZeroWidthSpace));  // the space keeps the caret measurable at the end
+  const std::vector<float> edges = CharEdges();
+  if (edges.size() < 2) return;
+  // What the end marker itself takes (nothing in a real font) counts against the room.
+  const float tail = std::max(0.f, m_TextComponent->preferredWidth() - (edges.back() - edges.front()));
+  const float room = m_TextComponent->node()->size().x - tail;
+  if (room <= 0 || edges.back() - edges.front() <= room) return;
+  // Keep the last window while the caret is inside it; else move it just enough.
+  const int caret = std::clamp(m_CaretSelectPosition, 0, visible);
+  int from = std::clamp(lastDrawStart_, 0, visible);
+  auto fits = [&](int a, int b) { return edges[static_cast<size_t>(b)] - edges[static_cast<size_t>(a)] <= room; };
+  if (caret < from) from = caret;
+  while (from < caret && !fits(from, caret)) ++from;
+  int to = caret;
+  while (to < visible && fits(from, to + 1)) ++to;
+  // Room left after the end: show more of the start.
+  while (from > 0 && fits(from - 1, to)) --from;
+  drawStart_ = lastDrawStart_ = from;
+  drawEnd_ = to;
+  m_TextComponent->SetText(ToU8(Window(shown, from, to) + (to == visible ? std::u16string(1, kZeroWidthSpace) : u"")));
 }
 
 // --- activation
@@ -464,6 +507,7 @@ GhostInputfield::EditState GhostInputfield::KeyPressed(const KeyEvent& e) {
       MoveTextEnd(shift);
       return EditState::Continue;
     case Key::Return:
+      if (!m_EndEditOnReturn) return EditState::Continue;
       if (m_LineType != LineType::MultiLineNewline) return EditState::Finish;
       Append(u'\n');
       UpdateLabel();
@@ -557,7 +601,7 @@ std::vector<float> GhostInputfield::CharEdges() {
   if (!m_TextComponent) return edges;
   const TextLayout* layout = m_TextComponent->Layout();
   const TextMetrics metrics = TextMetrics::Current();
-  const int visible = VisibleLength();
+  const int visible = drawEnd_ - drawStart_;
   if (layout) {
     // The left edge of every code point, run by run, then the right end of the last run.
     float end = 0;
@@ -582,7 +626,7 @@ int GhostInputfield::VisibleAtPointer(Vec2 canvasPoint) {
   int v = 0;
   for (size_t i = 0; i + 1 < edges.size(); ++i)
     if (local.x > (edges[i] + edges[i + 1]) / 2) v = static_cast<int>(i) + 1;
-  return v;
+  return v + drawStart_;
 }
 
 void GhostInputfield::OnPointerDown(const PointerEvent& e) {
@@ -639,7 +683,10 @@ void GhostInputfield::RedrawCaret() {
     return;
   }
   auto edges = CharEdges();
-  auto edgeAt = [&](int v) { return edges.empty() ? 0.0f : edges[std::clamp<size_t>(v, 0, edges.size() - 1)]; };
+  // Positions in the shown window; a selection end outside it sits at the window's edge.
+  auto edgeAt = [&](int v) {
+    return edges.empty() ? 0.0f : edges[static_cast<size_t>(std::clamp(v - drawStart_, 0, static_cast<int>(edges.size()) - 1))];
+  };
   Rect r = host->localRect();
   float height = m_TextComponent->fontSize * 1.1f;
   float cy = r.y + r.h / 2;

@@ -71,6 +71,10 @@ class GhostInputfield : public Component {
   bool m_OnFocusSelectAll = true;
   bool m_ResetOnDeActivation = true;
   bool m_RestoreOriginalTextOnEscape = true;
+  // Return submits and ends editing; off, Return leaves the field as it is (its owner checks).
+  bool m_EndEditOnReturn = true;
+  // Text positions below this are read-only: the caret and the selection stay at or after it.
+  int m_ReadOnlyPrefix = 0;
   bool interactable = true;
   // The CustomValidator kind: may change text and position itself; 0 means nothing happened.
   std::function<char16_t(std::u16string& text, int& pos, char16_t ch)> inputValidator;
@@ -135,6 +139,10 @@ class GhostInputfield : public Component {
 
   // The text the label shows (before the trailing zero-width space).
   std::u16string DisplayText() const;
+  // The first visible character the label shows: a text wider than the field scrolls so the
+  // caret stays in view, and only what fits is drawn.
+  int drawStart() const { return drawStart_; }
+  int drawEnd() const { return drawEnd_; }
   // Visible characters (tags removed when rich text is on) before a text position.
   int VisibleIndex(int stringPos) const;
   // The text position of a displayed caret position: after any tags in front of the character.
@@ -181,6 +189,10 @@ class GhostInputfield : public Component {
   double lastClickTime_ = -1;
   Node* caretNode_ = nullptr;
   Node* selectionNode_ = nullptr;
+  // The window of visible characters on the label, [drawStart_, drawEnd_).
+  int drawStart_ = 0, drawEnd_ = 0, lastDrawStart_ = 0;
+  std::u16string Window(const std::u16string& shown, int from, int to) const;
+  void ScrollToCaret();
 };
 
 }  // namespace mw

@@ -82,6 +82,11 @@ std::string LevelCleared::OrientationState() {
 }
 
 void LevelCleared::OnEnable() {
+  // A tap anywhere on the panel (off its buttons) runs the opening to its end.
+  if (!skip_) {
+    skip_ = node()->AddComponent<Button>();
+    skip_->onClick = [this] { SkipToEnd(); };
+  }
   if (gems) ItemManager::AddLabel(gems, gemsTR ? gemsTR : gems->node(), ItemType::Gems, true);
   if (keys) ItemManager::AddLabel(keys, keysTR ? keysTR : keys->node(), ItemType::Keys, true);
   Engine* e = Engine::Get();
@@ -106,13 +111,49 @@ void LevelCleared::Update() {
   if (gemsAO) gemsAO->SetState(state);
 }
 
+std::function<void()> LevelCleared::Guard(std::function<void()> then) {
+  // A step of a sequence that a tap has already run to its end does nothing.
+  const int sequence = sequence_;
+  return [this, sequence, then = std::move(then)] {
+    if (sequence == sequence_ && then) then();
+  };
+}
+
 void LevelCleared::Step(UAnimObject* part, const char* state, float seconds, std::function<void()> then) {
   if (part) {
-    part->ChangeState(state, seconds, std::move(then));
+    part->ChangeState(state, seconds, Guard(std::move(then)));
     return;
   }
   // A panel without this part still runs the rest of the sequence.
-  UAnim::TimedCallback(node(), [then = std::move(then)] { if (then) then(); }, seconds);
+  UAnim::TimedCallback(node(), Guard(std::move(then)), seconds);
+}
+
+void LevelCleared::FlyKeys() {
+  if (keysFlown_) return;
+  keysFlown_ = true;
+  const std::shared_ptr<LevelData> lvl = LevelData::current;
+  KeyExplosion(lvl ? lvl->compKeys : 0, false);
+  GameManager::SerializeProgress();
+}
+
+void LevelCleared::PayBonus() {
+  if (bonusPaid_) return;
+  bonusPaid_ = true;
+  GetBonusRewards(false);
+}
+
+void LevelCleared::SkipToEnd() {
+  if (!shown_ || finished_) return;
+  finished_ = true;
+  ++sequence_;  // the timed steps still on their way do nothing now
+  const std::string orientation = OrientationState();
+  if (panel) panel->SetState(orientation);
+  for (UAnimObject* part : {statsP, ribbon, rewardP, bonusRewardsP, menuP})
+    if (part) part->SetState("enabled");
+  BoosterPanel::ShowAll();
+  // What the sequence had still to pay, once.
+  FlyKeys();
+  PayBonus();
 }
 
 void LevelCleared::ShowLevelCleared() {
@@ -152,15 +193,15 @@ void LevelCleared::ShowLevelCleared() {
   if (arrange) arrange(orientation == "vert");
   node()->SetActive(true);
   if (gemsAO) gemsAO->SetState(orientation);
-  const int compKeys = lvl->compKeys;
+  sequence_++;
+  finished_ = keysFlown_ = bonusPaid_ = false;
   auto afterBonus = [this] {
-    GetBonusRewards(false);
-    UAnim::TimedCallback(node(), [this] { Step(menuP, "enabled", 0.6f, nullptr); }, 1);
+    PayBonus();
+    UAnim::TimedCallback(node(), Guard([this] { Step(menuP, "enabled", 0.6f, [this] { finished_ = true; }); }), 1);
   };
-  auto afterReward = [this, compKeys, afterBonus] {
-    KeyExplosion(compKeys, false);
-    GameManager::SerializeProgress();
-    UAnim::TimedCallback(node(), [this, afterBonus] { Step(bonusRewardsP, "enabled", 0.6f, afterBonus); }, 1);
+  auto afterReward = [this, afterBonus] {
+    FlyKeys();
+    UAnim::TimedCallback(node(), Guard([this, afterBonus] { Step(bonusRewardsP, "enabled", 0.6f, afterBonus); }), 1);
   };
   auto afterRibbon = [this, afterReward] {
     BoosterPanel::ShowAll();
@@ -175,9 +216,9 @@ void LevelCleared::ShowLevelCleared() {
     Step(statsP, "enabled", 0.6f, afterStats);
   };
   if (panel)
-    panel->ChangeState(orientation, 1, afterPanel);
+    panel->ChangeState(orientation, 1, Guard(afterPanel));
   else
-    UAnim::TimedCallback(node(), afterPanel, 1);
+    UAnim::TimedCallback(node(), Guard(afterPanel), 1);
 }
 
 void LevelCleared::KeyExplosion(int count, bool serialize) {

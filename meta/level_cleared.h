@@ -34,6 +34,9 @@ class LevelCleared : public Component {
   std::function<void(bool portrait)> arrange;
 
   void ShowLevelCleared();
+  // Runs the opening to its end at once: every part shown, every reward still due paid once.
+  void SkipToEnd();
+  bool finished() const { return finished_; }
   void GetBonusRewards(bool serialize);
   void GetDoubleRewards();
   void KeyExplosion(int count, bool serialize);
@@ -47,6 +50,12 @@ class LevelCleared : public Component {
 
  private:
   void Step(UAnimObject* part, const char* state, float seconds, std::function<void()> then);
+  std::function<void()> Guard(std::function<void()> then);
+  void FlyKeys();
+  void PayBonus();
+  Button* skip_ = nullptr;
+  int sequence_ = 0;
+  bool finished_ = false, keysFlown_ = false, bonusPaid_ = false;
   bool shown_ = false;
   bool portrait_ = true;
 };

@@ -1,5 +1,7 @@
 #include "meta/level_list.h"
 
+#include "framework/ugrid_layout_group.h"
+
 #include <string>
 
 #include "core/level.h"
@@ -113,14 +115,23 @@ void LevelList::CleanGridLayoutGroup(UnlockType lvlType) {
   settings.spacing = spacing;
   const std::vector<size_t> order = LevelLoader::SortedOrder(levels);
   const LevelGridLayout grid = LevelLoader::CleanGridLayout(order.size(), settings);
-  if (container) container->sizeDelta.y = grid.containerHeight;
-  for (size_t k = 0; k < order.size(); ++k) {
-    const LevelButtonRect& r = present[order[k]];
-    const LevelGridCell& cell = grid.cells[k];
-    r.rt->sizeDelta = {cell.width, cell.height};
-    r.rt->anchoredPosition = {cell.x, cell.y};
-    r.lb->Initialize();
+  if (container) {
+    container->sizeDelta.y = grid.containerHeight;
+    // The grid places the buttons: the columns that fit, each cell stretched to share the width.
+    UGridLayoutGroup* cells = container->GetComponent<UGridLayoutGroup>();
+    if (!cells) cells = container->AddComponent<UGridLayoutGroup>();
+    cells->padding = {padding.left, padding.right, padding.top, padding.bottom};
+    cells->childAlignment = ULayoutGroup::TextAnchor::UpperLeft;
+    cells->startCorner = UGridLayoutGroup::Corner::UpperLeft;
+    cells->startAxis = UGridLayoutGroup::Axis::Horizontal;
+    cells->constraint = UGridLayoutGroup::Constraint::FixedColumnCount;
+    cells->constraintCount = grid.columns;
+    cells->cellSize = {grid.cellWidth, grid.cellHeight};
+    cells->spacing = spacing;
+    for (size_t k = 0; k < order.size(); ++k) present[order[k]].rt->SetSiblingIndex(static_cast<int>(k));
+    cells->SetLayout();
   }
+  for (size_t k = 0; k < order.size(); ++k) present[order[k]].lb->Initialize();
   if (panel) panel->sizeDelta = {0, grid.containerHeight};
 }
 

@@ -83,6 +83,18 @@ void LevelSummary::Update() {
   ShowLevel(activeLevel, activeLvlBtn, false);
 }
 
+void LevelSummary::LateUpdate() {
+  if (shown_) CoverCounters();
+}
+
+void LevelSummary::CoverCounters() {
+  for (auto [own, under] : {std::pair{keysTR, coverKeys}, std::pair{gemsTR, coverGems}}) {
+    if (!own || !under) continue;
+    own->SetWorldPosition(under->WorldPosition());
+    own->sizeDelta = under->size();
+  }
+}
+
 void LevelSummary::ShowLevel(std::shared_ptr<LevelData> lvl, LevelButton* lb, bool animate) {
   if (!lvl) return;
   Play("button_click");
@@ -105,8 +117,9 @@ void LevelSummary::ShowLevel(std::shared_ptr<LevelData> lvl, LevelButton* lb, bo
   const float summaryHeight = summary ? summary->preferredHeight(summary->node()->size().x) : 0;
   if (arrange) arrange(portrait_, summaryHeight);
   if (panel) panel->ModifyState(state, animate, {}, kPanelTime);
-  if (keysAO) keysAO->ModifyState(state, animate, {}, kPanelTime);
-  if (gemsAO) gemsAO->ModifyState(state, animate, {}, kPanelTime);
+  if (keysAO && !coverKeys) keysAO->ModifyState(state, animate, {}, kPanelTime);
+  if (gemsAO && !coverGems) gemsAO->ModifyState(state, animate, {}, kPanelTime);
+  CoverCounters();
   SetText(hardnessTitle, "Difficulty - " + LevelData::HardnessToString(lvl->hardness));
   SetText(hardness, HardnessText(static_cast<int>(lvl->hardness)));
 }
@@ -212,7 +225,9 @@ void LevelSummary::SetLevelState(bool animate) {
         showAdvert(false);
       }
       SetTexts(*lvl);
-      SetButtonState(!solved);
+      SetButtonState(true);
+      // A finished level opens for a look: a button like any other, just without the call to play.
+      if (solved && availableAnim) availableAnim->SetEnabled(false);
       break;
     }
     case LevelState::None:

@@ -39,6 +39,9 @@ class LevelSummary : public Component {
   Label *keys = nullptr, *gems = nullptr;
   Node *keysTR = nullptr, *gemsTR = nullptr;
   UAnimObject *keysAO = nullptr, *gemsAO = nullptr;
+  // The screen's own counters under the panel: when set, the panel's counters stand exactly
+  // over them (one pair, where the player saw it), in place of their "vert"/"hort" spots.
+  Node *coverKeys = nullptr, *coverGems = nullptr;
   std::function<std::unique_ptr<Node>()> expl;  // one burst effect
   // Lays the panel out for portrait (true) or landscape; the height follows the summary.
   std::function<void(bool portrait, float summaryHeight)> arrange;
@@ -70,9 +73,11 @@ class LevelSummary : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
+  void CoverCounters();
   void StopListening();
   void Burst();
   bool shown_ = false;

@@ -23,7 +23,7 @@ bool MenuOperator::TutorialFinished() {
 }
 
 void MenuOperator::SetGameState() {
-  if ((gameState == GameState::None || gameState == GameState::Tutorial) && !TutorialFinished())
+  if ((gameState == GameState::None || gameState == GameState::Tutorial) && !TutorialFinished() && !tutorialLeft)
     gameState = GameState::Tutorial;
 }
 

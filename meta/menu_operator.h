@@ -63,6 +63,8 @@ class MenuOperator : public Component {
   bool listShown() const { return listShown_; }
 
   // Whether the tutorial level has been finished (its progress reached 1).
+  // The player left the unfinished tutorial for the menu: not forced again until the next start.
+  static inline bool tutorialLeft = false;
   static bool TutorialFinished();
 
   void Awake() override;

@@ -7,6 +7,8 @@
 #include "economy/item_manager.h"
 #include "economy/remote.h"
 #include "economy/value_pack.h"
+#include "framework/camera_move.h"
+#include "framework/uutil.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -61,6 +63,8 @@ void MessageManager::Awake() {
 void MessageManager::Start() {
   // A save that failed before this scene could say so is said now.
   SaveProblems::ShowWaitingDialog();
+  // Every dialog and banner stands over the board: a drag across one never pans the camera.
+  if (CameraMove::cm) CameraMove::cm->blockingUI.push_back(node()->ref());
   // A banner that was on screen when the last scene closed carries on here.
   if (!notifications.empty()) ShowInternalNotification(notifications.front(), true);
 }
@@ -241,6 +245,16 @@ void MessageManager::StopOverlay(bool) {
       true, kDialogTime);
 }
 
+std::string MessageManager::NoMoreLivesText() {
+  const int lives = ItemManager::im ? ItemManager::LivesCount() : 0;
+  std::string next = lives > 0 ? "A new life is ready!"
+                     : ItemManager::lifeRegainTimer > 0
+                         ? "Next life in <color=#2FB36A>" +
+                               UUtil::SecsToTime(ItemManager::lifeRegainTimer, TimeFormat::mmss) + "</color>"
+                         : "Next life soon";
+  return "Wait for lives to refill or buy more with gems.\n" + next;
+}
+
 void MessageManager::ShowNoMoreLives() {
   if (!mm) {
     Log::Error("ShowNoMoreLives: no message manager");
@@ -256,9 +270,21 @@ void MessageManager::ShowNoMoreLives() {
     }
   }
   // The shop of the scene opens at its lives (Store::OpenStore, through the inventory's entry).
-  mm->ShowActionText("No more Lives", "Wait for lives to refill or buy more with gems.", "Buy More!", [] {
+  mm->ShowActionText(kNoMoreLivesTitle, NoMoreLivesText(), "Buy More!", [] {
     if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Life, true);
   }, true, true);
+  // The time to the next life counts down while the offer stays open.
+  MessageManager* self = mm;
+  self->livesCountdown_.Stop();
+  self->livesCountdown_ = UAnim::StartTask(self->node(), [self]() -> UAnimWait {
+    if (mm != self || !self->dialogShown() || !self->titleTxt || self->titleTxt->text() != kNoMoreLivesTitle)
+      return UAnimWait::Done();
+    if (self->contentTxt) {
+      const std::string text = NoMoreLivesText();
+      if (self->contentTxt->text() != text) self->contentTxt->SetText(text);
+    }
+    return UAnimWait::RealSeconds(0.25);
+  });
 }
 
 // --- notifications

@@ -68,7 +68,10 @@ class MessageManager : public Component {
                                 bool fadeOnStopped = true, bool fadeOnCompletion = true);
   bool loadingShown() const { return overlayWatch_.IsRunning(); }
 
+  // The no-more-lives offer, with the time to the next life counting down.
   static void ShowNoMoreLives();
+  static constexpr const char* kNoMoreLivesTitle = "No more Lives";
+  static std::string NoMoreLivesText();
 
   // --- notifications
   void ShowInternalNotification(const Notification::Data& notification, bool forceShow = false);
@@ -91,7 +94,7 @@ class MessageManager : public Component {
   // Shared by the managers of successive scenes: the loading overlay one scene starts, the next
   // one's manager ends.
   static inline UAnimHandle panelAnim_, overlayFade_, overlayWatch_;
-  UAnimHandle notificationAnim_, shadeFadeOut_;
+  UAnimHandle notificationAnim_, shadeFadeOut_, livesCountdown_;
 };
 
 }  // namespace mw

@@ -314,6 +314,9 @@ bool Engine::Render() {
   Walker w{recording_.get(), flip, canvas_};
   w.Walk(scene_.get(), Affine{}, 1);
   w.Walk(persistent_.get(), Affine{}, 1);
+  // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
+  for (ImageEffect* effect : imageEffects_)
+    if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
   const bool sameBackend = drawn_ && drawnBy_ == renderer;
   if (!redraw_ && sameBackend && *recording_ == *drawn_) {
     ++renderStats_.skipped;
@@ -358,6 +361,15 @@ bool Engine::Render() {
   lastDrawn_ = true;
   ++renderStats_.drawn;
   return true;
+}
+
+void Engine::AddImageEffect(ImageEffect* effect) {
+  if (std::find(imageEffects_.begin(), imageEffects_.end(), effect) == imageEffects_.end())
+    imageEffects_.push_back(effect);
+}
+
+void Engine::RemoveImageEffect(ImageEffect* effect) {
+  imageEffects_.erase(std::remove(imageEffects_.begin(), imageEffects_.end(), effect), imageEffects_.end());
 }
 
 // --- pointer

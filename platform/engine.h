@@ -32,6 +32,7 @@ struct AsyncSceneLoad {
 
 // Marks a subtree as board space: its nodes are drawn and hit-tested through the camera.
 class WorldSpace;
+class ImageEffect;
 
 class Engine {
  public:
@@ -45,6 +46,9 @@ class Engine {
 
   // --- services the backend supplies (all optional: tests run with none)
   RenderBackend* renderer = nullptr;
+  // Full-screen passes drawn after the scene (their components register themselves).
+  void AddImageEffect(ImageEffect* effect);
+  void RemoveImageEffect(ImageEffect* effect);
   TextEngine* text = nullptr;
   Audio* audio = nullptr;
 
@@ -110,6 +114,7 @@ class Engine {
   uint64_t frame() const { return frame_; }
 
  private:
+  std::vector<ImageEffect*> imageEffects_;
   void Dispatch(const InputEvent& e);
   void EndOfFrame();
   void SwitchScene(const std::string& name);

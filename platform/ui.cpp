@@ -246,4 +246,16 @@ Affine Camera::WorldToCanvas() const {
 Vec2 Camera::ScreenToWorldPoint(Vec2 canvasPoint) const { return WorldToCanvas().Inverse().Apply(canvasPoint); }
 Vec2 Camera::WorldToScreenPoint(Vec2 worldPoint) const { return WorldToCanvas().Apply(worldPoint); }
 
+// --- full-screen passes
+
+void ImageEffect::OnEnable() {
+  if (Engine* e = Engine::Get()) e->AddImageEffect(this);
+}
+void ImageEffect::OnDisable() {
+  if (Engine* e = Engine::Get()) e->RemoveImageEffect(this);
+}
+void ImageEffect::OnDestroy() {
+  if (Engine* e = Engine::Get()) e->RemoveImageEffect(this);
+}
+
 }  // namespace mw

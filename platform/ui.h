@@ -206,4 +206,22 @@ class WorldSpace : public Component {
   Camera* camera = nullptr;
 };
 
+// What a full-screen pass draws with: it is handed the backend once the frame is drawn,
+// with the screen's size in pixels.
+class ImageEffectMaterial {
+ public:
+  virtual ~ImageEffectMaterial() = default;
+  virtual void Render(RenderBackend& backend, int pixelWidth, int pixelHeight) = 0;
+};
+
+// A full-screen pass over every rendered frame while a material is set; nothing without one.
+// Passes run in the order they were enabled, after the whole scene.
+class ImageEffect : public Component {
+ public:
+  std::shared_ptr<ImageEffectMaterial> imageEffect;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+};
+
 }  // namespace mw

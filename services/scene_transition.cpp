@@ -10,28 +10,26 @@
 
 namespace mw {
 
-float CutoffOverlay::Coverage(float cutoff, int column, int row, int columns, int rows) {
+float CutoffMaterial::Coverage(float cutoff, int column, int row, int columns, int rows) {
   // The pattern runs as a diagonal wave from the top left: 0 there, 1 at the far corner.
   const float span = std::max(1, columns + rows - 2);
   const float v = (column + (rows - 1 - row)) / span;
   return std::clamp((cutoff + 0.86f - 0.86f * v) / 1.14f, 0.f, 1.f);
 }
 
-void CutoffOverlay::Draw(const DrawContext& ctx) {
-  if (!ctx.backend || cutoff <= -0.86f) return;
-  const Rect r = node()->localRect();
+void CutoffMaterial::Render(RenderBackend& backend, int pixelWidth, int pixelHeight) {
+  if (cutoff <= -0.86f || pixelWidth <= 0 || pixelHeight <= 0) return;
   const int columns = std::max(1, static_cast<int>(std::ceil(textureScale.x)));
   const int rows = std::max(1, static_cast<int>(std::ceil(textureScale.y)));
-  const float tw = r.w / textureScale.x, th = r.h / textureScale.y;
+  const float tw = pixelWidth / textureScale.x, th = pixelHeight / textureScale.y;
   const float full = std::sqrt(tw * tw + th * th) / 2;  // a dot this big covers its tile
-  QuadCmd q;
-  q.toPixels = ctx.toPixels;
-  q.color = color.WithAlpha(color.a * ctx.alpha);
-  for (int row = 0; row < rows; ++row) {
+  QuadCmd q;  // straight in pixels, top row first
+  q.color = color;
+  for (int top = 0; top < rows; ++top) {
     for (int column = 0; column < columns; ++column) {
-      const float k = Coverage(cutoff, column, row, columns, rows);
+      const float k = Coverage(cutoff, column, rows - 1 - top, columns, rows);
       if (k <= 0) continue;
-      const Vec2 c{r.x + (column + 0.5f) * tw, r.y + (row + 0.5f) * th};
+      const Vec2 c{(column + 0.5f) * tw, (top + 0.5f) * th};
       if (k >= 1) {
         q.rect = {c.x - tw / 2 - 0.5f, c.y - th / 2 - 0.5f, tw + 1, th + 1};
         q.cornerRadius = 0;
@@ -40,7 +38,7 @@ void CutoffOverlay::Draw(const DrawContext& ctx) {
         q.rect = {c.x - radius, c.y - radius, 2 * radius, 2 * radius};
         q.cornerRadius = radius;
       }
-      ctx.backend->Quad(q);
+      backend.Quad(q);
     }
   }
 }
@@ -51,7 +49,7 @@ void SceneTransitionManager::Awake() {
   Node* root = engine && node()->Root() == engine->sceneRoot() ? engine->sceneRoot() : node();
   overlay_ = root->CreateChild("SceneTransition");
   overlay_->Stretch();
-  sceneTransitMat = overlay_->AddComponent<CutoffOverlay>();
+  effect_ = overlay_->AddComponent<ImageEffect>();
   sceneTransitMat->color = color;
   overlay_->SetActive(false);
   // Listeners of the previous scene's objects must not outlive them.
@@ -79,15 +77,19 @@ void SceneTransitionManager::ChangeScene(std::optional<std::string> scene) {
   SetupMaterial();
   overlay_->SetActive(true);
   overlay_->SetAsLastSibling();
+  effect_->imageEffect = sceneTransitMat;
   const bool forward = scene.has_value();
   if (forward) loadedScene = *scene;
   transition_ = UAnim::CustomAnim(
       node(), [this](float p) { sceneTransitMat->cutoff = 2 * p - 0.86f; },
       [this, scene] {
-        if (scene)
+        if (scene) {
           ChangeSceneImmediate(*scene);
-        else
+        } else {
+          // Revealed: no pass until the next transition.
+          effect_->imageEffect.reset();
           overlay_->SetActive(false);
+        }
         transition_.Reset();
       },
       !forward, length);

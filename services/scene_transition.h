@@ -1,6 +1,7 @@
 #pragma once
 // Scene changes behind a full-screen cut-off: a tiling pattern of dots that grows over the
 // screen (forward, then the next scene loads) or shrinks away (the reveal of a new scene).
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,14 +11,16 @@
 
 namespace mw {
 
-// The cut-off effect: a pattern tile repeats textureScale times across the screen; a point
+// The cut-off material: a pattern tile repeats textureScale times across the screen; a point
 // of the tile is covered while the pattern value there is below the cut-off.
-class CutoffOverlay : public Graphic {
+class CutoffMaterial : public ImageEffectMaterial {
  public:
   float cutoff = -0.86f;  // "_Cutoff": -0.86 shows nothing, 1.14 covers everything
-  Vec2 textureScale{5, 9};  // "_CutoffTex" tiles across and up
-  void Draw(const DrawContext& ctx) override;
-  // How much of the tile at (column, row) of (columns, rows) is covered, 0..1 of its radius.
+  Vec2 textureScale{5, 9};  // "_CutoffTex" tiles across and down
+  Color color;
+  void Render(RenderBackend& backend, int pixelWidth, int pixelHeight) override;
+  // How much of the tile at (column, row) of (columns, rows) is covered, 0..1 of its radius;
+  // row 0 is the bottom one.
   static float Coverage(float cutoff, int column, int row, int columns, int rows);
 };
 
@@ -29,7 +32,8 @@ class SceneTransitionManager : public Component {
 
   float length = 0.5f;
   Color color = Color::RGB(0x24, 0x1F, 0x6E);
-  CutoffOverlay* sceneTransitMat = nullptr;  // made on creation, on top of the scene
+  // The cut-off, drawn by the full-screen pass of the transition's node while one runs.
+  std::shared_ptr<CutoffMaterial> sceneTransitMat = std::make_shared<CutoffMaterial>();
 
   // With a scene: cover the screen, then load it. Without: the reveal of this scene.
   // Ignored while a transition runs.
@@ -41,6 +45,8 @@ class SceneTransitionManager : public Component {
   static void Change(const std::string& scene);
 
   bool running() const { return transition_.IsRunning(); }
+  // The pass that draws the cut-off; its material is set only while a transition runs.
+  ImageEffect* effect() const { return effect_; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -48,6 +54,7 @@ class SceneTransitionManager : public Component {
  private:
   void SetupMaterial();
   Node* overlay_ = nullptr;
+  ImageEffect* effect_ = nullptr;
   UAnimHandle transition_;
 };
 

@@ -3,6 +3,7 @@
 // the portrait/landscape layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -565,6 +566,200 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = p.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return n;
     });
+
+
+// --- framing the board
+
+// Two start words far apart with a ring of open neighbours: wider than a phone's screen at
+// the usual zoom.
+std::shared_ptr<LevelData> WideLevel() {
+  auto level = std::make_shared<LevelData>();
+  level->name = "Wide Test";
+  struct Row {
+    int32_t id;
+    T type;
+    Vec2 pos;
+    std::vector<int32_t> neighbours;
+    std::u16string answer;
+  } table[] = {{1, T::StartWord, {-4, 0}, {3, 4}, u"Mountain"},   {2, T::StartWord, {4, 1}, {5, 6}, u"Seashore"},
+               {3, T::NormalWord, {-5.5f, 2}, {1}, u"Summit"},    {4, T::NormalWord, {-3, -2}, {1, 7}, u"Valley"},
+               {5, T::NormalWord, {5.5f, 3}, {2}, u"Lighthouse"}, {6, T::NormalWord, {3, -1}, {2}, u"Harbour"},
+               {7, T::NormalWord, {-2, -30}, {4}, u"Glacier"}};
+  for (const Row& r : table) {
+    WordData w(r.id, r.pos, r.neighbours, r.answer, u"A hint.", r.type);
+    w.seed = r.id;
+    level->levelData.insert(r.id, w);
+  }
+  level->CalculateCounts();
+  return level;
+}
+
+class BoardFramingTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {
+ protected:
+  // The boxes of the words that are open or solved and lie wholly where the board shows.
+  std::vector<int32_t> FramedWords() {
+    const Rect free = ui->FreeBoardArea();
+    const float m = UIManager::kBoardMargin - 1;
+    const Rect area{free.x - m, free.y - m, free.w + 2 * m, free.h + 2 * m};
+    std::vector<int32_t> out;
+    for (auto& [id, wo] : GameManager::levelData) {
+      if (wo->data.state == WordState::Invisible) continue;
+      const Rect r = engine->CanvasRect(wo->Box());
+      if (r.x >= area.x && r.y >= area.y && r.xMax() <= area.xMax() && r.yMax() <= area.yMax()) out.push_back(id);
+    }
+    return out;
+  }
+  bool Framed(int32_t id) {
+    const std::vector<int32_t> f = FramedWords();
+    return std::find(f.begin(), f.end(), id) != f.end();
+  }
+};
+
+TEST_P(BoardFramingTest, AFreshLevelShowsItsStartWordsAndTheirNeighboursBelowTheTopBar) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(WideLevel());
+  Run(1.5);
+  // Every open box near the start words fits; the one far below would zoom out too far.
+  EXPECT_EQ(FramedWords(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  // Still readable: a box is at least 0.6 of its board height in canvas units.
+  EXPECT_GE(engine->CanvasRect(Word(1)->Box()).h, 0.6f * Word(1)->Box()->sizeDelta.y * Word(1)->restScale() - 0.5f);
+}
+
+TEST_P(BoardFramingTest, ClosingTheWordPanelBringsTheBoardBack) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(WideLevel());
+  Run(1.5);
+  Word(7)->SetState(WordState::Active, false, true);
+  CameraMove::SetPointToCameraBounds(Word(7)->position());
+  ui->SelectWord(Word(7));  // far below the rest: the camera goes there and looks past it
+  Run(0.6);
+  ui->UnselectActiveWord(false);
+  Run(1);
+  // Alone in view, the box stands in the middle of the free board, not pushed up.
+  EXPECT_TRUE(Framed(7));
+  const Rect free = ui->FreeBoardArea();
+  const Rect box = engine->CanvasRect(Word(7)->Box());
+  EXPECT_NEAR(box.center().y, free.center().y, 0.05f * free.h);
+  EXPECT_NEAR(box.center().x, free.center().x, 0.05f * free.w);
+}
+
+TEST_P(BoardFramingTest, AWheelZoomThenAResizeLeavesTheBoardInView) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(WideLevel());
+  Run(1.5);
+  InputEvent wheel(InputEvent::Wheel, {270, 480});
+  wheel.wheel = {0, -30};  // far out
+  engine->QueueInput(wheel);
+  Frames(2);
+  engine->SetScreenSize(static_cast<int>(GetParam().y), static_cast<int>(GetParam().x));
+  Run(1);
+  EXPECT_TRUE(Framed(1));
+  EXPECT_TRUE(Framed(2));
+}
+
+TEST_P(BoardFramingTest, AResumedLevelOpensWhereItWasLeft) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  auto level = WideLevel();
+  Play(level);
+  Run(1.5);
+  ui->SelectWord(Word(6));
+  Run(0.6);
+  const Vec2 left = CameraMove::cm->camTargetPos;
+  const float size = CameraMove::orthSize;
+  ASSERT_TRUE(GameManager::SerializeProgress());
+  engine->LoadScene("Menu");
+  Frames(2);
+  LevelLoader::levels[level->normalizedName()] = level;
+  Play(level);
+  Run(0.5);
+  EXPECT_NEAR(CameraMove::cm->camTargetPos.x, left.x, 0.5f);
+  EXPECT_NEAR(CameraMove::cm->camTargetPos.y, left.y, 0.5f);
+  EXPECT_NEAR(CameraMove::orthSize, size, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BoardFramingTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
+                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+
+
+class LivesCountdownTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {};
+
+// The count-down in the lives chip ("19:58 - 1/10") keeps the size of the other counters.
+TEST_P(LivesCountdownTest, TheCountDownStaysReadable) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(SkyLevel());
+  ItemManager::SetLives(1, true);
+  ItemManager::lifeRegainTimer = 1198;
+  ItemManager::UpdateLabel(ItemType::Life, false);
+  Frames(3);
+  ASSERT_NE(ui->livesCount->text().find(" - "), std::string::npos) << ui->livesCount->text();
+  EXPECT_GE(ui->livesCount->renderedFontSize(), 0.9f * ui->gemsCount->renderedFontSize());
+  // The chips still stand apart and on the screen.
+  const Rect lives = engine->CanvasRect(ui->livesPulse), gems = engine->CanvasRect(ui->gemsCount->node()->parent());
+  EXPECT_FALSE(lives.Overlaps(gems));
+  EXPECT_GE(lives.x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LivesCountdownTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
+                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+
+
+// Every keyboard of every shipped level, in both shapes: keys at least 9 mm tall on a
+// 6-inch phone (130 canvas units), every tile on its panel, and the panel with its boosters
+// below the top bar.
+class ShippedKeyboardTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(ShippedKeyboardTest, EveryKeyboardFitsWithTallKeys) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  LevelLoader::LoadShippedLevels();
+  std::vector<std::shared_ptr<LevelData>> levels;
+  for (auto& [key, level] : LevelLoader::levels)
+    if (level) levels.push_back(level);
+  ASSERT_GT(levels.size(), 10u);
+  int checked = 0;
+  for (const auto& level : levels) {
+    Play(level);
+    const Rect top = engine->CanvasRect(ui->topGUI);
+    for (auto& [id, wo] : GameManager::levelData) {
+      if (wo->data.type == T::StartWord) continue;
+      const std::string what = level->name + " word " + std::to_string(id) + " " + ToU8(wo->data.answer);
+      WordData wd = wo->data;
+      wd.state = WordState::Active;
+      WordObject::SetActiveWord(wo);
+      ui->SetupWord(wd, true);
+      ui->RefreshPanelHeight();
+      Frames(2);
+      const bool phantom = wd.type == T::PhantomWord;
+      Node* entry = phantom ? ui->ghostPanel : ui->keyboardPanel;
+      const Rect panel = engine->CanvasRect(entry);
+      std::vector<Letter*> tiles;
+      if (phantom) {
+        for (Letter* k : ui->ghostWord->keyboardLetters) tiles.push_back(k);
+      } else {
+        for (Letter* l : ui->keyboard->word)
+          if (l->type != LetterScaleType::Space) tiles.push_back(l);
+        for (Letter* k : ui->keyboard->keyboardLtrs)
+          if (k->node()->name != "SPLIT") tiles.push_back(k);
+      }
+      ASSERT_FALSE(tiles.empty()) << what;
+      for (Letter* l : tiles) {
+        const Rect r = engine->CanvasRect(l->node());
+        EXPECT_TRUE(r.x >= panel.x - 0.5f && r.xMax() <= panel.xMax() + 0.5f && r.y >= panel.y - 0.5f &&
+                    r.yMax() <= panel.yMax() + 0.5f)
+            << what << ": " << l->node()->name << " off its panel";
+      }
+      for (Letter* k : phantom ? tiles : ui->keyboard->keyboardLtrs)
+        if (k->node()->name != "SPLIT") EXPECT_GE(engine->CanvasRect(k->node()).h, 130) << what << ": " << k->node()->name;
+      // The open panel with the booster row above its hint stays under the top bar.
+      const float panelTop = 16 + ui->wordPanel->node()->sizeDelta.y + GameWorldLayout::kBoosterRowHeight;
+      EXPECT_LE(panelTop, top.y + 0.5f) << what;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShippedKeyboardTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
+                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
 
 }  // namespace
 }  // namespace mw

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/board_fixture.h"
 #include "framework/uanim_object.h"
 #include "meta/level_cleared.h"
@@ -191,6 +193,56 @@ TEST_F(LevelClearedTest, TurningTheScreenWhileThePanelOpensKeepsTheSequence) {
   EXPECT_EQ(inventory->gemsVisual, 30);
   EXPECT_TRUE(Enabled(cleared->menuP));
   EXPECT_EQ(LevelCleared::OrientationState(), "hort");
+}
+
+// A tap on the panel at any moment of its opening shows the end at once and pays what was
+// still due, once: the key burst, the save and the bonus.
+struct SkipCase {
+  const char* name;
+  double after;  // seconds into the opening
+};
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelClearedSkipTest : public LevelClearedTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(LevelClearedSkipTest, ATapRunsTheOpeningToItsEndAndPaysEverythingOnce) {
+  Play(Level(5, Items(30, 1, 0, 2, 0, 1)));
+  cleared->ShowLevelCleared();
+  Run(GetParam().after);
+  cleared->SkipToEnd();
+  Run(0.1);
+  EXPECT_TRUE(cleared->finished());
+  for (UAnimObject* part : {cleared->statsP, cleared->ribbon, cleared->rewardP, cleared->bonusRewardsP, cleared->menuP})
+    EXPECT_TRUE(Enabled(part)) << part->node()->name;
+  EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(ProgressFile("Clear Test").substr(0, 2), "0#");
+  cleared->SkipToEnd();  // a second tap changes nothing
+  Run(10);               // nor do the steps that were still on their way
+  EXPECT_EQ(inventory->keys, 5);
+  EXPECT_EQ(inventory->keysVisual, 5);
+  EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(inventory->revealOne, 1);
+  EXPECT_EQ(inventory->reveal50, 2);
+  EXPECT_EQ(inventory->removeExtra, 1);
+  EXPECT_EQ(Count("lvl_ribbon"), GetParam().after > 1.7 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LevelClearedSkipTest,
+                         ::testing::Values(SkipCase{"at_once", 0}, SkipCase{"while_the_stats_come", 1.3},
+                                           SkipCase{"after_the_key_burst", 3.0},
+                                           SkipCase{"after_the_bonus", 4.6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelClearedTest, ATapOnThePanelOffItsButtonsSkips) {
+  Play(Level(2, Items(10, 0, 0, 0, 0, 0)));
+  cleared->ShowLevelCleared();
+  Run(0.5);
+  // The panel's backdrop, away from the card and its buttons.
+  ASSERT_NE(cleared->node()->GetComponent<Button>(), nullptr);
+  cleared->node()->GetComponent<Button>()->Click();
+  Run(0.1);
+  EXPECT_TRUE(cleared->finished());
+  EXPECT_EQ(inventory->gems, 10);
 }
 
 }  // namespace

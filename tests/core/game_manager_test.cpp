@@ -25,6 +25,15 @@ class GameManagerTest : public BoardFixture {
     return keys;
   }
   int ClearedShows() const { return Count("level_cleared"); }
+  // Every open or solved box lies wholly on the screen.
+  void ExpectShownBoxesOnScreen() const {
+    const Vec2 canvas = engine->canvasSize();
+    for (auto& [id, wo] : GameManager::levelData) {
+      if (!wo->shown()) continue;
+      const Rect r = engine->CanvasRect(wo->Box());
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= canvas.x && r.yMax() <= canvas.y) << "word " << id;
+    }
+  }
 };
 
 TEST_F(GameManagerTest, FreshLevelBuildsBoxesOpensStartNeighboursAndFramesTheCamera) {
@@ -48,9 +57,9 @@ TEST_F(GameManagerTest, FreshLevelBuildsBoxesOpensStartNeighboursAndFramesTheCam
   // Board positions are level positions times the position scale.
   EXPECT_NEAR(Word(2)->position().x, -300, 1e-3);
   EXPECT_NEAR(Word(2)->position().y, 100, 1e-3);
-  // No progress file: the camera starts at twice the smallest size, on the start word.
-  EXPECT_FLOAT_EQ(CameraMove::orthSize, 2 * board.cameraMove->minSize);
-  EXPECT_NEAR(board.cameraMove->camTargetPos.x, 0, 1e-3);
+  // No progress file: the camera frames the start word and the boxes it opened.
+  Run(0.1);
+  ExpectShownBoxesOnScreen();
   // Building the level writes nothing.
   EXPECT_EQ(ProgressFile("Sky Test"), "<none>");
   EXPECT_EQ(inventory->keys, 0);
@@ -133,16 +142,17 @@ TEST_F(GameManagerTest, RestoringPartOfALevelOpensTheNeighboursOfSolvedWordsAtOn
   EXPECT_EQ(Word(5)->data.state, WordState::Invisible);
 }
 
-TEST_F(GameManagerTest, HeaderWithThreeFieldsLeavesTheCameraOnTheStartWordsAtSize500) {
+TEST_F(GameManagerTest, HeaderWithThreeFieldsFramesTheBoardAsIfFresh) {
   auto level = MakeLevel("Three", {{1, T::StartWord, {-1, 0}, {3}, u"Up"},
                                    {2, T::StartWord, {3, 2}, {3}, u"Down"},
                                    {3, T::NormalWord, {1, 3}, {1, 2}, u"Lift"}});
   WriteProgress("Three", "0.5#40#50\n");
   Play(level);
   Run(0.1);
-  EXPECT_NEAR(board.cameraMove->camTargetPos.x, 100, 1e-3);  // mean of -100 and 300
-  EXPECT_NEAR(board.cameraMove->camTargetPos.y, 100, 1e-3);
-  EXPECT_FLOAT_EQ(CameraMove::orthSize, 500);
+  // Not the unreadable view point: the start words and their neighbour are in view.
+  EXPECT_GT(board.cameraMove->camTargetPos.x, -100);
+  EXPECT_LT(board.cameraMove->camTargetPos.x, 300);
+  ExpectShownBoxesOnScreen();
 }
 
 TEST_F(GameManagerTest, LevelOfStartWordsOnlyHasNoProgressAndNeverCompletes) {
@@ -185,12 +195,15 @@ TEST_F(GameManagerTest, ReplayingACompletedLevelNeverShowsThePanelAgain) {
 
 TEST_F(GameManagerTest, ProgressFileHoldsHeaderAndEveryWordInNodeOrder) {
   Play(SkyLevel());
+  Run(0.1);
   Word(2)->data.current = u"M__N";
+  CameraMove::SetCameraPos({12, -34});
+  board.cameraMove->SetCameraSize(500);
   ASSERT_TRUE(GameManager::SerializeProgress());
   const std::string file = ProgressFile("Sky Test");
   EXPECT_EQ(file.substr(file.find('\n') + 1), "1#2#SUN\n2#1#M__N\n3#1#____\n4#0#______\n5#0#___ ______\n");
-  // 2 of 23 letters revealed; the view point and the zoom of the camera.
-  EXPECT_EQ(file.substr(0, file.find('\n')), "0.08695652#0#0#500");
+  // 2 of 23 letters revealed; where the camera stands and its zoom.
+  EXPECT_EQ(file.substr(0, file.find('\n')), "0.08695652#12#-34#500");
   EXPECT_NEAR(LevelLoader::levelProgress[LevelLoader::ProgressKey("Sky Test")], 2.0f / 23, 1e-6);
 }
 

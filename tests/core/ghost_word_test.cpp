@@ -10,6 +10,7 @@
 #include "core/keyboard_fixture.h"
 #include "core/level_ui.h"
 #include "framework/ghost_inputfield.h"
+#include "framework/utf.h"
 #include "framework/letter_layout.h"
 
 namespace mw {
@@ -169,9 +170,28 @@ TEST_F(GhostWordTest, AnEntryThatAddsNothingCostsALifeAndKeepsThePrefix) {
   EXPECT_EQ(ItemManager::LivesCount(), 9);
   EXPECT_EQ(Selected().current, u"BIG A____");
   EXPECT_TRUE(Played("lose_life"));
-  // The whole text is selected: the next letter replaces it and is a capital.
+  // The entry stays with the caret after it; the next letter goes on its end.
   Type(u"b");
-  EXPECT_EQ(Field(), u"B");
+  EXPECT_EQ(Field(), kOpen + u"Big A" + kClose + u"xb");
+}
+
+TEST_F(GhostWordTest, CheckingNothingBeyondThePrefixCostsNothing) {
+  for (std::u16string_view current : {std::u16string_view(u"___ _____"), std::u16string_view(u"BIG A____")}) {
+    SelectPhantom(u"Big Apple", current);
+    const int lives = ItemManager::LivesCount();
+    gw->Check();
+    EXPECT_EQ(ItemManager::LivesCount(), lives) << ToU8(std::u16string(current));
+    EXPECT_FALSE(Played("lose_life"));
+    EXPECT_EQ(Selected().current, current);
+  }
+}
+
+TEST_F(GhostWordTest, LettersAfterTheRevealedPrefixContinueItsWord) {
+  SelectPhantom(u"Big Apple", u"BIG A____");
+  gw->inputfield->Append(u'P');  // a desktop key goes straight to the field
+  gw->inputfield->UpdateLabel();
+  Type(u"p");
+  EXPECT_EQ(Visible(), u"Big App");
 }
 
 TEST_F(GhostWordTest, AnEntryThatGoesFurtherRevealsTheLongerPrefixForFree) {

@@ -333,13 +333,6 @@ TEST(LevelGrid, SevenButtonsInThreeColumns) {
   EXPECT_FLOAT_EQ(g.cellWidth, 860.0f / 3);
   EXPECT_EQ(g.cellHeight, 200);
   EXPECT_FLOAT_EQ(g.containerHeight, 3 * 210 + 100);
-  ASSERT_EQ(g.cells.size(), 7u);
-  EXPECT_FLOAT_EQ(g.cells[0].x, 30);
-  EXPECT_FLOAT_EQ(g.cells[0].y, -50);
-  EXPECT_FLOAT_EQ(g.cells[2].x, 30 + 2 * (860.0f / 3 + 20));
-  EXPECT_FLOAT_EQ(g.cells[4].x, 30 + 860.0f / 3 + 20);
-  EXPECT_FLOAT_EQ(g.cells[4].y, -50 - 210);
-  EXPECT_FLOAT_EQ(g.cells[6].y, -50 - 420);
 
   EXPECT_EQ(LevelLoader::CleanGridLayout(6, s).rows, 2);
   EXPECT_EQ(LevelLoader::CleanGridLayout(0, s).rows, 0);

@@ -49,7 +49,7 @@ TEST_P(KeyboardSizeTest, KeyCountAndRowsFollowTheLettersAndTheRevealedOnes) {
   // The built keyboard is exactly that list, and the panel fits its rows and the word row.
   Select(w);
   EXPECT_EQ(KeyText(), keys);
-  EXPECT_FLOAT_EQ(kb->panel->sizeDelta.y, static_cast<float>((c.rows.size() + 1) * 85 + 20));
+  EXPECT_FLOAT_EQ(kb->panel->sizeDelta.y, WordKeyboard::PanelHeight(static_cast<int>(c.rows.size()), 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

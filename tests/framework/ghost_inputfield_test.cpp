@@ -430,5 +430,68 @@ TEST_F(GhostInputfieldTest, TheLabelShowsTheTextWithAZeroWidthSpaceAndThePlaceho
   EXPECT_FALSE(field->m_Placeholder->activeSelf());
 }
 
+
+TEST_F(GhostInputfieldTest, AReadOnlyPrefixKeepsTheCaretAndTheSelectionAfterIt) {
+  field->m_OnFocusSelectAll = false;
+  field->SetText(Ghost(u"Big A"));
+  field->m_ReadOnlyPrefix = static_cast<int>(Ghost(u"Big A").size());
+  Activate();
+  Type(u"x");
+  // Home, a press at the field's left end and select-all all stop at the prefix.
+  field->MoveTextStart(false);
+  Type(u"p");
+  EXPECT_EQ(field->text(), Ghost(u"Big A") + u"px");
+  Rect r = engine.CanvasRect(field->m_TextComponent->node());
+  PointerEvent e;
+  e.position = {r.x + 2, r.center().y};
+  field->OnPointerDown(e);
+  field->UpdateLabel();
+  EXPECT_EQ(field->m_StringPosition, field->m_ReadOnlyPrefix);
+  field->SelectAll();
+  Type(u"q");
+  EXPECT_EQ(field->text(), Ghost(u"Big A") + u"q");
+}
+
+TEST_F(GhostInputfieldTest, WithoutEndEditOnReturnReturnLeavesTheFieldAsItIs) {
+  field->m_OnFocusSelectAll = false;
+  field->m_EndEditOnReturn = false;
+  int submits = 0;
+  field->onSubmit.AddListener([&](const std::u16string&) { ++submits; });
+  Activate();
+  Type(u"ab");
+  Key(Key::Return);
+  EXPECT_EQ(submits, 0);
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(field->m_StringPosition, 2);
+  Key(Key::Letter, U'c');
+  EXPECT_EQ(field->text(), u"abc");
+}
+
+TEST_F(GhostInputfieldTest, ALongEntryScrollsToKeepTheCaretInViewAndShowsOnlyWhatFits) {
+  field->m_OnFocusSelectAll = false;
+  Activate();
+  const std::u16string letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN";
+  Type(letters);
+  Label* label = field->m_TextComponent;
+  const float room = label->node()->size().x;
+  // The end is in view, the start scrolled out, and what is drawn fits the field.
+  EXPECT_GT(field->drawStart(), 0);
+  EXPECT_EQ(field->drawEnd(), static_cast<int>(letters.size()));
+  EXPECT_LE(label->preferredWidth(), room + 1);
+  const Rect caret = engine.CanvasRect(Caret());
+  const Rect area = engine.CanvasRect(label->node());
+  EXPECT_GE(caret.x, area.x - 1);
+  EXPECT_LE(caret.xMax(), area.xMax() + 1);
+  // Back at the start: the start shows again.
+  field->MoveTextStart(false);
+  EXPECT_EQ(field->drawStart(), 0);
+  EXPECT_LT(field->drawEnd(), static_cast<int>(letters.size()));
+  EXPECT_LE(label->preferredWidth(), room + 1);
+  // A short entry is drawn whole.
+  field->SetText(u"SHORT");
+  EXPECT_EQ(field->drawStart(), 0);
+  EXPECT_EQ(field->drawEnd(), 5);
+}
+
 }  // namespace
 }  // namespace mw

@@ -332,10 +332,33 @@ TEST_F(LevelUnlockTest, ASolvedLevelShowsTheRibbonAndOffersItsInspection) {
   EXPECT_FALSE(ButtonOf("kitchen_table")->icon->node()->activeSelf());
   Show("ocean_breeze");
   EXPECT_EQ(Summary().buttonTxt->text(), "Inspect completed level");
-  EXPECT_TRUE(Summary().notAvailable->node()->activeSelf());
+  // It works, so it looks pressable: not greyed out, only without the pulse that calls to play.
+  EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
+  EXPECT_FALSE(Summary().availableAnim->enabled());
   Show("kitchen_table");
   EXPECT_EQ(Summary().buttonTxt->text(), "Play!");
   EXPECT_FALSE(Summary().notAvailable->node()->activeSelf());
+}
+
+
+// One gem and key pair while the details are open: the panel's own counters stand exactly
+// over the list's, in both shapes.
+TEST_F(LevelUnlockTest, TheDetailsShowOneCounterPairWhereTheListHasIt) {
+  for (Vec2 screen : {Vec2{540, 960}, Vec2{960, 540}}) {
+    engine->SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    OpenList();
+    Show("kitchen_table");
+    LevelSummary& s = Summary();
+    ASSERT_NE(s.coverGems, nullptr);
+    for (auto [own, under] : {std::pair{s.gemsTR, s.coverGems}, std::pair{s.keysTR, s.coverKeys}}) {
+      const Rect a = engine->CanvasRect(own), b = engine->CanvasRect(under);
+      EXPECT_NEAR(a.x, b.x, 1) << own->name << " at " << screen.x;
+      EXPECT_NEAR(a.y, b.y, 1) << own->name << " at " << screen.x;
+      EXPECT_NEAR(a.w, b.w, 1) << own->name << " at " << screen.x;
+    }
+    s.Close();
+    Run(0.7);
+  }
 }
 
 }  // namespace

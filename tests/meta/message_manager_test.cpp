@@ -195,9 +195,29 @@ TEST_F(MessageManagerTest, NoLivesLeftOffersTheShopOnLives) {
   MessageManager::ShowNoMoreLives();
   Run(0.7);
   EXPECT_EQ(mm->titleTxt->text(), "No more Lives");
-  EXPECT_EQ(mm->contentTxt->text(), "Wait for lives to refill or buy more with gems.");
+  EXPECT_EQ(mm->contentTxt->text().rfind("Wait for lives to refill or buy more with gems.\n", 0), 0u);
   ASSERT_TRUE(Tap("DialogButton: Buy More!"));
   EXPECT_EQ(asked, std::vector<ItemType>{ItemType::Life});
+}
+
+TEST_F(MessageManagerTest, TheNoLivesOfferCountsDownToTheNextLife) {
+  const int saved = ItemManager::lifeRegainTimer;
+  ItemManager::lifeRegainTimer = 895;
+  MessageManager::ShowNoMoreLives();
+  Run(0.7);
+  EXPECT_EQ(mm->contentTxt->text(),
+            "Wait for lives to refill or buy more with gems.\nNext life in <color=#2FB36A>14:55</color>");
+  ItemManager::lifeRegainTimer = 894;  // the life timer's next second
+  Run(0.3);
+  EXPECT_NE(mm->contentTxt->text().find("14:54"), std::string::npos);
+  // Closed: the count-down stops writing into the next dialog.
+  mm->ControlMessagePanel(false);
+  Run(0.7);
+  mm->ShowText("Other", "Something else", "Okay");
+  ItemManager::lifeRegainTimer = 893;
+  Run(0.5);
+  EXPECT_EQ(mm->contentTxt->text(), "Something else");
+  ItemManager::lifeRegainTimer = saved;
 }
 
 }  // namespace

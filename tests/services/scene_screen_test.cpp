@@ -54,8 +54,9 @@ TEST_F(SceneScreenTest, TheCutOffCoversThenUncovers) {
   EXPECT_TRUE(st->running());
   EXPECT_NEAR(st->sceneTransitMat->cutoff, 1.14f, 0.05f);
   Run(0.6);
-  EXPECT_FALSE(st->sceneTransitMat->node()->activeSelf());
+  EXPECT_EQ(st->effect()->imageEffect, nullptr);
   st->ChangeScene("B");
+  EXPECT_EQ(st->effect()->imageEffect, st->sceneTransitMat);
   EXPECT_NEAR(st->sceneTransitMat->cutoff, -0.86f, 1e-4);
   Run(0.25);
   EXPECT_GT(st->sceneTransitMat->cutoff, -0.2f);
@@ -64,8 +65,8 @@ TEST_F(SceneScreenTest, TheCutOffCoversThenUncovers) {
   EXPECT_NEAR(st->sceneTransitMat->textureScale.x, 1.5f * 540 / 160, 1e-4);
   EXPECT_NEAR(st->sceneTransitMat->textureScale.y, 1.5f * 960 / 160, 1e-4);
   // Nothing of a tile is covered at the start, all of every tile at the end.
-  EXPECT_FLOAT_EQ(CutoffOverlay::Coverage(-0.86f, 0, 0, 5, 9), 0);
-  EXPECT_FLOAT_EQ(CutoffOverlay::Coverage(1.14f, 4, 0, 5, 9), 1);
+  EXPECT_FLOAT_EQ(CutoffMaterial::Coverage(-0.86f, 0, 0, 5, 9), 0);
+  EXPECT_FLOAT_EQ(CutoffMaterial::Coverage(1.14f, 4, 0, 5, 9), 1);
 }
 
 TEST_F(SceneScreenTest, ANotchOfSixtyPixelsTakesOneHundredTwentyCanvasUnitsAtTheTop) {
