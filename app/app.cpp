@@ -77,7 +77,10 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
       {"--now", "TIME", "start the wall clock at local \"YYYY-MM-DD HH:MM:SS\" and run it with the frames",
        [](RunOptions& o, const std::string& v, std::string* e) {
          DateTime t;
-         if (!WallClock::ParseLocal(v, &t)) return *e = "--now wants \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'", false;
+         if (!WallClock::ParseLocal(v, &t))
+           return *e = "--now wants a day that exists between 2000 and 2261 as \"YYYY-MM-DD HH:MM:SS\", not '" + v +
+                       "'",
+                  false;
          o.now = v;
          return true;
        }},

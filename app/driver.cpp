@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -154,43 +156,6 @@ constexpr KeyName kKeys[] = {
 std::u16string Upper(std::u16string s) { return ToUpper(s); }
 
 }  // namespace
-
-// --- level launch
-
-bool LevelLaunch::Open(Engine& engine, const std::string& name, std::string* error) {
-  if (LevelLoader::levels.empty()) LevelLoader::LoadShippedLevels();
-  const std::string key = LevelData::NormalizeName(name);
-  auto it = LevelLoader::levels.find(key);
-  if (it == LevelLoader::levels.end() || !it->second) {
-    std::string known;
-    for (const auto& [k, lvl] : LevelLoader::levels) known += (known.empty() ? "" : ", ") + (lvl ? lvl->name : k);
-    *error = "no level named '" + name + "' (levels: " + known + ")";
-    return false;
-  }
-  if (!engine.HasScene(kGameWorldScene)) {
-    *error = "the scene \"GameWorld\" is not registered";
-    return false;
-  }
-  LevelData::current = it->second;
-  Prefs::SetString("active_level", key);
-  engine.LoadScene(kGameWorldScene);
-  Log::Info("<color=green>Level launch: </color>" + it->second->name);
-  return true;
-}
-
-bool LevelLaunch::Poll(Engine& engine) {
-  if (done_) return true;
-  // The start-up scene creates the lasting services; the level opens once it has handed over.
-  const std::string& scene = engine.activeScene();
-  if (scene.empty() || scene == kLoadingScene) return false;
-  done_ = true;
-  // The start-up flow may have resumed this very level already.
-  if (scene == kGameWorldScene && LevelData::current &&
-      LevelData::current->normalizedName() == LevelData::NormalizeName(level_))
-    return true;
-  if (!Open(engine, level_, &error_)) Log::Error("<color=red>Level launch: </color>" + error_);
-  return true;
-}
 
 // --- the driver
 
@@ -710,8 +675,16 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
 }
 
 int Driver::Run() {
+  // MW_DRIVER_TRACE=1: a line on stdout as each command completes (the crash trials learn from it
+  // what the game had reported when it was killed).
+  const char* traceEnv = std::getenv("MW_DRIVER_TRACE");
+  const bool trace = traceEnv && *traceEnv && std::string(traceEnv) != "0";
   for (const ScriptCommand& c : commands_) {
     if (!Exec(c)) return 1;
+    if (trace) {
+      std::printf("mindweave: done line %d\n", c.line);
+      std::fflush(stdout);
+    }
     if (launch_ && launch_->done() && !launch_->error().empty()) {
       failure_ = "--level: " + launch_->error();
       return 1;

@@ -4,6 +4,7 @@
 #include "app/advert_view.h"
 #include "app/developer_views.h"
 #include "economy/item_manager.h"
+#include "economy/prefs.h"
 #include "economy/remote.h"
 #include "economy/value_pack_data.h"
 #include "platform/sdl/sdl_url.h"
@@ -21,6 +22,8 @@ namespace mw {
 
 void EnsureServices(Engine& engine) {
   Node* keep = engine.persistentRoot();
+  // The settings store before any reader; it reloads first when the game comes back.
+  if (!SettingsStore::store) keep->CreateChild("SettingsStore")->AddComponent<SettingsStore>();
   // The tunable values answer the time manager (offer windows) and the inventory (lives).
   Remote::InstallHooks();
   ValuePackData::InstallTimeHooks();

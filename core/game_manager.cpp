@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/answer_saves.h"
 #include "core/board_factory.h"
 #include "core/connection_object.h"
 #include "core/level.h"
@@ -74,7 +75,10 @@ bool GameManager::SerializeProgress() {
   words.reserve(levelData.size());
   for (auto& [id, wo] : levelData)
     if (wo) words.push_back(&wo->data);
-  return LevelLoader::SerializeProgress(*level, CalculateProgress(), viewPoint, size, words);
+  // The progress first: what it says was solved is what the rewards and counts follow.
+  if (!LevelLoader::SerializeProgress(*level, CalculateProgress(), viewPoint, size, words)) return false;
+  AnswerSaves::SettleRunningLevel();
+  return true;
 }
 
 // --- lifecycle
@@ -108,6 +112,8 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   if (gm != this) return;
   gm = nullptr;
+  // Rewards stored with their answers but still on their way to a counter arrive at once.
+  if (ItemManager::im) ItemManager::im->SyncVisualCounts();
   levelData.clear();
   connections.clear();
   WordObject::activeWord = nullptr;
@@ -211,6 +217,8 @@ void GameManager::LoadActiveLevel() {
   for (int32_t id : solved) SetSolved(id, false);
 
   if (UIManager::ui) UIManager::ui->UpdateProgress();
+  // What a crash left owing (of this level or the one played before) is paid now.
+  AnswerSaves::RunningLevelLoaded();
   loaded_ = true;
 }
 

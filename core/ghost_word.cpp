@@ -214,18 +214,18 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
 
 void GhostWord::CorrectAnswer(WordData* wo) {
   if (!wo) return;
-  LevelLoader::WordSolved();
   GameManager::SetSolved(wo->id, true);
   Initialize(*wo);
   KeyboardHooks::Play("word_solve");
+  // The word is saved first; its gems and its count are stored right after it, with it.
   GameManager::SerializeProgress();
   if (!ItemManager::im) return;
   Node* target = UIManager::ui ? UIManager::ui->gemsTransform : nullptr;
   Node* start = inputfield ? inputfield->m_TextViewport : nullptr;
   if (target && start)
-    ItemManager::im->ValueExplosion(start, target, ItemType::Gems, solveGems, true, std::nullopt, true);
-  else  // no counter on screen to fly to: the gems are credited all the same
-    ItemManager::SetGems(ItemManager::GemCount() + solveGems, true);
+    ItemManager::im->ValueExplosion(start, target, ItemType::Gems, solveGems, false, std::nullopt, true);
+  else  // no counter on screen to fly to: the counter shows them at once
+    ItemManager::AddVisual(ItemType::Gems, solveGems);
 }
 
 void GhostWord::WrongAnswer() {

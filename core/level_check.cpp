@@ -34,6 +34,43 @@ std::string Quoted(std::u16string_view text) { return "\"" + ToU8(text) + "\""; 
 
 }  // namespace
 
+std::vector<std::string> UnfinishableProblems(const LevelData& level, const std::string& file) {
+  std::vector<std::string> out;
+  auto problem = [&](const std::string& text) { out.push_back(file + ": " + text); };
+  auto wordProblem = [&](int32_t id, const std::string& text) {
+    out.push_back(file + ": word " + std::to_string(id) + ": " + text);
+  };
+  // Reachability: solving opens the listed neighbours, starting from the start words.
+  std::set<int32_t> reached;
+  std::deque<int32_t> open;
+  for (const auto& [id, word] : level.levelData)
+    if (word.type == WordData::Type::StartWord && reached.insert(id).second) open.push_back(id);
+  if (level.levelData.empty())
+    problem("has no words");
+  else if (open.empty())
+    problem("has no start word");
+  while (!open.empty()) {
+    const WordData* word = level.levelData.find(open.front());
+    open.pop_front();
+    for (int32_t n : word->neighbours)
+      if (level.levelData.contains(n) && reached.insert(n).second) open.push_back(n);
+  }
+  if (!reached.empty())
+    for (const auto& [id, word] : level.levelData)
+      if (!reached.count(id)) wordProblem(id, "cannot be reached from a start word");
+
+  for (const auto& [id, word] : level.levelData) {
+    int letters = 0;
+    for (char16_t c : word.answer) letters += WordData::IsLetter(c);
+    if (letters == 0) wordProblem(id, "answer " + Quoted(word.answer) + " has no letters");
+    const Vec2 p = word.position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > BoardGeometry::farOff ||
+        std::fabs(p.y) > BoardGeometry::farOff)
+      wordProblem(id, "position (" + FormatFloat(p.x) + ", " + FormatFloat(p.y) + ") is far off the board");
+  }
+  return out;
+}
+
 std::vector<std::string> CheckLevel(const LevelData& level, const std::string& file) {
   std::vector<std::string> out;
   auto problem = [&](const std::string& text) { out.push_back(file + ": " + text); };
@@ -64,24 +101,11 @@ std::vector<std::string> CheckLevel(const LevelData& level, const std::string& f
     }
   }
 
-  // Reachability: solving opens the listed neighbours, starting from the start words.
-  std::set<int32_t> reached;
-  std::deque<int32_t> open;
-  for (const auto& [id, word] : level.levelData)
-    if (word.type == WordData::Type::StartWord && reached.insert(id).second) open.push_back(id);
-  if (level.levelData.empty())
-    problem("has no words");
-  else if (open.empty())
-    problem("has no start word");
-  while (!open.empty()) {
-    const WordData* word = level.levelData.find(open.front());
-    open.pop_front();
-    for (int32_t n : word->neighbours)
-      if (level.levelData.contains(n) && reached.insert(n).second) open.push_back(n);
-  }
-  if (!reached.empty())
-    for (const auto& [id, word] : level.levelData)
-      if (!reached.count(id)) wordProblem(id, "cannot be reached from a start word");
+  // Reachability, words without letters and far-off positions: what makes a level unfinishable.
+  std::vector<std::string> unfinishable = UnfinishableProblems(level, file);
+  auto isLetterless = [](const std::string& p) { return p.find(" has no letters") != std::string::npos; };
+  for (std::string& p : unfinishable)
+    if (!isLetterless(p)) out.push_back(p);
 
   // Answers: the letter class and spaces only, and something to enter.
   for (const auto& [id, word] : level.levelData) {

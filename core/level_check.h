@@ -19,6 +19,8 @@ struct BoardGeometry {
   static constexpr float boxPadding = 0.9f;
   static constexpr float boxHeight = 1.1f;
   static constexpr float air = 0.5f;  // wanted space between boxes
+  // A position further out than this (or not a number) is on no board a player could reach.
+  static constexpr float farOff = 1000.0f;
 };
 
 BoardBox WordBox(const WordData& word);
@@ -27,6 +29,10 @@ bool BoxesOverlap(const BoardBox& a, const BoardBox& b, float air = 0);
 
 // Problems of one loaded level as "file: word ID: problem" or "file: problem".
 std::vector<std::string> CheckLevel(const LevelData& level, const std::string& file);
+// The problems that make a level impossible to finish (no words, no start word, a word that
+// cannot be reached, an answer without letters, a position far off the board): the game
+// leaves such a level out. The same form as CheckLevel, which reports them too.
+std::vector<std::string> UnfinishableProblems(const LevelData& level, const std::string& file);
 
 // One level of a set, in the set's list order.
 struct SetLevel {

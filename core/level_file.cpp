@@ -1,5 +1,7 @@
 #include "core/level_file.h"
 
+#include <cmath>
+
 #include <cstdint>
 #include <set>
 
@@ -164,8 +166,12 @@ std::optional<WordData> ParseWord(const json& w, size_t index, const std::string
       hasType = f.Enum<WordData::Type>(v, "type", ParseWordType,
                                        "StartWord, NormalWord, KeyWord, CluelessWord, PhantomWord", type);
     } else if (key == "position") {
-      if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-        position = {v[0].get<float>(), v[1].get<float>()};
+      // Two numbers a float can hold: an overflowing literal (1e999) reads as infinity.
+      auto coordinate = [](const json& c) {
+        return c.is_number() && std::isfinite(c.get<double>()) && std::fabs(c.get<double>()) <= 3.0e38;
+      };
+      if (v.is_array() && v.size() == 2 && coordinate(v[0]) && coordinate(v[1])) {
+        position = {static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>())};
         hasPosition = true;
       } else {
         f.Error("position must be [x, y], not " + v.dump());

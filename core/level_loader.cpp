@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
+#include "core/answer_saves.h"
+#include "core/level_check.h"
 #include "core/level_file.h"
 #include "core/lines.h"
 #include "economy/prefs.h"
+#include "economy/save_problems.h"
 #include "framework/text_format.h"
 #include "framework/utf.h"
 #include "platform/log.h"
@@ -41,12 +45,42 @@ std::string ProgressKeyOfPath(std::string_view path) {
   return pieces.size() >= 2 ? std::string(pieces[pieces.size() - 2]) : std::string(path);
 }
 
+// One progress file; a failure is tried again at the next change.
+bool WriteProgressText(const std::string& path, const std::string& text) {
+  Storage& storage = Storage::Get();
+  if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
+  const bool written = storage.Write(path, text);
+  return SaveProblems::Report(path, written, [path, text] { return WriteProgressText(path, text); });
+}
+
 }  // namespace
+
+void LevelLoader::LeaveOutUnfinishable(LevelSetResult& set) {
+  std::vector<std::shared_ptr<LevelData>> kept;
+  std::vector<std::string> keptFiles;
+  for (size_t i = 0; i < set.holder.levels.size(); ++i) {
+    const std::shared_ptr<LevelData>& level = set.holder.levels[i];
+    const std::string file = i < set.levelFiles.size() ? set.levelFiles[i] : (level ? level->name : "");
+    std::vector<std::string> problems = level ? UnfinishableProblems(*level, file) : std::vector<std::string>{};
+    if (!level || problems.empty()) {
+      kept.push_back(level);
+      if (i < set.levelFiles.size()) keptFiles.push_back(set.levelFiles[i]);
+      continue;
+    }
+    std::string why;
+    for (const std::string& p : problems) why += (why.empty() ? "" : "; ") + p;
+    Log::Error("<color=red>Level left out, it cannot be finished: </color>" + level->name + " (" + why + ")");
+  }
+  set.holder.levels = std::move(kept);
+  if (set.levelFiles.size() >= keptFiles.size()) set.levelFiles = std::move(keptFiles);
+}
 
 void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& premiumLevels) {
   Register(freeLevels);
   Register(premiumLevels);
   SetProgressions();
+  // A crash right after an answer may have left its reward or count unstored: made good now.
+  AnswerSaves::RepairStored();
 }
 
 bool LevelLoader::LoadShippedLevels() {
@@ -54,6 +88,8 @@ bool LevelLoader::LoadShippedLevels() {
   LevelSetResult premium = LevelFile::LoadAssetSet("levels/premium");
   for (const LevelSetResult* set : {&free, &premium})
     for (const std::string& error : set->errors) Log::Error("<color=red>Level data: </color>" + error);
+  LeaveOutUnfinishable(free);
+  LeaveOutUnfinishable(premium);
   // A fresh load replaces the registry instead of clashing with the previous load's levels.
   levels.clear();
   freeLevels = std::move(free.holder);
@@ -74,7 +110,8 @@ void LevelLoader::SetProgressions() {
       std::vector<std::string_view> lines = SplitLines(*text);
       if (!lines.empty()) {
         float p = 0;
-        value = ParseFloat(SplitFields(lines[0], '#')[0], &p) ? p : 0.0f;
+        // An infinite or undefined progress cannot be true: it reads as a field that does not parse.
+        value = ParseFloat(SplitFields(lines[0], '#')[0], &p) && std::isfinite(p) ? p : 0.0f;
       }
     }
     levelProgress[ProgressKeyOfPath(path)] = value;
@@ -94,7 +131,7 @@ bool LevelLoader::SerializeProgress(const LevelData& level, float progress, Vec2
     if (word) text += word->ToProgressData() + "\n";
   Storage& storage = Storage::Get();
   if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
-  return storage.Write(GetProgressPath(level.name), text);
+  return WriteProgressText(GetProgressPath(level.name), text);
 }
 
 std::optional<std::string> LevelLoader::DeserializeProgress(const LevelData& level,
@@ -123,7 +160,12 @@ std::optional<std::string> LevelLoader::DeserializeProgress(const LevelData& lev
     // The current text is whatever follows the second separator.
     const size_t offset = static_cast<size_t>(fields[2].data() - lines[i].data());
     std::u16string current = ToU16(lines[i].substr(offset));
-    if (current.size() != target->answer.size()) {
+    if (!IsWordState(state)) {
+      Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " progress has no state " +
+                   std::to_string(state));
+      continue;
+    }
+    if (!ProgressFitsAnswer(target->answer, current)) {
       Log::Warning("<color=red>ERROR - LevelID:</color> " + std::to_string(id) + " progress does not fit its answer");
       continue;
     }
@@ -138,12 +180,35 @@ std::optional<Vec2> LevelLoader::ProgressViewPoint(std::string_view header) {
   float x = 0, y = 0, size = 0;
   if (fields.size() < 4 || !ParseFloat(fields[1], &x) || !ParseFloat(fields[2], &y) || !ParseFloat(fields[3], &size))
     return std::nullopt;
+  // A point off every board (or no zoom at all) would leave the view on nothing for good.
+  auto onSomeBoard = [](float v) { return std::isfinite(v) && std::fabs(v) <= kFarOffBoard; };
+  if (!onSomeBoard(x) || !onSomeBoard(y) || !onSomeBoard(size) || size <= 0) return std::nullopt;
   return Vec2{x, y};
+}
+
+bool LevelLoader::IsWordState(int value) {
+  return value >= static_cast<int>(WordState::Invisible) && value <= static_cast<int>(WordState::ActiveRESH);
+}
+
+bool LevelLoader::ProgressFitsAnswer(std::u16string_view answer, std::u16string_view current) {
+  if (current.size() != answer.size()) return false;
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const char16_t a = answer[i], c = current[i];
+    if (!WordData::IsLetter(a)) {
+      if (c != a) return false;  // spaces and signs stand as in the answer
+    } else if (c != u'_' && ToUpper(c) != ToUpper(a)) {
+      return false;  // a revealed letter is the answer's own
+    }
+  }
+  return true;
 }
 
 int LevelLoader::solvedWords() { return Prefs::GetInt("solved_words", 0); }
 void LevelLoader::SetSolvedWords(int value) { Prefs::SetInt("solved_words", value); }
-void LevelLoader::WordSolved() { SetSolvedWords(solvedWords() + 1); }
+void LevelLoader::WordSolved() {
+  const int n = solvedWords();
+  SetSolvedWords(n < std::numeric_limits<int32_t>::max() ? n + 1 : n);  // a count at the limit stays there
+}
 float LevelLoader::levelPanelSPos_free() { return Prefs::GetFloat("levelPanelSPos_free", 0.0f); }
 void LevelLoader::SetLevelPanelSPos_free(float value) { Prefs::SetFloat("levelPanelSPos_free", value); }
 float LevelLoader::levelPanelSPos_premium() { return Prefs::GetFloat("levelPanelSPos_premium", 0.0f); }

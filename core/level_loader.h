@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/level.h"
+#include "core/level_file.h"
 #include "core/word.h"
 #include "platform/math.h"
 
@@ -58,6 +59,8 @@ class LevelLoader {
   // Loads "levels/free" and "levels/premium" from the assets (problems are logged) and
   // registers them in a cleared `levels`. False when either set could not be read at all.
   static bool LoadShippedLevels();
+  // Drops the levels that cannot be finished from a loaded set, one log line each.
+  static void LeaveOutUnfinishable(LevelSetResult& set);
 
   static std::string GetProgressPath(std::string_view name);
   static std::string ProgressKey(std::string_view name) { return LevelData::NormalizeName(name) + "_progress"; }
@@ -74,6 +77,13 @@ class LevelLoader {
                                                         const std::function<WordData*(int32_t id)>& word);
   // The view point stored in a header line: needs four fields with x, y and size numbers.
   static std::optional<Vec2> ProgressViewPoint(std::string_view header);
+  // Board coordinates (and zooms) beyond this are on no board.
+  static constexpr float kFarOffBoard = 1.0e6f;
+  // A stored state is one of the word states.
+  static bool IsWordState(int value);
+  // A stored current text fits its answer: the same length, "_" or the answer's own letter
+  // (in either case) where the answer has a letter, and the answer's sign everywhere else.
+  static bool ProgressFitsAnswer(std::u16string_view answer, std::u16string_view current);
 
   static int solvedWords();
   static void SetSolvedWords(int value);

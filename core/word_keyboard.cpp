@@ -343,7 +343,7 @@ void WordKeyboard::CheckWord() {
   const int before = Differences(*sel);
   std::vector<bool> correct;
   if (sel->TestAnswer(placed, true, correct)) {
-    LevelLoader::WordSolved();
+    // Counted (with its reward) when the progress is saved below, after the word itself.
     GameManager::SetSolved(sel->id, true);
     SetupWord(*sel, false, true);
     KeyboardHooks::Play(sel->type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");

@@ -176,7 +176,8 @@ void WordObject::PayKeys() {
     return;
   }
   Node* target = UIManager::ui ? UIManager::ui->keysTransform : nullptr;
-  ItemManager::im->ValueExplosion(Box(), target, ItemType::Keys, value, true, std::nullopt, true);
+  // Stored with the answer when its progress is saved; the burst only moves the counter.
+  ItemManager::im->ValueExplosion(Box(), target, ItemType::Keys, value, false, std::nullopt, true);
 }
 
 void WordObject::SetState(WordState s, bool animate, bool initialize) {

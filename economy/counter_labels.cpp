@@ -146,7 +146,8 @@ void ItemManager::UpdateLabel(ItemType type, bool animate) {
 bool ItemManager::AddVisual(ItemType type, int32_t value) {
   ItemManager* m = Require("a visual count");
   if (!m || !m->VisualField(type)) return false;
-  *m->VisualField(type) += value;
+  int32_t* visual = m->VisualField(type);
+  *visual = SaturatingAdd(*visual, value);
   UpdateLabel(type, true);
   PlaySound("value_add");
   return true;
@@ -184,7 +185,7 @@ void ItemManager::ValueExplosion(Node* start, Node* target, ItemType item, int c
   if (tag.empty()) return;  // no counter, nothing to credit
   const std::vector<int> parts = UMath::RandomSplitToArray(count, maxCountOverride.value_or(maxCount));
   // Saved before the first particle moves: closing the game mid-flight loses nothing.
-  if (serialize) SetCount(item, CountOf(item) + count, false);
+  if (serialize) SetCount(item, SaturatingAdd(CountOf(item), count), false);
 
   if (!start || !target || !target->parent()) {
     Log::Error("<color=red>ValueExplosion: </color>no start or target for " + ItemTypeName(item) +

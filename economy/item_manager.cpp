@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "economy/save_problems.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
 #include "services/analytics.h"
@@ -116,15 +117,22 @@ int32_t ItemManager::livesMax() {
 
 // --- setters
 
-void ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
+bool ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
+  const int32_t old = *TrueField(type), oldVisual = *VisualField(type);
   *TrueField(type) = value;
+  if (!Serialize()) {
+    // Not on disk: the count stays what the file holds, and the caller hears of it.
+    *TrueField(type) = old;
+    *VisualField(type) = oldVisual;
+    return false;
+  }
   if (updateVisible) {
     *VisualField(type) = value;
     UpdateLabel(type, true);
   }
   if (type == ItemType::Gems) GemChangeEvent.Invoke();
   if (type == ItemType::Keys) KeyChangeEvent.Invoke();
-  Serialize();
+  return true;
 }
 
 bool ItemManager::SetCount(ItemType type, int32_t value, bool updateVisible) {
@@ -136,11 +144,11 @@ bool ItemManager::SetCount(ItemType type, int32_t value, bool updateVisible) {
       Log::Info("<color=green>ADD KEYS: </color>" + std::to_string(value - old) + " - TOT: " + std::to_string(value));
     else
       Log::Info("<color=red>REMOVE KEYS: </color>" + std::to_string(old - value) + " - TOT: " + std::to_string(value));
-    m->StoreCount(type, value, updateVisible);
+    if (!m->StoreCount(type, value, updateVisible)) return false;
     if (value > old) Notification::TestLevelUnlockPossibleNotification(old, value);
     return true;
   }
-  m->StoreCount(type, value, updateVisible);
+  if (!m->StoreCount(type, value, updateVisible)) return false;
   Log::Info(std::string(CountLogPrefix(type)) + std::to_string(value) + "</color>");
   return true;
 }
@@ -166,33 +174,146 @@ void ItemManager::SetRemoveExtra(int32_t value, bool updateVisible) {
 
 // --- the items file
 
-void ItemManager::Serialize() {
-  ItemManager* m = Require("saving the items file");
-  if (!m) return;
+ItemManager::FileCounts ItemManager::ParseItemsText(std::string_view text, std::vector<int>* damagedLines,
+                                                    RewardLedger* ledger) {
+  FileCounts counts = kStartCounts;
+  std::string_view rest = text;
+  for (size_t i = 0; i < counts.size() && !rest.empty(); ++i) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    int value = 0;
+    // A bad line costs only its own count.
+    if (ParseInt(line, &value))
+      counts[i] = value;
+    else if (damagedLines)
+      damagedLines->push_back(static_cast<int>(i) + 1);
+  }
+  if (ledger) {
+    *ledger = {};
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::optional<RewardLedger> l = ParseLedgerLine(line))
+      *ledger = std::move(*l);
+    else if (line.substr(0, 8) == "rewards:" && damagedLines)  // other extra lines are ignored
+      damagedLines->push_back(static_cast<int>(counts.size()) + 1);
+  }
+  return counts;
+}
+
+std::string ItemManager::ItemsText(const FileCounts& counts, const RewardLedger& ledger) {
   std::string text;
-  for (ItemType type : kFileOrder) text += std::to_string(*m->TrueField(type)) + "\n";
-  Storage::Get().Write(ItemFilePath(), text);
+  for (int32_t c : counts) text += std::to_string(c) + "\n";
+  if (!ledger.level.empty()) text += LedgerLine(ledger) + "\n";
+  return text;
+}
+
+std::optional<ItemManager::RewardLedger> ItemManager::ParseLedgerLine(std::string_view line) {
+  constexpr std::string_view kPrefix = "rewards:";
+  if (line.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  line.remove_prefix(kPrefix.size());
+  const size_t a = line.find(':');
+  if (a == std::string_view::npos) return std::nullopt;
+  const size_t b = line.find(':', a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  RewardLedger l;
+  l.level = std::string(line.substr(0, a));
+  if (l.level.empty()) return std::nullopt;
+  for (char c : l.level)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return std::nullopt;
+  std::string_view ids = line.substr(a + 1, b - a - 1);
+  while (!ids.empty()) {
+    const size_t comma = ids.find(',');
+    int id = 0;
+    if (!ParseInt(ids.substr(0, comma), &id)) return std::nullopt;
+    l.words.insert(id);
+    if (comma == std::string_view::npos) break;
+    ids.remove_prefix(comma + 1);
+    if (ids.empty()) return std::nullopt;
+  }
+  const std::string_view cleared = line.substr(b + 1);
+  if (cleared != "0" && cleared != "1") return std::nullopt;
+  l.cleared = cleared == "1";
+  return l;
+}
+
+std::string ItemManager::LedgerLine(const RewardLedger& l) {
+  std::string ids;
+  for (int32_t id : l.words) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+  return "rewards:" + l.level + ":" + ids + ":" + (l.cleared ? "1" : "0");
+}
+
+bool ItemManager::Serialize() {
+  ItemManager* m = Require("saving the items file");
+  if (!m) return false;
+  FileCounts counts{};
+  for (size_t i = 0; i < counts.size(); ++i) counts[i] = *m->TrueField(kFileOrder[i]);
+  const bool written = Storage::Get().Write(ItemFilePath(), ItemsText(counts, m->ledger));
+  return SaveProblems::Report(ItemFilePath(), written, [] { return im && Serialize(); });
+}
+
+bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
+  ItemManager* m = Require("crediting rewards");
+  if (!m) return false;
+  const RewardLedger oldLedger = m->ledger;
+  const int32_t oldGems = m->gems, oldKeys = m->keys, oldR1 = m->revealOne, oldR1KW = m->revealOneKW,
+                oldR50 = m->reveal50, oldRE = m->removeExtra;
+  if (m->ledger.level != paid.level) m->ledger = RewardLedger{paid.level, {}, false};
+  m->ledger.words.insert(paid.words.begin(), paid.words.end());
+  m->ledger.cleared = m->ledger.cleared || paid.cleared;
+  m->gems = SaturatingAdd(m->gems, total.gemCount);
+  m->keys = SaturatingAdd(m->keys, total.keyCount);
+  m->revealOne = SaturatingAdd(m->revealOne, total.revealOneCount);
+  m->revealOneKW = SaturatingAdd(m->revealOneKW, total.revealOneKWCount);
+  m->reveal50 = SaturatingAdd(m->reveal50, total.reveal50Count);
+  m->removeExtra = SaturatingAdd(m->removeExtra, total.removeExtraCount);
+  if (!Serialize()) {
+    // Still owed, and still not recorded as paid: the next save of the level pays it.
+    m->ledger = oldLedger;
+    m->gems = oldGems;
+    m->keys = oldKeys;
+    m->revealOne = oldR1;
+    m->revealOneKW = oldR1KW;
+    m->reveal50 = oldR50;
+    m->removeExtra = oldRE;
+    return false;
+  }
+  Log::Info("<color=green>REWARDS STORED: </color>" + paid.level + " " + total.ToData());
+  if (total.gemCount) GemChangeEvent.Invoke();
+  if (total.keyCount) {
+    KeyChangeEvent.Invoke();
+    if (m->keys > oldKeys) Notification::TestLevelUnlockPossibleNotification(oldKeys, m->keys);
+  }
+  return true;
+}
+
+bool ItemManager::TrackRewards(RewardLedger ledger) {
+  ItemManager* m = Require("tracking rewards");
+  if (!m) return false;
+  if (m->ledger == ledger) return true;
+  m->ledger = std::move(ledger);
+  return Serialize();
 }
 
 void ItemManager::Deserialize() {
   ItemManager* m = Require("loading the items file");
   if (!m) return;
-  for (ItemType type : kFileOrder) *m->TrueField(type) = 0;
-  m->lives = kStartLives;
-  if (std::optional<std::string> text = Storage::Get().Read(ItemFilePath())) {
-    // Line by line in file order; the first missing or unreadable line ends the reading and
-    // the counts after it keep their starting values.
-    std::string_view rest = *text;
-    for (ItemType type : kFileOrder) {
-      if (rest.empty()) break;
-      size_t end = rest.find('\n');
-      std::string_view line = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-      int value = 0;
-      if (!ParseInt(line, &value)) break;
-      *m->TrueField(type) = value;
+  FileCounts counts = kStartCounts;
+  m->ledger = {};
+  Storage& storage = Storage::Get();
+  if (std::optional<std::string> text = storage.Read(ItemFilePath())) {
+    std::vector<int> damaged;
+    counts = ParseItemsText(*text, &damaged, &m->ledger);
+    if (!damaged.empty()) {
+      std::string lines;
+      for (int n : damaged) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+      Log::Warning("<color=red>ItemManager: </color>damaged line " + lines + " of " + ItemFilePath() +
+                   " read as the starting count; the file is kept as " + DamagedItemFilePath());
+      storage.Write(DamagedItemFilePath(), *text);
     }
   }
+  for (size_t i = 0; i < counts.size(); ++i) *m->TrueField(kFileOrder[i]) = counts[i];
   for (ItemType type : kFileOrder) *m->VisualField(type) = *m->TrueField(type);
 }
 
@@ -201,7 +322,7 @@ void ItemManager::Deserialize() {
 BuyResult ItemManager::BuyWithGems(int32_t price) {
   if (!Require("a purchase")) return BuyResult::Error;
   if (GemCount() < price) return BuyResult::NotEnoughGems;
-  SetGems(GemCount() - price, true);
+  if (!SetCount(ItemType::Gems, GemCount() - price, true)) return BuyResult::Error;
   return BuyResult::Completed;
 }
 
@@ -211,14 +332,15 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
   switch (level.unlockType) {
     case UnlockType::Keys:
       if (KeysCount() < level.unlockPrice) return BuyResult::NotEnoughKeys;
-      SetKeys(KeysCount() - level.unlockPrice, true);
+      // A payment the file does not hold is no payment: the level stays locked.
+      if (!SetCount(ItemType::Keys, KeysCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Keys, true);
       return BuyResult::Completed;
     case UnlockType::Levels:
       return PlayerStats::solvedLevels() < level.unlockPrice ? BuyResult::NotEnoughLevels : BuyResult::Completed;
     case UnlockType::Gems:
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
-      SetGems(GemCount() - level.unlockPrice, true);
+      if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
       AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
@@ -259,7 +381,7 @@ void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool sk
   if (!IsBooster(item)) return;
   const int32_t count = CountOf(item);
   if (count > 0) {
-    SetCount(item, count - 1, true);
+    if (!SetCount(item, count - 1, true)) return;  // not saved: not spent, nothing revealed
     if (callback) callback();
     return;
   }
@@ -279,7 +401,7 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   }
   const int32_t price = offers->lifePrices[id];
   if (GemCount() >= price) {
-    SetGems(GemCount() - price, true);
+    if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers->lifeAmounts[id];
     AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
@@ -328,16 +450,36 @@ void ItemManager::GetContents(const Items& items, bool animate, Node* start, Nod
                            {ItemType::Reveal50, items.reveal50Count},
                            {ItemType::RemoveExtra, items.removeExtraCount}};
   if (!animate) {
-    SetGems(GemCount() + items.gemCount, true);
-    for (const Part& p : boosters) SetCount(p.type, CountOf(p.type) + p.count, true);
+    SetGems(SaturatingAdd(GemCount(), items.gemCount), true);
+    for (const Part& p : boosters) SetCount(p.type, SaturatingAdd(CountOf(p.type), p.count), true);
     return;
   }
+  m->ContentParticles(items, start, gemTR, true);
+}
+
+void ItemManager::ShowContents(const Items& items, Node* start, Node* gemTR) {
+  if (ItemManager* m = Require("showing a reward")) m->ContentParticles(items, start, gemTR, false);
+}
+
+void ItemManager::ContentParticles(const Items& items, Node* start, Node* gemTR, bool serialize) {
+  const std::pair<ItemType, int32_t> boosters[] = {{ItemType::RevealOne, items.revealOneCount},
+                                                   {ItemType::RevealOneKW, items.revealOneKWCount},
+                                                   {ItemType::Reveal50, items.reveal50Count},
+                                                   {ItemType::RemoveExtra, items.removeExtraCount}};
   PlaySound("value_explosion");
-  if (items.gemCount != 0) m->ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, true, 6, false);
-  for (const Part& p : boosters) {
-    if (p.count == 0) continue;
-    Node* target = hooks.BoosterTarget ? hooks.BoosterTarget(p.type) : nullptr;
-    m->ValueExplosion(start, target, p.type, p.count, true, 2, false);
+  if (items.gemCount != 0) ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, serialize, 6, false);
+  for (const auto& [type, count] : boosters) {
+    if (count == 0) continue;
+    Node* target = hooks.BoosterTarget ? hooks.BoosterTarget(type) : nullptr;
+    ValueExplosion(start, target, type, count, serialize, 2, false);
+  }
+}
+
+void ItemManager::SyncVisualCounts() {
+  for (ItemType type : kFileOrder) {
+    if (*VisualField(type) == *TrueField(type)) continue;
+    *VisualField(type) = *TrueField(type);
+    UpdateLabel(type, false);
   }
 }
 
@@ -374,7 +516,11 @@ void ItemManager::OnDestroy() {
 }
 
 void ItemManager::OnApplicationFocus(bool focus) {
-  if (focus && im == this) Deserialize();
+  if (!focus || im != this) return;
+  // The file may have changed while the game was away; the counters show what it holds. (A
+  // failed save never leaves memory ahead of the file: the counts were put back.)
+  Deserialize();
+  for (ItemType type : kFileOrder) UpdateLabel(type, false);
 }
 
 }  // namespace mw

@@ -5,12 +5,15 @@
 //
 // The visible half (counter labels that show a visual count, and the reward particles that
 // make the visual count catch up with the true one) is implemented in counter_labels.cpp.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "economy/items.h"
@@ -121,7 +124,8 @@ class ItemManager : public Component {
   static void SetReveal50(int32_t value, bool updateVisible);
   static void SetReveal50KW(int32_t value, bool updateVisible);
   static void SetRemoveExtra(int32_t value, bool updateVisible);
-  // The setter of a type; false (nothing done) for a type without a count.
+  // The setter of a type; false (nothing done) for a type without a count, or when the count
+  // could not be saved (it then stays what the file holds).
   static bool SetCount(ItemType type, int32_t value, bool updateVisible);
   // The true count of a type; 0 for a type without a count or without an inventory.
   static int32_t CountOf(ItemType type);
@@ -135,10 +139,49 @@ class ItemManager : public Component {
   // Credits a reward bundle (Items.GetContents): with animate as reward particles (gems to
   // gemTR, boosters to their buttons), else straight into the counts. Keys are not credited.
   static void GetContents(const Items& items, bool animate, Node* start, Node* gemTR);
+  // The same particles for a bundle that is stored already: only the counters move.
+  static void ShowContents(const Items& items, Node* start, Node* gemTR);
+  // Every counter shows its true count at once (rewards still flying are not awaited).
+  void SyncVisualCounts();
 
   // --- the items file
-  static void Serialize();
+  // False (logged) when the file could not be written.
+  static bool Serialize();
   static void Deserialize();
+  // The eight counts in file order (gems, lives, keys, revealOne, revealOneKW, reveal50,
+  // reveal50KW, removeExtra).
+  using FileCounts = std::array<int32_t, 8>;
+  static constexpr FileCounts kStartCounts{0, kStartLives, 0, 0, 0, 0, 0, 0};
+  // Reads an items file text: every line that parses sets its count, a damaged line leaves
+  // its count at the starting value and is listed (1-based) in damagedLines; missing lines
+  // at the end are no damage.
+  // The rewards of the level last played that are credited already (key words, phantom words,
+  // the completion), kept in the items file after the eight counts: a reward and the record
+  // that it was paid are one write, so a crash between the progress file and the items file
+  // never pays a reward twice, and the reward still owed is paid when the level is next read.
+  struct RewardLedger {
+    std::string level;  // normalized level name; empty: nothing tracked yet
+    std::set<int32_t> words;
+    bool cleared = false;
+    bool operator==(const RewardLedger&) const = default;
+  };
+  RewardLedger ledger;
+
+  static FileCounts ParseItemsText(std::string_view text, std::vector<int>* damagedLines = nullptr,
+                                   RewardLedger* ledger = nullptr);
+  static std::string ItemsText(const FileCounts& counts, const RewardLedger& ledger);
+  static std::string ItemsText(const FileCounts& counts) { return ItemsText(counts, RewardLedger{}); }
+  // "rewards:<level>:<id>,<id>,...:<0|1>"; nothing for a line of another form.
+  static std::optional<RewardLedger> ParseLedgerLine(std::string_view line);
+  static std::string LedgerLine(const RewardLedger& ledger);
+  static const RewardLedger* Ledger() { return im ? &im->ledger : nullptr; }
+  // Adds total to the true counts (the counters follow with the particles or at once) and
+  // records paid in the ledger, in one save. False without an inventory.
+  static bool CreditRewards(const RewardLedger& paid, const Items& total);
+  // Starts tracking another level (nothing credited), in one save.
+  static bool TrackRewards(RewardLedger ledger);
+  // Where a damaged items file is kept for a person to look at.
+  static std::string DamagedItemFilePath() { return "/items.txt.damaged"; }
 
   // --- counter labels (counter_labels.cpp)
   static void AddLabel(Label* tmp, Node* tr, ItemType type, bool extended);
@@ -181,16 +224,18 @@ class ItemManager : public Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focus) override;
+  FocusRound focusRound() const override { return FocusRound::Stores; }
 
  private:
   int32_t* TrueField(ItemType type);
   int32_t* VisualField(ItemType type);
-  void StoreCount(ItemType type, int32_t value, bool updateVisible);
+  bool StoreCount(ItemType type, int32_t value, bool updateVisible);
   static ItemManager* Require(const char* what);
   static void PlaySound(const std::string& clip);
   static void OpenShop(ItemType type);
   static LabelRegistry* Registry(ItemType type);
   std::unique_ptr<Node> MakeParticle() const;
+  void ContentParticles(const Items& items, Node* start, Node* gemTR, bool serialize);
 
   bool duplicate_ = false;
 };

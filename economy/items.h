@@ -31,6 +31,12 @@ enum class BuyResult : int32_t {
   Error = 6,
 };
 
+// a + b held to the 32-bit range: a count at the limit stays there instead of wrapping.
+constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 std::string ItemTypeName(ItemType type);
 std::string BuyResultName(BuyResult result);
 

@@ -6,6 +6,7 @@
 #include "framework/utf.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "economy/save_problems.h"
 
 namespace mw {
 namespace {
@@ -36,20 +37,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
-}
-
-std::vector<std::string_view> SplitCommas(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    size_t pos = line.find(',', start);
-    if (pos == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, pos - start));
-    start = pos + 1;
-  }
 }
 
 void SkippedLine(size_t number, std::string_view why) {
@@ -116,9 +103,11 @@ std::string Prefs::ToText() {
   return out;
 }
 
-void Prefs::Serialize() {
+bool Prefs::Serialize() {
   EnsureLoaded();
-  Storage::Get().Write(kFile, ToText());
+  const bool written = Storage::Get().Write(kFile, ToText());
+  saveFailed_ = !written;
+  return SaveProblems::Report(std::string(kFile), written, [] { return Serialize(); });
 }
 
 void Prefs::Deserialize() {
@@ -135,14 +124,21 @@ void Prefs::Deserialize() {
   size_t number = 0;
   for (std::string_view line : SplitLines(text)) {
     ++number;
+    // A byte-order mark is never part of a key, wherever an editor left it.
+    while (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) {
       SkippedLine(number, "not text");
       continue;
     }
-    auto fields = SplitCommas(line);
-    if (fields.size() != 3) continue;
-    std::string key(fields[0]);
-    std::string_view type = fields[1], value = fields[2];
+    // key,type,value: a text value may hold commas of its own.
+    const size_t a = line.find(',');
+    const size_t b = a == std::string_view::npos ? a : line.find(',', a + 1);
+    if (b == std::string_view::npos) {
+      if (!line.empty()) SkippedLine(number, "not key,type,value");
+      continue;
+    }
+    std::string key(line.substr(0, a));
+    std::string_view type = line.substr(a + 1, b - a - 1), value = line.substr(b + 1);
     if (type == "bool") {
       bool v;
       if (ParseBool(value, &v)) boolValues.Set(key, v);
@@ -157,6 +153,8 @@ void Prefs::Deserialize() {
       else SkippedLine(number, "not a float");
     } else if (type == "string") {
       stringValues.Set(key, std::string(value));
+    } else {
+      SkippedLine(number, "no such type");
     }
   }
 }
@@ -173,5 +171,23 @@ void Prefs::DeleteAll() {
 }
 
 std::string Prefs::prefPath() { return Storage::Get().Describe(kFile); }
+
+void SettingsStore::Awake() {
+  if (!store) store = this;
+}
+void SettingsStore::OnEnable() {
+  if (store == this) Prefs::OnEnable();
+}
+void SettingsStore::OnDisable() {
+  if (store == this) Prefs::OnDisable();
+}
+void SettingsStore::OnDestroy() {
+  if (store != this) return;
+  Prefs::OnDestroy();
+  store = nullptr;
+}
+void SettingsStore::OnApplicationFocus(bool focus) {
+  if (store == this) Prefs::OnApplicationFocus(focus);
+}
 
 }  // namespace mw

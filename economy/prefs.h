@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/node.h"
+
 namespace mw {
 
 // A map that keeps its keys in the order they were first added.
@@ -44,6 +46,19 @@ class OrderedMap {
   std::unordered_map<std::string, size_t> index_;
 };
 
+// The settings store's place in the scene: it loads the file when enabled and follows the
+// application's focus (reloading when it comes back, saving when it goes) like the other stores.
+class SettingsStore : public Component {
+ public:
+  static inline SettingsStore* store = nullptr;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool focus) override;
+  FocusRound focusRound() const override { return FocusRound::Stores; }
+};
+
 class Prefs {
  public:
   // Separate name spaces: one key may live in several maps at once.
@@ -68,10 +83,28 @@ class Prefs {
   static void SetValue(const std::string& key, V value, OrderedMap<V>& map) {
     EnsureLoaded();
     map.Set(key, std::move(value));
-    Serialize();
+    if (batch_ > 0)
+      batchWanted_ = true;
+    else
+      Serialize();
   }
 
-  static void Serialize();
+  // While one is alive, changes are saved once, together, when the outermost one ends: values
+  // that belong together reach the file in one write.
+  struct Batch {
+    Batch() { ++batch_; }
+    ~Batch() {
+      if (--batch_ == 0 && batchWanted_) {
+        batchWanted_ = false;
+        Serialize();
+      }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
+  // False (logged) when the file could not be written.
+  static bool Serialize();
   static void Deserialize();
   static void DeleteAll();
   static std::string prefPath();
@@ -85,7 +118,13 @@ class Prefs {
 
   // Called by the scene glue for the store's object.
   static void OnEnable() { Deserialize(); }
-  static void OnApplicationFocus(bool focus) { focus ? Deserialize() : Serialize(); }
+  static void OnApplicationFocus(bool focus) {
+    // Changes that could not be saved stay in memory rather than be replaced by the older file.
+    if (focus && !saveFailed_)
+      Deserialize();
+    else
+      Serialize();
+  }
   static void OnDisable() { Serialize(); }
   static void OnDestroy() { Serialize(); }
 
@@ -95,6 +134,9 @@ class Prefs {
   static void EnsureLoaded();
   static void ClearMaps();
   static inline bool loaded_ = false;
+  static inline bool saveFailed_ = false;
+  static inline int batch_ = 0;
+  static inline bool batchWanted_ = false;
 };
 
 }  // namespace mw

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/float_parse.h"
+
 namespace mw {
 namespace {
 
@@ -83,7 +85,7 @@ bool ParseFloat(std::string_view text, float* out) {
   }
   if (text.empty()) return false;
   float v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  auto res = ParseFloatChars(text.data(), text.data() + text.size(), v);
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
   *out = v;
   return true;

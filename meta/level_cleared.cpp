@@ -139,8 +139,8 @@ void LevelCleared::ShowLevelCleared() {
   for (UAnimObject* part : {statsP, ribbon, rewardP, bonusRewardsP, menuP})
     if (part) part->SetState("disabled");
 
-  // Stored before any animation: leaving now keeps the keys.
-  if (ItemManager::im) ItemManager::SetKeys(ItemManager::KeysCount() + lvl->compKeys, false);
+  // The completion keys and the bonus were stored with the answer that completed the level:
+  // leaving at any moment keeps them. The panel only brings the counters up to them.
 
   if (doubleReward) {
     doubleReward->node()->SetActive(ADManager::IsReady(ADManager::kDoubleRewards));
@@ -184,14 +184,20 @@ void LevelCleared::KeyExplosion(int count, bool serialize) {
   ItemManager::im->ValueExplosion(reward ? reward->node() : node(), keysTR, ItemType::Keys, count, serialize);
 }
 
-void LevelCleared::GetBonusRewards(bool) {
+void LevelCleared::GetBonusRewards(bool serialize) {
   const std::shared_ptr<LevelData> lvl = LevelData::current;
   if (!lvl) return;
   const Items bundle = lvl->bonusRewards;
+  // Without serialize the bundle is already stored (with the completing answer): the burst
+  // only moves the counters. The doubled bundle is paid here.
   UAnim::TimedCallback(
       node(),
-      [this, bundle] {
-        if (ItemManager::im) ItemManager::GetContents(bundle, true, bonusRewardTR, gemsTR);
+      [this, bundle, serialize] {
+        if (!ItemManager::im) return;
+        if (serialize)
+          ItemManager::GetContents(bundle, true, bonusRewardTR, gemsTR);
+        else
+          ItemManager::ShowContents(bundle, bonusRewardTR, gemsTR);
       },
       0);
 }
@@ -199,7 +205,7 @@ void LevelCleared::GetBonusRewards(bool) {
 void LevelCleared::GetDoubleRewards() {
   ADManager::ShowAd(
       [this] {
-        GetBonusRewards(false);
+        GetBonusRewards(true);
         if (doubleReward) doubleReward->interactable = false;
       },
       ADManager::kDoubleRewards, nullptr);

@@ -1,5 +1,7 @@
 #include "meta/message_manager.h"
 
+#include "economy/save_problems.h"
+
 #include <algorithm>
 
 #include "economy/item_manager.h"
@@ -57,11 +59,15 @@ void MessageManager::Awake() {
 }
 
 void MessageManager::Start() {
+  // A save that failed before this scene could say so is said now.
+  SaveProblems::ShowWaitingDialog();
   // A banner that was on screen when the last scene closed carries on here.
   if (!notifications.empty()) ShowInternalNotification(notifications.front(), true);
 }
 
 void MessageManager::OnDestroy() {
+  // Still up (not closed by the player) as its scene goes: the next scene shows it again.
+  if (showing_ && titleTxt && titleTxt->text() == SaveProblems::kTitle) SaveProblems::DialogLost();
   if (mm == this) mm = nullptr;
 }
 

@@ -83,18 +83,39 @@ void Split(TimePoint t, std::time_t* secs, int* ms) {
 }
 }  // namespace
 
+namespace {
+WallClock::LocalOffsetHook g_local_offset;
+}
+
+void WallClock::SetLocalOffsetHook(LocalOffsetHook hook) { g_local_offset = std::move(hook); }
+
 DateTime WallClock::ToLocal(TimePoint t) {
   std::time_t secs;
   int ms;
   Split(t, &secs, &ms);
   std::tm tm{};
-  localtime_r(&secs, &tm);
+  if (g_local_offset) {
+    std::time_t shifted = secs + static_cast<std::time_t>(g_local_offset(secs)) * 60;
+    gmtime_r(&shifted, &tm);
+  } else {
+    localtime_r(&secs, &tm);
+  }
   return FromTm(tm, ms);
 }
 
 TimePoint WallClock::FromLocal(const DateTime& local) {
   std::tm tm = ToTm(local);
-  std::time_t secs = std::mktime(&tm);
+  std::time_t secs;
+  if (g_local_offset) {
+    // The offset belongs to the instant being looked for: guess with the offset at the wall
+    // time read as UTC, then take the offset at the guess (right on both sides of a change).
+    tm.tm_isdst = 0;
+    std::time_t asUtc = timegm(&tm);
+    std::time_t guess = asUtc - static_cast<std::time_t>(g_local_offset(asUtc)) * 60;
+    secs = asUtc - static_cast<std::time_t>(g_local_offset(guess)) * 60;
+  } else {
+    secs = std::mktime(&tm);
+  }
   return std::chrono::system_clock::from_time_t(secs) + std::chrono::milliseconds(local.millisecond);
 }
 
@@ -118,11 +139,29 @@ bool WallClock::ParseLocal(const std::string& text, DateTime* out) {
   DateTime d;
   int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second);
   if (n < 3) return false;
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-      d.minute > 59 || d.second < 0 || d.second > 60)
+  if (d.year < kFirstYear || d.year > kLastYear) return false;
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) || d.hour < 0 ||
+      d.hour > 23 || d.minute < 0 || d.minute > 59 || d.second < 0 || d.second > 60)
     return false;
   *out = d;
   return true;
+}
+
+int WallClock::DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+TimePoint WallClock::Earliest() {
+  // 2000-01-01 00:00:00 UTC
+  return TimePoint(std::chrono::seconds(946684800));
+}
+
+TimePoint WallClock::Latest() {
+  // 2262-01-01 00:00:00 UTC
+  return TimePoint(std::chrono::seconds(9214646400LL));
 }
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 // real by default and hand-driven in tests and the headless driver.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace mw {
@@ -66,8 +67,24 @@ class WallClock {
   static TimePoint FromLocal(const DateTime& local);
   static DateTime ToUtc(TimePoint t);
   static TimePoint FromUtc(const DateTime& utc);
-  // "YYYY-MM-DD HH:MM:SS" (local); false when malformed.
+  // "YYYY-MM-DD HH:MM:SS" (local); false when malformed, for a day that does not exist or
+  // a year outside the clock's range.
   static bool ParseLocal(const std::string& text, DateTime* out);
+
+  // Where the C library knows no time zone (the browser build's is always UTC), the page tells
+  // the local offset from UTC in minutes at an instant; an empty hook goes back to TZ.
+  using LocalOffsetHook = std::function<int(int64_t utcSeconds)>;
+  static void SetLocalOffsetHook(LocalOffsetHook hook);
+
+  // The instants the game's dates live in: from 2000-01-01 UTC up to (not including)
+  // 2262-01-01 UTC, a little short of what the nanosecond clock can hold, so a count-down
+  // started at the end still has room.
+  static constexpr int kFirstYear = 2000;
+  static constexpr int kLastYear = 2261;
+  static TimePoint Earliest();
+  static TimePoint Latest();  // the first instant past the range
+  static bool InRange(TimePoint t) { return t >= Earliest() && t < Latest(); }
+  static int DaysInMonth(int year, int month);
 
  private:
   bool manual_ = false;

@@ -147,8 +147,13 @@ void Engine::SetFocus(bool focus) {
   Collect(scene_.get(), all);
   std::vector<NodeRef> owners;
   for (Component* c : all) owners.push_back(c->node()->ref());
-  for (size_t i = 0; i < all.size(); ++i)
-    if (owners[i] && all[i]->isActiveAndEnabled()) all[i]->OnApplicationFocus(focus);
+  using Round = Component::FocusRound;
+  const Round gained[] = {Round::Stores, Round::CountDowns, Round::Views};
+  const Round lost[] = {Round::Views, Round::CountDowns, Round::Stores};
+  for (Round round : focus ? gained : lost)
+    for (size_t i = 0; i < all.size(); ++i)
+      if (owners[i] && all[i]->isActiveAndEnabled() && all[i]->focusRound() == round)
+        all[i]->OnApplicationFocus(focus);
 }
 
 void Engine::Frame(double dt) {

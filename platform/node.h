@@ -49,6 +49,11 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focus) {}
+  // The engine tells components of a focus change in rounds: when focus comes back the stores
+  // reload their files first, then the count-downs resume from what they hold, then every view
+  // follows; when it goes, the other way round.
+  enum class FocusRound { Stores = 0, CountDowns = 1, Views = 2 };
+  virtual FocusRound focusRound() const { return FocusRound::Views; }
 
   // Pointer handling. A component that returns true from BlocksPointer takes part in hit tests.
   virtual bool BlocksPointer() const { return false; }

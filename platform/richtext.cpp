@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/float_parse.h"
 #include "platform/text.h"
 
 namespace mw {
@@ -149,7 +150,7 @@ std::optional<float> ParseNumber(std::string_view s) {
   s = Trim(s);
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   float v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto [p, ec] = ParseFloatChars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,20 +17,7 @@ namespace fs = std::filesystem;
 
 namespace mw {
 
-std::string CleanPath(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    if (c == '\\') c = '/';
-    if (c == '/' && (out.empty() || out.back() == '/')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
-}
-
 namespace {
-std::unique_ptr<Storage> g_storage;
 
 std::optional<std::string> ReadFile(const std::string& full) {
   std::ifstream in(full, std::ios::binary);
@@ -39,14 +28,7 @@ std::optional<std::string> ReadFile(const std::string& full) {
 }
 }  // namespace
 
-Storage& Storage::Get() {
-  if (!g_storage) g_storage = std::make_unique<MemoryStorage>();
-  return *g_storage;
-}
-
-void Storage::Set(std::unique_ptr<Storage> storage) { g_storage = std::move(storage); }
-
-FileStorage::FileStorage(std::string root) : root_(std::move(root)) {}
+FileStorage::FileStorage(std::string root) : root_(std::move(root)), calls_(std::make_unique<FileCalls>()) {}
 
 std::string FileStorage::DefaultRoot() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mindweave";
@@ -65,6 +47,7 @@ bool FileStorage::Prepare(std::string* error) {
   }
   std::fclose(f);
   fs::remove(probe, ec);
+  RemoveLeftovers();
   return true;
 }
 
@@ -77,39 +60,96 @@ std::string FileStorage::Describe(std::string_view path) const { return Full(pat
 
 std::optional<std::string> FileStorage::Read(std::string_view path) { return ReadFile(Full(path)); }
 
+int FileCalls::Open(const std::string& path, int flags, int mode) { return ::open(path.c_str(), flags, mode); }
+long FileCalls::Write(int fd, const char* data, size_t size) { return static_cast<long>(::write(fd, data, size)); }
+int FileCalls::Sync(int fd) { return ::fsync(fd); }
+int FileCalls::Close(int fd) { return ::close(fd); }
+int FileCalls::Rename(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
+
+void FileStorage::SetCalls(std::unique_ptr<FileCalls> calls) {
+  calls_ = calls ? std::move(calls) : std::make_unique<FileCalls>();
+}
+
+namespace {
+std::string Reason(int error) {
+  switch (error) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the storage quota is used up";
+    case EROFS: return "the data folder is read-only";
+    case EACCES:
+    case EPERM: return "the data folder may not be written";
+    case EIO: return "the disk could not be written";
+    default: return std::strerror(error);
+  }
+}
+}  // namespace
+
+bool FileStorage::Fail(const std::string& full, const char* what, int error) {
+  lastError_ = Reason(error);
+  Log::Error(std::string("Storage: ") + what + " " + full + ": " + lastError_);
+  return false;
+}
+
 bool FileStorage::Write(std::string_view path, std::string_view data) {
-  std::string full = Full(path);
-  std::string tmp = full + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
+  FileCalls& sys = *calls_;
+  const std::string full = Full(path);
+  const std::string tmp = full + ".tmp";
+  int fd = sys.Open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 && errno == ENOENT) {
     std::error_code ec;
     fs::create_directories(fs::path(full).parent_path(), ec);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    fd = sys.Open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  if (fd < 0) {
-    Log::Error("Storage: cannot write " + full);
-    return false;
-  }
+  if (fd < 0) return Fail(full, "cannot write", errno);
+  auto abandon = [&](const char* what) {
+    const int error = errno;
+    sys.Close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(full, what, error);
+  };
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const long n = sys.Write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      Log::Error("Storage: write failed for " + full);
-      return false;
+      if (n == 0) errno = ENOSPC;
+      return abandon("write failed for");
     }
     done += static_cast<size_t>(n);
   }
-  // No fsync: a crash of the game (not the machine) cannot lose a renamed file,
-  // and syncing on every answer would cost a visible hitch on phones.
-  ::close(fd);
-  if (std::rename(tmp.c_str(), full.c_str()) != 0) {
+  // On the disk before the rename: a power cut must not leave the new name on an empty file.
+  if (sys.Sync(fd) != 0) return abandon("cannot flush");
+  if (sys.Close(fd) != 0) {
+    const int error = errno;
     ::unlink(tmp.c_str());
-    Log::Error("Storage: cannot replace " + full);
-    return false;
+    return Fail(full, "cannot finish", error);
+  }
+  if (sys.Rename(tmp, full) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    return Fail(full, "cannot replace", error);
+  }
+  // And the rename itself on the disk: the folder's entry is flushed as well.
+  const std::string dir = fs::path(full).parent_path().string();
+  const int dfd = sys.Open(dir, O_RDONLY | O_DIRECTORY, 0);
+  if (dfd >= 0) {
+    if (sys.Sync(dfd) != 0) Log::Warning("Storage: cannot flush the folder " + dir);
+    sys.Close(dfd);
   }
   return true;
+}
+
+void FileStorage::RemoveLeftovers() {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      Log::Info("Storage: removed a write a closed game left unfinished: " + it->path().string());
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
 }
 
 bool FileStorage::Exists(std::string_view path) {
@@ -153,61 +193,6 @@ std::vector<std::string> FileStorage::List(std::string_view dir) {
   return out;
 }
 
-std::optional<std::string> MemoryStorage::Read(std::string_view path) {
-  auto it = files.find(CleanPath(path));
-  if (it == files.end()) return std::nullopt;
-  return it->second;
-}
-
-bool MemoryStorage::Write(std::string_view path, std::string_view data) {
-  if (failWrites) {
-    Log::Error("Storage: cannot write " + CleanPath(path));
-    return false;
-  }
-  ++writeCount;
-  files[CleanPath(path)] = std::string(data);
-  return true;
-}
-
-bool MemoryStorage::Exists(std::string_view path) { return files.count(CleanPath(path)) > 0; }
-bool MemoryStorage::Remove(std::string_view path) { return files.erase(CleanPath(path)) > 0; }
-
-bool MemoryStorage::MakeDir(std::string_view path) {
-  std::string p = CleanPath(path);
-  if (!DirExists(p)) dirs.push_back(p);
-  return true;
-}
-
-bool MemoryStorage::DirExists(std::string_view path) {
-  std::string p = CleanPath(path);
-  if (p.empty()) return true;
-  if (std::find(dirs.begin(), dirs.end(), p) != dirs.end()) return true;
-  for (auto& [k, v] : files)
-    if (k.rfind(p + "/", 0) == 0) return true;
-  return false;
-}
-
-bool MemoryStorage::RemoveDir(std::string_view path) {
-  std::string p = CleanPath(path);
-  for (auto it = files.begin(); it != files.end();) it = it->first.rfind(p + "/", 0) == 0 ? files.erase(it) : std::next(it);
-  dirs.erase(std::remove_if(dirs.begin(), dirs.end(), [&](const std::string& d) { return d == p || d.rfind(p + "/", 0) == 0; }), dirs.end());
-  return true;
-}
-
-std::vector<std::string> MemoryStorage::List(std::string_view dir) {
-  std::string p = CleanPath(dir);
-  std::string prefix = p.empty() ? "" : p + "/";
-  std::vector<std::string> out;
-  for (auto& [k, v] : files) {
-    if (k.rfind(prefix, 0) != 0) continue;
-    std::string rest = k.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) out.push_back(rest);
-  }
-  return out;
-}
-
-std::string MemoryStorage::Describe(std::string_view path) const { return "mem:/" + CleanPath(path); }
-
 namespace {
 std::string g_assets_root;
 
@@ -237,15 +222,22 @@ void Assets::SetRoot(std::string root) { g_assets_root = std::move(root); }
 
 std::string Assets::Path(std::string_view path) { return Root() + "/" + CleanPath(path); }
 
-std::optional<std::string> Assets::Read(std::string_view path) { return ReadFile(Path(path)); }
+namespace {
+// The assets folder on disk, found again at each call so SetRoot takes effect at once.
+class DiskAssetSource : public AssetSource {
+ public:
+  std::optional<std::string> Read(std::string_view path) override { return ReadFile(Assets::Path(path)); }
+  std::vector<std::string> List(std::string_view dir) override {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(Assets::Path(dir), ec), end; !ec && it != end; it.increment(ec))
+      out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+}  // namespace
 
-std::vector<std::string> Assets::List(std::string_view dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(Path(dir), ec), end; !ec && it != end; it.increment(ec))
-    out.push_back(it->path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::unique_ptr<AssetSource> DefaultAssetSource() { return std::make_unique<DiskAssetSource>(); }
 
 }  // namespace mw

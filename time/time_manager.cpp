@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/prefs.h"
+#include "economy/save_problems.h"
 #include "framework/uutil.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -145,7 +146,11 @@ void TimeManager::WriteTimedEvents() {
     if (event) text += event->ToString() + "\n";
   for (const auto& [id, date] : heldLines_)
     if (!timedEvents.Contains(id)) text += id + ":" + date + "\n";
-  Storage::Get().Write(path(), text);
+  const bool written = Storage::Get().Write(path(), text);
+  SaveProblems::Report(path(), written, [] {
+    WriteTimedEvents();
+    return !SaveProblems::AnyPending();
+  });
 }
 
 void TimeManager::DeserializeTimedEvents() {
@@ -196,6 +201,16 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
     Register(symbols, std::move(event));
     StartTimedEvent(symbols, false);
   };
+  // Coming back to the game: the event that was running under this id goes on, with the start
+  // the file holds, so whoever listens to it (a level's details panel) keeps hearing it.
+  auto reused = [&]() -> std::shared_ptr<TimedEvent> {
+    auto it = reusable_.find(symbols);
+    if (it == reusable_.end() || !it->second) return nullptr;
+    auto event = it->second;
+    reusable_.erase(it);
+    event->startDate = startDate;
+    return event;
+  };
 
   if (type == "unlock") {
     if (!startDate) return true;
@@ -208,7 +223,8 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
       return false;
     }
     auto level = found->second;
-    auto event = levelUnlockTimedEvent(level);
+    auto event = reused();
+    if (!event) event = levelUnlockTimedEvent(level);
     if (!event) return false;
     event->startDate = startDate;
     startAs(std::move(event));
@@ -218,7 +234,8 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
   if (type == "start_offer") {
     if (!startDate) return true;
     if (!startOfferTimedEvent) return hold();
-    auto event = startOfferTimedEvent(key, *startDate);
+    auto event = reused();
+    if (!event) event = startOfferTimedEvent(key, *startDate);
     if (!event) return false;
     startAs(std::move(event));
     return true;
@@ -226,7 +243,8 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
   if (type == "end_offer") {
     if (!startDate) return true;
     if (!endOfferTimedEvent) return hold();
-    auto event = endOfferTimedEvent(key, *startDate);
+    auto event = reused();
+    if (!event) event = endOfferTimedEvent(key, *startDate);
     if (!event) return false;
     Log::Info("end_offer: " + WallClock::ToLocal(*startDate).ToString());
     startAs(std::move(event));
@@ -266,7 +284,10 @@ void TimeManager::TrySetupTimerNotifications() {
     int64_t due = span;
     if (event->startDate) {
       // A start ahead of the clock counts as now, as the count-down itself does.
-      double since = std::chrono::duration<double>(now - *event->startDate).count();
+      // Whole seconds on each side: instants centuries apart overflow a nanosecond difference.
+      const double since = static_cast<double>(
+          std::chrono::floor<seconds>(now.time_since_epoch()).count() -
+          std::chrono::floor<seconds>(event->startDate->time_since_epoch()).count());
       due = span - std::llround(std::max(since, 0.0));
     }
     const TimePoint end = now + seconds(due);
@@ -334,6 +355,8 @@ void TimeManager::OnDestroy() {
 void TimeManager::OnApplicationFocus(bool focus) {
   if (tm != this) return;
   if (!focus) {
+    // The last chance before the game may be closed: whatever could not be saved is tried again.
+    SaveProblems::RetryPending();
     SerializeTimedEvents();
     DeviceNotification::OnApplicationLeave();
     return;
@@ -346,9 +369,12 @@ void TimeManager::RegainFocus() {
     SaveBatch batch;
     for (const auto& [id, event] : timedEvents)
       if (event) event->StopStepTimer();
+    for (const auto& [id, event] : timedEvents)
+      if (id.find('@') != std::string::npos) reusable_[id] = event;
     timedEvents.Clear();
     RegisterBuiltIn();
     DeserializeTimedEvents();
+    reusable_.clear();
     StopAllStepTimers();
     // Handlers may add and remove entries while this walks, a resumed event even its own.
     for (const auto& [id, event] : timedEvents.Snapshot()) {

@@ -127,6 +127,7 @@ class TimeManager : public Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focus) override;
+  FocusRound focusRound() const override { return FocusRound::CountDowns; }
 
  private:
   void RegisterBuiltIn();
@@ -136,6 +137,8 @@ class TimeManager : public Component {
   // Lines of run-time events that could not be rebuilt yet (no factory, no catalogue):
   // written back unchanged until an event with that id is registered.
   static inline std::vector<std::pair<std::string, std::string>> heldLines_;
+  // While the file is read again on coming back: the run-time events that were running, by id.
+  static inline std::unordered_map<std::string, std::shared_ptr<TimedEvent>> reusable_;
   static inline bool restoring_ = false;
   static inline std::vector<UAnimHandle> stepTimers_;
   // While above 0, saves are put off and done once when the outermost batch closes

@@ -50,7 +50,12 @@ void TimedEvent::ReplaceEvents(std::function<void()> onAction, std::function<voi
 
 int64_t TimedEvent::ElapsedSeconds(TimePoint start, TimePoint now) const {
   if (start > now) return 0;
-  return std::chrono::floor<std::chrono::seconds>(now - start).count();
+  // In whole seconds on each side: the nanosecond difference of instants centuries apart overflows.
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  const int64_t a = floor<seconds>(start.time_since_epoch()).count();
+  const int64_t b = floor<seconds>(now.time_since_epoch()).count();
+  return b - a;
 }
 
 void TimedEvent::StopStepTimer() {
@@ -121,7 +126,12 @@ void TimedEvent::StartWithOffset() {
 
   if (triggerPassedEvents) {
     if (!single) {
-      for (int64_t k = 0; k < passed; ++k) action.Invoke();
+      // An event stops replaying once it would not repeat (lives at their maximum).
+      const int64_t replays = std::min(passed, kMaxReplayedCycles);
+      for (int64_t k = 0; k < replays && Repeats(); ++k) action.Invoke();
+      if (passed > replays)
+        Log::Warning("<color=orange>TimedEvent - replayed " + std::to_string(replays) + " of " +
+                     std::to_string(passed) + " passed cycles: </color>" + name);
     } else if (passed > 0) {
       Log::Info("<color=red>TimeManager - Passed Single Event: </color>" + name);
       action.Invoke();
@@ -179,7 +189,9 @@ std::optional<TimePoint> TimedEvent::FromFileTime(int64_t ticks) {
   const int64_t most = std::chrono::floor<FileTicks>(TimePoint::duration::max()).count();
   const int64_t least = std::chrono::ceil<FileTicks>(TimePoint::duration::min()).count();
   if (sinceUnix > most || sinceUnix < least) return std::nullopt;
-  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(FileTicks(sinceUnix)));
+  const TimePoint t(std::chrono::duration_cast<TimePoint::duration>(FileTicks(sinceUnix)));
+  if (!WallClock::InRange(t)) return std::nullopt;
+  return t;
 }
 
 std::optional<TimePoint> TimedEvent::ParseStartDate(std::string_view text) {

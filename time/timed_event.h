@@ -75,8 +75,13 @@ class TimedEvent : public std::enable_shared_from_this<TimedEvent> {
   // Stops the running step timer, if any; the start date stays.
   void StopStepTimer();
 
+  // However long the game was away, at most this many passed cycles run their action again
+  // (the passed cycles themselves are worked out at once).
+  static constexpr int64_t kMaxReplayedCycles = 1000;
+
   // Windows FILETIME (100 ns ticks since 1601-01-01 00:00 UTC) of an instant, and back.
-  // A count of 0 or less, or one outside the instants this clock can hold, gives nothing.
+  // A count of 0 or less, or one outside the clock's range (WallClock::InRange: before 2000,
+  // say, from a count that lost a digit), gives nothing.
   static int64_t ToFileTime(TimePoint t);
   static std::optional<TimePoint> FromFileTime(int64_t ticks);
   // The date part of an event line: a FILETIME count (white space around it allowed).

@@ -1,18 +1,12 @@
 #include "platform/sdl/sdl_text.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/log.h"
 #include "platform/storage.h"
 
 namespace mw {
 namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 constexpr size_t kMaxOpenFonts = 48;
 constexpr size_t kMaxWidths = 50000;
 }  // namespace
@@ -23,11 +17,6 @@ SdlTextEngine::SdlTextEngine() {
     Log::Error(std::string("<color=red>Fonts unavailable: </color>") + TTF_GetError());
     return;
   }
-  // Display: rounded and friendly for titles and the letters of the puzzle. Body: plain and readable.
-  AddFamily("Display", "Comfortaa-Bold.ttf", "Comfortaa-Bold.ttf");
-  AddFamily("Body", "OpenSans-Regular.ttf", "OpenSans-Bold.ttf");
-  for (const char* name : {"Curse Casual SDF", "Curse Casual", "Title", "Heading"}) Alias(name, "Display");
-  for (const char* name : {"LiberationSans SDF", "Default", "Sans"}) Alias(name, "Body");
 }
 
 SdlTextEngine::~SdlTextEngine() {
@@ -45,33 +34,20 @@ int SdlTextEngine::FileIndex(const std::string& file) {
 }
 
 void SdlTextEngine::AddFamily(const std::string& family, const std::string& regularFile, const std::string& boldFile) {
-  families_[Lower(family)] = Family{FileIndex(regularFile), FileIndex(boldFile)};
+  names_.AddFamily(family, regularFile, boldFile);
   resolved_.clear();
 }
 
 void SdlTextEngine::Alias(const std::string& name, const std::string& family) {
-  aliases_[Lower(name)] = Lower(family);
+  names_.Alias(name, family);
   resolved_.clear();
 }
 
 SdlTextEngine::Face SdlTextEngine::Resolve(const std::string& name) {
   if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
-  std::string n = Lower(name);
-  bool bold = false;
-  if (n == "bold") {
-    n.clear();
-    bold = true;
-  } else if (n.size() > 5 && n.compare(n.size() - 5, 5, " bold") == 0) {
-    n.resize(n.size() - 5);
-    bold = true;
-  }
-  if (auto a = aliases_.find(n); a != aliases_.end()) n = a->second;
-  auto fam = families_.find(n);
-  if (fam == families_.end()) fam = families_.find(Lower(DefaultFont()));
   Face face;
-  if (fam != families_.end()) {
-    face.index = bold ? fam->second.bold : fam->second.regular;
-  }
+  std::string file = names_.FileFor(name);
+  if (!file.empty()) face.index = FileIndex(file);
   resolved_[name] = face;
   return face;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/font_names.h"
 #include "platform/text.h"
 
 namespace mw {
@@ -44,16 +45,12 @@ class SdlTextEngine : public TextEngine {
   static constexpr int kMeasureSize = 96;  // metrics are taken at this size and scaled linearly
 
  private:
-  struct Family {
-    int regular = -1, bold = -1;
-  };
   int FileIndex(const std::string& file);
   TTF_Font* MeasureFont(const Face& face) { return Font(face, kMeasureSize); }
 
   bool ok_ = false;
   std::vector<std::string> paths_;
-  std::map<std::string, Family> families_;
-  std::map<std::string, std::string> aliases_;  // lower-case name -> family
+  FontNames names_;
   std::unordered_map<std::string, Face> resolved_;
   std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
   std::vector<std::tuple<int, int, int>> fontOrder_;  // oldest first, to close the least recent

@@ -1,8 +1,7 @@
 #include "platform/services/remote_settings.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #ifdef MW_HAVE_CURL
 #include <curl/curl.h>
@@ -234,11 +233,14 @@ void DocumentRemoteSettings::Fetch() {
 void DocumentRemoteSettings::Poll() {
   if (filePending_) {
     filePending_ = false;
-    std::ifstream in(FilePath(source_), std::ios::binary);
+    // C stdio rather than <fstream>, which the browser build's C++ library lacks.
+    FILE* in = std::fopen(FilePath(source_).c_str(), "rb");
     if (!in) return Finish(false, "", "the file cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
+    std::string body;
+    char chunk[4096];
+    size_t n = 0;
+    while (body.size() <= options_.maxBytes && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0) body.append(chunk, n);
+    std::fclose(in);
     if (body.size() > options_.maxBytes) return Finish(false, "", "the file is too large");
     return Finish(true, body, "");
   }

@@ -23,19 +23,35 @@ class LevelClearedTest : public BoardFixture {
     level->bonusRewards = bonus;
     return level;
   }
+  // The last two answers, saved as the keyboard saves them; the panel opens a second later.
+  void Complete() {
+    GameManager::SetSolved(2, true);
+    GameManager::SerializeProgress();
+    GameManager::SetSolved(3, true);
+    GameManager::SerializeProgress();
+  }
   bool Enabled(UAnimObject* part) const { return part->node()->activeSelf() && part->current.scale > 0.99f; }
 };
 
-TEST_F(LevelClearedTest, SequencePaysTheKeysAtOnceAndTheBonusAtTheEnd) {
+// Leaving the game at any moment after the completing answer keeps every reward: the answer
+// stores them, the panel only brings the counters up to them.
+TEST_F(LevelClearedTest, CompletingAnswerStoresTheRewardsAndThePanelCountsUp) {
   Play(Level(5, Items(30, 1, 0, 2, 0, 1)));
-  cleared->ShowLevelCleared();
+  Complete();
+  // 2 keys of the key word and 5 for the completion; the bonus; all in the file at once.
+  EXPECT_EQ(inventory->keys, 7);
+  EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(inventory->revealOne, 1);
+  EXPECT_EQ(inventory->reveal50, 2);
+  EXPECT_EQ(inventory->removeExtra, 1);
+  EXPECT_EQ(store->files["items.txt"].substr(0, 18), "30\n10\n7\n1\n0\n2\n0\n1\n");
+  EXPECT_EQ(inventory->gemsVisual, 0) << "the counters wait for the panel";
+
+  Run(1.02);  // the panel opens
   EXPECT_EQ(cleared->title->text(), "Clear Test");
   EXPECT_EQ(cleared->stats->text(), "1/1\n1/1\n7/7");
   EXPECT_EQ(cleared->reward->text(), "<sprite name=keys1>5");
   EXPECT_EQ(cleared->bonusRewards->text(), Items(30, 1, 0, 2, 0, 1).Description(false));
-  // The completion keys are stored before anything moves; the counter follows the burst.
-  EXPECT_EQ(inventory->keys, 5);
-  EXPECT_EQ(inventory->keysVisual, 0);
   EXPECT_FALSE(Enabled(cleared->statsP));
   EXPECT_FALSE(cleared->doubleReward->node()->activeSelf());  // no advert ready
 
@@ -44,42 +60,46 @@ TEST_F(LevelClearedTest, SequencePaysTheKeysAtOnceAndTheBonusAtTheEnd) {
   Run(0.6 + 0.5);
   EXPECT_TRUE(Enabled(cleared->ribbon));
   EXPECT_EQ(Count("lvl_ribbon"), 1);
-  EXPECT_EQ(inventory->gems, 0);
   Run(0.65);  // reward part in: the key burst and the save
-  EXPECT_EQ(ProgressFile("Clear Test").substr(0, 2), "0#");
-  Run(1.0 + 0.65);  // bonus part in, paid on the next frame
+  EXPECT_EQ(ProgressFile("Clear Test").substr(0, 2), "1#");
+  EXPECT_EQ(inventory->gemsVisual, 0);
+  Run(1.0 + 0.65);  // bonus part in, its burst on the next frame
   Run(0.05);
-  EXPECT_EQ(inventory->gems, 30);
-  EXPECT_EQ(inventory->revealOne, 1);
-  EXPECT_EQ(inventory->reveal50, 2);
-  EXPECT_EQ(inventory->removeExtra, 1);
   EXPECT_FALSE(Enabled(cleared->menuP));
   Run(1.7);
   EXPECT_TRUE(Enabled(cleared->menuP));
   Run(3);
-  EXPECT_EQ(inventory->keys, 5);
-  EXPECT_EQ(inventory->keysVisual, 5);
+  EXPECT_EQ(inventory->keysVisual, 7);
+  EXPECT_EQ(inventory->gemsVisual, 30);
+  EXPECT_EQ(inventory->revealOneVisual, 1);
+  // Nothing was paid a second time.
+  EXPECT_EQ(inventory->keys, 7);
   EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(inventory->revealOne, 1);
   // The level view shows every booster as a shop row behind the panel.
   EXPECT_TRUE(boosters->r1AO->node()->activeSelf());
 }
 
 TEST_F(LevelClearedTest, NoCompletionKeysShowsZeroAndPaysNone) {
   Play(Level(0, Items()));
-  cleared->ShowLevelCleared();
+  Complete();
+  Run(1.02);
   EXPECT_EQ(cleared->reward->text(), "<sprite name=keys1>0");
   Run(8);
-  EXPECT_EQ(inventory->keys, 0);
-  EXPECT_EQ(inventory->keysVisual, 0);
+  EXPECT_EQ(inventory->keys, 2) << "the key word's own keys only";
+  EXPECT_EQ(inventory->keysVisual, 2);
 }
 
 TEST_F(LevelClearedTest, ShownTwicePaysOnce) {
   Play(Level(4, Items(10, 0, 0, 0, 0, 0)));
+  Complete();
+  Run(1.02);
   cleared->ShowLevelCleared();
-  cleared->ShowLevelCleared();
+  GameManager::SerializeProgress();
   Run(8);
-  EXPECT_EQ(inventory->keys, 4);
+  EXPECT_EQ(inventory->keys, 6);
   EXPECT_EQ(inventory->gems, 10);
+  EXPECT_EQ(inventory->gemsVisual, 10);
 }
 
 // Only a watched advert pays the bonus again, and never the completion keys.
@@ -104,7 +124,8 @@ TEST_P(DoubleRewardsTest, PaysTheBonusOnceMoreOnlyForAWatchedAdvert) {
   ads->hold = true;
   engine->persistentRoot()->CreateChild("Adverts")->AddComponent<ADManager>();
   Play(Level(3, Items(20, 1, 0, 0, 0, 0)));
-  cleared->ShowLevelCleared();
+  Complete();
+  Run(1.02);
   EXPECT_TRUE(cleared->doubleReward->node()->activeSelf());
   Run(8);
   ASSERT_EQ(inventory->gems, 20);
@@ -115,7 +136,8 @@ TEST_P(DoubleRewardsTest, PaysTheBonusOnceMoreOnlyForAWatchedAdvert) {
   Run(3);
   EXPECT_EQ(inventory->gems, c.gems);
   EXPECT_EQ(inventory->revealOne, c.revealOne);
-  EXPECT_EQ(inventory->keys, 3);
+  EXPECT_EQ(inventory->gemsVisual, c.gems);
+  EXPECT_EQ(inventory->keys, 5) << "the key word's 2 and the completion's 3, never doubled";
   EXPECT_EQ(cleared->doubleReward->interactable, c.stillOffered);
   EXPECT_EQ(ADManager::adsTotal(), c.adsTotal);
   EXPECT_EQ(ADManager::AdsTodayByID("doubleRewards"), c.adsTotal);
@@ -156,15 +178,17 @@ TEST_F(LevelClearedTest, TurningTheScreenWhileThePanelOpensKeepsTheSequence) {
   Play(Level(2, Items(30, 0, 0, 0, 0, 0)));
   std::vector<bool> arranged;
   cleared->arrange = [&](bool portrait) { arranged.push_back(portrait); };
-  cleared->ShowLevelCleared();
+  Complete();
+  Run(1.02);
   EXPECT_EQ(arranged, std::vector<bool>{true});
   Run(0.5);
   engine->SetScreenSize(1920, 1080);
   Frames(1);
   EXPECT_EQ(arranged, (std::vector<bool>{true, false}));
   Run(8);
-  // The bonus is paid and the way back shows, in the turned screen's arrangement.
+  // The bonus is counted up and the way back shows, in the turned screen's arrangement.
   EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(inventory->gemsVisual, 30);
   EXPECT_TRUE(Enabled(cleared->menuP));
   EXPECT_EQ(LevelCleared::OrientationState(), "hort");
 }

@@ -180,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 2}},
         BadCase{"WordsNotAList", R"({"name": "L", "words": {}})", {"f.json: words must be a list, not object"}, true,
                 {}},
+        // A number too big for a float would read as infinity: no place on any board.
+        BadCase{"PositionBeyondAFloat", R"({"name": "L", "words": [
+                  {"id": 1, "type": "StartWord", "position": [0, 0], "answer": "A"},
+                  {"id": 2, "type": "NormalWord", "position": [1e39, 0], "answer": "B"},
+                  {"id": 3, "type": "NormalWord", "position": [0, -4e38], "answer": "C"}]})",
+                {"f.json: word 2: position must be [x, y], not [1e+39,0]",
+                 "f.json: word 3: position must be [x, y], not [0,-4e+38]"},
+                true, {1}},
         BadCase{"BrokenWordsAreLeftOut", R"({"name": "L", "words": [
                   {"id": 1, "type": "StartWord", "position": [0, 0], "answer": "A"},
                   {"type": "NormalWord", "position": [1, 0], "answer": "B"},

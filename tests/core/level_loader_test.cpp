@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/prefs.h"
 #include "framework/utf.h"
 #include "platform/log.h"
@@ -182,6 +184,48 @@ TEST_F(LoaderTest, DamagedProgressLinesAreSkipped) {
   EXPECT_EQ(warnings, 6);
 }
 
+// Lines that parse but cannot be true are dropped like damaged ones; the word keeps its default.
+TEST_F(LoaderTest, ProgressValuesThatCannotBeTrueAreDropped) {
+  LevelData level;
+  level.name = "Sweet Things";
+  struct Row {
+    const char* line;
+    int id;
+  };
+  const Row rows[] = {
+      {"7#99#CO__", 7},        // no such state
+      {"7#-1#CO__", 7},        // no such state
+      {"9#1#ZZZZZ", 9},        // letters the answer does not have ("Wafer")
+      {"9#1#_A_E_X", 9},       // one letter too many
+      {"9#1#w_f_R", 9},        // revealed letters in any case are fine: this one applies
+      {"3#2#ICE_CREAM", 3},    // a space of the answer is not a letter to find
+  };
+  for (const Row& r : rows) {
+    mem->files["progress/sweet_things_progress.txt"] = std::string("0.5#0#0#500\n") + r.line + "\n";
+    RunningLevel play;
+    const WordData before = *play.words.find(r.id);
+    LogCapture log;
+    ASSERT_TRUE(LevelLoader::DeserializeProgress(level, play.Lookup()));
+    const WordData& after = *play.words.find(r.id);
+    if (std::string(r.line) == "9#1#w_f_R") {
+      EXPECT_EQ(after.state, WordState::Active) << r.line;
+      EXPECT_EQ(after.current, u"w_f_R") << r.line;
+      continue;
+    }
+    EXPECT_EQ(after.state, before.state) << r.line;
+    EXPECT_EQ(after.current, before.current) << r.line;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "progress")) << r.line;
+  }
+}
+
+TEST_F(LoaderTest, ProgressHeaderThatCannotBeTrue) {
+  mem->files["progress/inf_progress.txt"] = "inf#0#0#500\n";
+  mem->files["progress/nan_progress.txt"] = "nan#0#0#500\n";
+  LevelLoader::SetProgressions();
+  EXPECT_EQ(LevelLoader::levelProgress["inf_progress"], 0) << "an infinite progress is no progress";
+  EXPECT_EQ(LevelLoader::levelProgress["nan_progress"], 0);
+}
+
 TEST_F(LoaderTest, MissingOrEmptyProgressFile) {
   LevelData level;
   level.name = "Sweet Things";
@@ -203,6 +247,40 @@ TEST_F(LoaderTest, SerializeFailsWhenTheDiskDoes) {
   EXPECT_FALSE(LevelLoader::SerializeProgress(level, 0.5f, {}, 500, play.InOrder()));
 }
 
+// The game leaves out a level nobody could finish, with one line that says why.
+TEST_F(LoaderTest, LevelsThatCannotBeFinishedAreLeftOut) {
+  auto make = [](std::string name, std::vector<WordData> words) {
+    auto level = std::make_shared<LevelData>();
+    level->name = std::move(name);
+    for (WordData& w : words) level->levelData.insert(w.id, w);
+    return level;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  LevelSetResult set;
+  set.holder.levels = {
+      make("Good", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("Empty Answer", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {1}, u"", u"", T::NormalWord)}),
+      make("Unreachable", {WordData(1, {0, 0}, {}, u"Sun", u"", T::StartWord), WordData(2, {3, 0}, {}, u"Moon", u"", T::NormalWord)}),
+      make("Far Away", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {1e9f, 0}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("Nowhere", {WordData(1, {0, 0}, {2}, u"Sun", u"", T::StartWord), WordData(2, {3, inf}, {1}, u"Moon", u"", T::NormalWord)}),
+      make("No Words", {}),
+  };
+  set.levelFiles = {"good.json", "empty.json", "unreachable.json", "far.json", "nowhere.json", "none.json"};
+  LogCapture log;
+  LevelLoader::LeaveOutUnfinishable(set);
+  ASSERT_EQ(set.holder.levels.size(), 1u);
+  EXPECT_EQ(set.holder.levels[0]->name, "Good");
+  EXPECT_EQ(set.levelFiles, std::vector<std::string>{"good.json"});
+  int lines = 0;
+  for (const LogLine& l : log.lines()) lines += l.text.find("Level left out") != std::string::npos;
+  EXPECT_EQ(lines, 5) << "one line per level";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Empty Answer (empty.json: word 2: answer"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "unreachable.json: word 2: cannot be reached from a start word"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "far.json: word 2: position (1E+09, 0) is far off the board"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "nowhere.json: word 2: position"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "none.json: has no words"));
+}
+
 TEST(ProgressViewPoint, NeedsFourNumbers) {
   struct Row {
     const char* header;
@@ -213,8 +291,21 @@ TEST(ProgressViewPoint, NeedsFourNumbers) {
                       {"0.5#1#2", std::nullopt},
                       {"0.5#x#2#500", std::nullopt},
                       {"0.5#1#2#big", std::nullopt},
+                      // A view point off every board would blank it for good.
+                      {"0.5#inf#2#500", std::nullopt},
+                      {"0.5#1#-inf#500", std::nullopt},
+                      {"0.5#nan#2#500", std::nullopt},
+                      {"0.5#1#2#inf", std::nullopt},
+                      {"0.5#1#2#0", std::nullopt},
+                      {"0.5#1e30#2#500", std::nullopt},
                       {"", std::nullopt}};
   for (const Row& r : rows) EXPECT_EQ(LevelLoader::ProgressViewPoint(r.header), r.point) << r.header;
+}
+
+TEST_F(LoaderTest, SolvedWordCountStopsAtTheLimit) {
+  Prefs::SetInt("solved_words", std::numeric_limits<int32_t>::max());
+  LevelLoader::WordSolved();
+  EXPECT_EQ(LevelLoader::solvedWords(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(LoaderTest, SolvedWordsAndScrollPositionsLiveInPrefs) {

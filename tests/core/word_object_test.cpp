@@ -212,10 +212,12 @@ TEST_F(WordObjectTest, SolveBurstSpreadsOneCopyPerStretchOfBoxWidth) {
 TEST_F(WordObjectTest, KeyWordPaysItsKeysOnceDuringPlay) {
   Play(SkyLevel());
   GameManager::SetSolved(3, true);
-  EXPECT_EQ(inventory->keys, 2);  // credited and stored at once, the flight follows
-  EXPECT_NE(store->files["items.txt"].find("2"), std::string::npos);
+  GameManager::SerializeProgress();  // as the keyboard does after the solve
+  EXPECT_EQ(inventory->keys, 2);  // stored with the answer, the flight follows
+  EXPECT_EQ(store->files["items.txt"].substr(0, 7), "0\n10\n2\n");
   // The keyboard has already marked the word solved when it reports the solve.
   GameManager::SetSolved(3, true);
+  GameManager::SerializeProgress();
   Run(3);
   EXPECT_EQ(inventory->keys, 2);
   EXPECT_EQ(inventory->keysVisual, 2);

@@ -77,6 +77,10 @@ cases.append(("half of both lists cleared", both))
 failures = 0
 for n, (label, files) in enumerate(cases):
     lines = ["write-file /progress/%s_progress.txt %s" % (normalize(name), quote(text)) for name, text in files.items()]
+    # A player who cleared these levels has met their quest events (starter reward, rating
+    # prompt) already, so no dialog covers the list.
+    cleared = sum(1 for text in files.values() if text.startswith("1#"))
+    lines.append("write-file /prefs.csv %s" % quote("qt_levelProg,int,%d\\nstarter_reward_gained,string,1.3.2025\\n" % cleared))
     lines += ["restart", "wait 2", "tap-node PlayButton", "wait 2", "tap-node \"Tab: Free\"", "wait 1",
               "dump %s/free%d.json" % (out, n), "tap-node \"Tab: Premium\"", "wait 1", "dump %s/premium%d.json" % (out, n)]
     script = os.path.join(out, "case%d.mws" % n)

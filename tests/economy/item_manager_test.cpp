@@ -34,7 +34,7 @@ TEST_P(ItemsFileLoad, ReadsInOrderAndKeepsWhatItCouldRead) {
   ItemManager* m = CreateInventory();
   EXPECT_EQ(TrueCounts(*m), GetParam().want);
   EXPECT_EQ(VisualCounts(*m), GetParam().want) << "the counters start at the loaded counts";
-  EXPECT_EQ(store->writeCount, 0) << "loading never writes";
+  EXPECT_EQ(ItemsFile(), GetParam().file.value_or("<none>")) << "loading never rewrites the items file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,14 +45,34 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Full", "120\n3\n14\n1\n2\n3\n4\n5\n", {120, 3, 14, 1, 2, 3, 4, 5}},
         LoadCase{"ThreeLines", "25\n7\n3\n", {25, 7, 3, 0, 0, 0, 0, 0}},
         LoadCase{"NoFinalLineFeed", "25\n7\n3", {25, 7, 3, 0, 0, 0, 0, 0}},
-        LoadCase{"DamagedFourthLine", "5\n6\n7\nabc\n9\n9\n9\n9\n", {5, 6, 7, 0, 0, 0, 0, 0}},
-        LoadCase{"DamagedFirstLine", "12x\n6\n7\n", {0, 10, 0, 0, 0, 0, 0, 0}},
-        LoadCase{"EmptyLineStopsReading", "5\n\n7\n", {5, 10, 0, 0, 0, 0, 0, 0}},
-        LoadCase{"Overflow", "5\n99999999999\n7\n", {5, 10, 0, 0, 0, 0, 0, 0}},
+        // A damaged line costs only its own count, which takes the starting value.
+        LoadCase{"DamagedFourthLine", "5\n6\n7\nabc\n9\n9\n9\n9\n", {5, 6, 7, 0, 9, 9, 9, 9}},
+        LoadCase{"DamagedFirstLine", "12x\n6\n7\n", {0, 6, 7, 0, 0, 0, 0, 0}},
+        LoadCase{"EmptyLineCostsItsCount", "5\n\n7\n", {5, 10, 7, 0, 0, 0, 0, 0}},
+        LoadCase{"Overflow", "5\n99999999999\n7\n", {5, 10, 7, 0, 0, 0, 0, 0}},
         LoadCase{"WindowsLineEnds", "12\r\n4\r\n2\r\n", {12, 4, 2, 0, 0, 0, 0, 0}},
         LoadCase{"NegativeKept", "-3\n1\n", {-3, 1, 0, 0, 0, 0, 0, 0}},
         LoadCase{"ExtraLinesIgnored", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2, 3, 4, 5, 6, 7, 8}}),
     [](const auto& tpi) { return tpi.param.name; });
+
+TEST_F(ItemManagerTest, DamagedItemsFileIsLoggedAndKeptBesideTheNewOne) {
+  const std::string damaged = "40\n3\n2\n1\n0\nx7\n0\n15\n";
+  store->files["items.txt"] = damaged;
+  LogCapture log;
+  ItemManager* m = CreateInventory();
+  EXPECT_EQ(TrueCounts(*m), (Counts{40, 3, 2, 1, 0, 0, 0, 15}));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "line 6")) << "the damage is logged with its line";
+  EXPECT_EQ(StoredFile("items.txt.damaged"), damaged) << "a person can still see what was there";
+  ItemManager::SetGems(41, true);
+  EXPECT_EQ(ItemsFile(), "41\n3\n2\n1\n0\n0\n0\n15\n") << "the next save keeps every count that read";
+  EXPECT_EQ(StoredFile("items.txt.damaged"), damaged);
+}
+
+TEST_F(ItemManagerTest, SoundItemsFileLeavesNoDamagedCopy) {
+  store->files["items.txt"] = "1\n2\n3\n";
+  CreateInventory();
+  EXPECT_EQ(StoredFile("items.txt.damaged"), "<none>");
+}
 
 TEST_F(ItemManagerTest, FirstChangeCreatesTheEightLineFile) {
   CreateInventory();

@@ -91,12 +91,12 @@ TEST_F(PrefsTest, TypesAreSeparateNameSpaces) {
   EXPECT_FLOAT_EQ(Prefs::GetFloat("k", 2.5f), 2.5f);
 }
 
-TEST_F(PrefsTest, ValueWithACommaIsLostOnReload) {
+TEST_F(PrefsTest, ValueWithACommaSurvivesAReload) {
   Prefs::SetString("note", "a,b");
   Prefs::SetInt("after", 1);
   EXPECT_EQ(Prefs::GetString("note"), "a,b");
   Prefs::Deserialize();
-  EXPECT_EQ(Prefs::GetString("note", "gone"), "gone");
+  EXPECT_EQ(Prefs::GetString("note", "gone"), "a,b");
   EXPECT_EQ(Prefs::GetInt("after"), 1);
 }
 
@@ -248,6 +248,19 @@ TEST_F(PrefsTest, WriteFailureKeepsMemoryValues) {
 TEST_F(PrefsTest, PrefPathNamesTheFile) {
   EXPECT_NE(Prefs::prefPath().find("prefs.csv"), std::string::npos);
   EXPECT_EQ(Prefs::prefPath(), store->Describe("prefs.csv"));
+}
+
+TEST_F(PrefsTest, BatchSavesValuesThatBelongTogetherInOneWrite) {
+  Prefs::SetInt("before", 1);
+  const int writes = store->writeCount;
+  {
+    Prefs::Batch batch;
+    Prefs::SetInt("solved_words", 5);
+    Prefs::SetString("solved_words_at", "ocean#5");
+    EXPECT_EQ(store->writeCount, writes) << "nothing is written while the batch is open";
+  }
+  EXPECT_EQ(store->writeCount, writes + 1);
+  EXPECT_EQ(File(), "before,int,1\nsolved_words,int,5\nsolved_words_at,string,ocean#5\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Counter labels and reward particles: the visible counts lag behind the saved ones while a
 // reward flies and catch up as each particle lands.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -227,6 +228,22 @@ TEST_F(ValueExplosionTest, MissingTargetCreditsTheCounterAtOnce) {
   EXPECT_EQ(m->gemsVisual, 17);
   EXPECT_EQ(counter->text(), "17");
   EXPECT_TRUE(logs.Contains(LogLevel::Error, "no start or target"));
+}
+
+// Counts at the 32-bit limit stay there: a reward never wraps a count (or its counter) negative.
+TEST_F(ValueExplosionTest, CountsAtTheLimitSaturate) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  ItemManager::SetGems(kMax - 3, true);
+  m->ValueExplosion(start, target, ItemType::Gems, 25, true, 6, false);
+  EXPECT_EQ(m->gems, kMax);
+  EXPECT_EQ(ItemsFile().substr(0, ItemsFile().find('\n')), std::to_string(kMax));
+  Run(3);
+  EXPECT_EQ(m->gemsVisual, kMax) << "the landings stop at the limit too";
+  EXPECT_EQ(counter->text(), std::to_string(kMax));
+  ItemManager::GetContents(Items(10, 0, 0, 0, 0, 0), false, nullptr, nullptr);
+  EXPECT_EQ(m->gems, kMax);
+  m->AddVisual(ItemType::Gems, 5);
+  EXPECT_EQ(m->gemsVisual, kMax);
 }
 
 TEST_F(ValueExplosionTest, UpdateVisualValuesJumpsToTheSavedCounts) {

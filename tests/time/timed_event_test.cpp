@@ -242,7 +242,39 @@ INSTANTIATE_TEST_SUITE_P(Texts, StartDateParse,
                                            ParseCase{"-5", std::nullopt}, ParseCase{"1.5", std::nullopt},
                                            ParseCase{"99999999999999999999", std::nullopt},
                                            // Past what the clock can hold (year 2262 and later).
-                                           ParseCase{"9000000000000000000", std::nullopt}));
+                                           ParseCase{"9000000000000000000", std::nullopt},
+                                           // A count that lost its first digit reads as 1708: no start.
+                                           ParseCase{"33485408000000000", std::nullopt},
+                                           // 1999-12-31 23:59:59 UTC is before the clock's range.
+                                           ParseCase{"125911583990000000", std::nullopt},
+                                           ParseCase{"125911584000000000", 125911584000000000LL},
+                                           // 2262-01-01 UTC is past the clock's limit.
+                                           ParseCase{"208591200000000000", std::nullopt},
+                                           ParseCase{"208591199990000000", 208591199990000000LL}));
+
+// Years of passed cycles are worked out at once, and the replayed actions stop once the event
+// would not repeat (or at a bound), however long the game was away.
+TEST_F(TimedEventTest, DecadesAwayResumeInConstantTime) {
+  auto e = Make("regen", false, 1, true);
+  const TimePoint start = WallClock::FromUtc({2001, 1, 1, 0, 0, 0});
+  e->startDate = start;
+  e->StartWithOffset();
+  EXPECT_LE(handlers.actions, TimedEvent::kMaxReplayedCycles);
+  EXPECT_GE(handlers.actions, 1);
+  const int64_t passed = std::chrono::floor<seconds>(Now() - start).count();
+  ASSERT_TRUE(e->startDate);
+  EXPECT_EQ(*e->startDate, start + seconds(passed));
+  EXPECT_EQ(e->SecondsLeft(), 1);
+}
+
+TEST_F(TimedEventTest, ReplayStopsWhenTheEventNoLongerRepeats) {
+  auto e = Make("regen", false, 60, true);
+  int credited = 0;
+  e->ReplaceEvents([&] { ++credited; }, nullptr, [&] { return credited < 3; });
+  e->startDate = Now() - seconds(60 * 1000);
+  e->StartWithOffset();
+  EXPECT_EQ(credited, 3) << "lives stop at their maximum";
+}
 
 TEST(TimedEventLine, WritesAndRestoresTheStart) {
   TimedEvent e("life_regain", false, 1200, true);

@@ -1,0 +1,93 @@
+#include "economy/save_problems.h"
+
+#include <vector>
+
+#include "meta/message_manager.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw {
+
+std::string SaveProblems::DialogText(const std::string& reason) {
+  return "Your progress can't be saved: " + (reason.empty() ? std::string("the storage refused it") : reason) +
+         ". The game keeps trying; what you do now may be lost if you close it.";
+}
+
+void SaveProblems::ShowDialog(const std::string& reason) {
+  Log::Error("<color=red>" + std::string(kTitle) + ": </color>" + reason);
+  reason_ = reason;
+  // Before a scene with dialogs exists (start-up) the dialog waits for the first one.
+  if (!MessageManager::mm) {
+    dialogWaiting_ = true;
+    return;
+  }
+  ++dialogsShown;
+  dialogWaiting_ = false;
+  MessageManager::mm->ShowText(kTitle, DialogText(reason), "OK");
+}
+
+void SaveProblems::ShowWaitingDialog() {
+  if (!pending_.empty() && MessageManager::mm && dialogWaiting_) ShowDialog(reason_);
+}
+
+void SaveProblems::DialogLost() {
+  // Its scene went while the dialog was still up (often before the player could read it): the
+  // next scene shows it, if saving still fails.
+  if (!pending_.empty()) dialogWaiting_ = true;
+}
+
+void SaveProblems::FollowStorage() {
+  const void* now = &Storage::Get();
+  if (now == storage_) return;
+  storage_ = now;
+  pending_.clear();
+  told_ = false;
+}
+
+bool SaveProblems::Report(const std::string& file, bool written, std::function<bool()> retry) {
+  FollowStorage();
+  if (written) {
+    pending_.erase(file);
+  } else {
+    pending_[file] = std::move(retry);
+    if (!told_) {
+      told_ = true;
+      ShowDialog(Storage::Get().lastError());
+    }
+  }
+  if (!retrying_) Retry(file);
+  ShowWaitingDialog();
+  // Once every file is on disk again, a later failure is news again.
+  if (pending_.empty()) told_ = false;
+  return written;
+}
+
+bool SaveProblems::RetryPending() { return Retry(""); }
+
+bool SaveProblems::Retry(const std::string& except) {
+  FollowStorage();
+  if (retrying_ || pending_.empty()) return pending_.empty();
+  retrying_ = true;
+  std::vector<std::function<bool()>> tries;
+  for (auto& [file, retry] : pending_)
+    if (file != except) tries.push_back(retry);
+  for (auto& retry : tries)
+    if (retry) retry();  // each reports again, which keeps or clears its entry
+  retrying_ = false;
+  if (pending_.empty()) {
+    told_ = false;
+    Log::Info("<color=green>Progress saved again</color>");
+  }
+  return pending_.empty();
+}
+
+void SaveProblems::Reset() {
+  pending_.clear();
+  told_ = false;
+  retrying_ = false;
+  dialogWaiting_ = false;
+  reason_.clear();
+  dialogsShown = 0;
+}
+
+}  // namespace mw

@@ -1,0 +1,47 @@
+#pragma once
+// What the game does when a file cannot be saved (a full disk, a folder that cannot be written):
+// every writer reports its result here. The player is told once, in one clear dialog with the
+// reason; every file that failed is tried again at the next change (and when the game goes to
+// the background) until it is on disk; a spend that could not be saved is undone by its caller.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace mw {
+
+class SaveProblems {
+ public:
+  static constexpr const char* kTitle = "Progress can't be saved";
+
+  // A writer's result. On failure the file is kept with `retry` (which writes it again and
+  // reports again) and the dialog shows if it has not yet; on success the file is done with.
+  // Either way every other file still waiting is tried again. Returns `written`.
+  static bool Report(const std::string& file, bool written, std::function<bool()> retry);
+  // Tries every waiting file again; false while any is still not saved.
+  static bool RetryPending();
+  static bool AnyPending() { return !pending_.empty(); }
+  // The dialog text for the reason the storage gave.
+  static std::string DialogText(const std::string& reason);
+  // A dialog asked for while no scene could show it appears in the next one that can.
+  static void ShowWaitingDialog();
+  // The dialog's scene closed while it was still showing.
+  static void DialogLost();
+  // How often the dialog was shown (tests).
+  static inline int dialogsShown = 0;
+  static void Reset();
+
+ private:
+  static void ShowDialog(const std::string& reason);
+  static inline bool dialogWaiting_ = false;
+  static inline std::string reason_;
+  static bool Retry(const std::string& except);
+  // What waits belongs to one data folder: another folder (a restart, a test) starts afresh.
+  static void FollowStorage();
+  static inline const void* storage_ = nullptr;
+  static inline std::map<std::string, std::function<bool()>> pending_;
+  static inline bool told_ = false;
+  static inline bool retrying_ = false;
+};
+
+}  // namespace mw

@@ -1,0 +1,379 @@
+#!/usr/bin/env python3
+"""Crash trials: play scripted sessions through the headless driver, kill the game (SIGKILL) at a
+random instant, start it again on the same data folder and check that what it left agrees.
+
+    tools/crash_trials.py --mindweave build/debug/mindweave --trials N [--jobs J] [--seed S]
+
+Each trial takes a shipped level, a fresh data folder and an inventory with fewer lives than the
+maximum (so the life count-down runs), plays every answer in an order a player can reach them and
+waits for the completion panel; the game is killed somewhere in that run. The same level is then
+opened again for a few seconds and the folder is checked:
+
+- every file reads: "items.txt" (eight integers, then at most the reward record), "prefs.csv"
+  (key,type,value lines of the four types), "timestamps.txt" (id:NULL or id:count lines), every
+  progress file (a header of four numbers, then id#state#current lines that fit their answers);
+  and no "*.tmp" is left;
+- no answer the driver had reported done before the kill is lost;
+- keys, gems and boosters are exactly what the solved key words, phantom words and the
+  completion imply, the solved-word count is the number of solved words, the lives are what the
+  session started with and their count-down is stored.
+
+Exit status 0 when every trial passes. A failing trial keeps its folder, script and logs under
+the output folder and prints how to replay it (--seed and --only).
+"""
+import argparse
+import collections
+import json
+import multiprocessing
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+START_LIVES = 6
+MAX_LIVES = 10
+PHANTOM_GEMS = 3
+AFTER_SOLVE = 1.5
+WORD_STATES = range(0, 6)
+# Characters a player enters (the letter class); anything else stands in `current` as in the answer.
+LETTER = re.compile(r"[A-Za-z0-9\u00C0-\u00FF+&'/,.!?-]")
+
+
+def quote(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def load_levels(levels_tool):
+    levels = []
+    for set_name in ("free", "premium"):
+        out = subprocess.run([levels_tool, "dump", os.path.join(ROOT, "assets", "levels", set_name)],
+                             capture_output=True, text=True, check=True).stdout
+        levels += [json.loads(l) for l in out.splitlines() if l.strip()]
+    return levels
+
+
+def solve_order(level):
+    words = {w["id"]: w for w in level["words"]}
+    starts = [w["id"] for w in level["words"] if w["type"] == "StartWord"]
+    seen, queue, order = set(starts), collections.deque(starts), []
+    while queue:
+        wid = queue.popleft()
+        if words[wid]["type"] != "StartWord":
+            order.append(wid)
+        for n in words[wid]["neighbours"]:
+            if n in words and n not in seen:
+                seen.add(n)
+                queue.append(n)
+    return order
+
+
+def session_script(level, order):
+    words = {w["id"]: w for w in level["words"]}
+    lines = ["# crash trial session: " + level["name"], "wait 1"]
+    entries = {}
+    for wid in order:
+        lines.append("enter-word %d %s" % (wid, quote(words[wid]["answer"])))
+        entries[len(lines)] = wid
+        lines.append("wait %g" % AFTER_SOLVE)
+    lines += ["expect-node LevelClearedPanel", "wait 8"]
+    return "\n".join(lines) + "\n", entries
+
+
+def items_parse(text):
+    """[gems, lives, keys, r1, r1kw, r50, r50kw, re] and the ledger line; raises on damage."""
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    if len(lines) < 8 or len(lines) > 9:
+        raise ValueError("items.txt has %d lines" % len(lines))
+    counts = [int(l) for l in lines[:8]]
+    ledger = None
+    if len(lines) == 9:
+        m = re.fullmatch(r"rewards:([^:\s]+):([0-9,-]*):([01])", lines[8])
+        if not m:
+            raise ValueError("items.txt reward record %r" % lines[8])
+        ledger = m.groups()
+    return counts, ledger
+
+
+def prefs_parse(text):
+    values = {}
+    for n, line in enumerate(text.split("\n"), 1):
+        if line == "":
+            continue
+        key, typ, value = line.split(",", 2)
+        if typ == "int":
+            values[key] = int(value)
+        elif typ == "float":
+            values[key] = float(value)
+        elif typ == "bool":
+            if value not in ("True", "False"):
+                raise ValueError("prefs.csv line %d: bool %r" % (n, value))
+            values[key] = value == "True"
+        elif typ == "string":
+            values[key] = value
+        else:
+            raise ValueError("prefs.csv line %d: type %r" % (n, typ))
+    return values
+
+
+def timestamps_parse(text):
+    events = {}
+    for line in text.split("\n"):
+        if line == "":
+            continue
+        ident, date = line.split(":", 1)
+        if date != "NULL":
+            int(date)
+        events[ident] = date
+    return events
+
+
+def progress_parse(text, level):
+    words = {w["id"]: w for w in level["words"]}
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    if not lines:
+        return None, {}
+    header = lines[0].split("#")
+    if len(header) < 4:
+        raise ValueError("progress header %r" % lines[0])
+    [float(h) for h in header[:4]]
+    states = {}
+    for line in lines[1:]:
+        wid, state, current = line.split("#", 2)
+        wid, state = int(wid), int(state)
+        if state not in WORD_STATES:
+            raise ValueError("progress state %d" % state)
+        answer = words[wid]["answer"]
+        if len(current) != len(answer):
+            raise ValueError("progress of word %d: %r does not fit %r" % (wid, current, answer))
+        for a, c in zip(answer, current):
+            if LETTER.fullmatch(a):
+                if c != "_" and c.upper() != a.upper():
+                    raise ValueError("progress of word %d: %r does not fit %r" % (wid, current, answer))
+            elif c != a:
+                raise ValueError("progress of word %d: %r does not fit %r" % (wid, current, answer))
+        states[wid] = (state, current)
+    return float(header[0]), states
+
+
+def bonus_of(level):
+    # gems#revealOne#revealOneKW#reveal50#keys#removeExtra
+    text = level.get("bonusRewards") or ""
+    parts = text.split("#")
+    if len(parts) < 6:
+        return [0] * 6
+    return [int(p) for p in parts[:6]]
+
+
+def check_folder(data, level, reported):
+    """Problems found in the data folder, by kind."""
+    problems = collections.defaultdict(list)
+    for dirpath, _, files in os.walk(data):
+        for f in files:
+            if f.endswith(".tmp"):
+                problems["unreadable"].append("left over: " + os.path.relpath(os.path.join(dirpath, f), data))
+
+    def read(name):
+        path = os.path.join(data, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8")
+
+    try:
+        items = read("items.txt")
+        counts, ledger = items_parse(items) if items is not None else ([0, 10, 0, 0, 0, 0, 0, 0], None)
+    except Exception as e:  # noqa: BLE001 - any failure to read is the finding
+        problems["unreadable"].append("items.txt: %s" % e)
+        counts, ledger = None, None
+    try:
+        prefs = prefs_parse(read("prefs.csv") or "")
+    except Exception as e:  # noqa: BLE001
+        problems["unreadable"].append("prefs.csv: %s" % e)
+        prefs = None
+    try:
+        stamps = timestamps_parse(read("timestamps.txt") or "")
+    except Exception as e:  # noqa: BLE001
+        problems["unreadable"].append("timestamps.txt: %s" % e)
+        stamps = None
+    states = {}
+    path = "progress/%s_progress.txt" % level["normalizedName"]
+    try:
+        text = read(path)
+        if text is not None:
+            _, states = progress_parse(text, level)
+    except Exception as e:  # noqa: BLE001
+        problems["unreadable"].append("%s: %s" % (path, e))
+        states = None
+    if problems["unreadable"]:
+        return problems
+
+    words = {w["id"]: w for w in level["words"]}
+    solved = {wid for wid, (state, _) in states.items() if state == 2 and words[wid]["type"] != "StartWord"}
+    for wid in reported:
+        if wid not in solved:
+            problems["lost answers"].append("word %d %r was reported solved" % (wid, words[wid]["answer"]))
+
+    to_solve = [w["id"] for w in level["words"] if w["type"] != "StartWord"]
+    complete = all(wid in solved for wid in to_solve)
+    keys = sum(level["keyWordValue"] for wid in solved if words[wid]["type"] == "KeyWord")
+    gems = sum(PHANTOM_GEMS for wid in solved if words[wid]["type"] == "PhantomWord")
+    bonus = bonus_of(level)
+    want = [gems, START_LIVES, keys, 0, 0, 0, 0, 0]
+    if complete:
+        want[0] += bonus[0]
+        want[2] += level["compKeys"]
+        want[3] += bonus[1]
+        want[4] += bonus[2]
+        want[5] += bonus[3]
+        want[7] += bonus[5]
+    names = ["gems", "lives", "keys", "revealOne", "revealOneKW", "reveal50", "reveal50KW", "removeExtra"]
+    for name, have, expect in zip(names, counts, want):
+        if have != expect:
+            kind = "lost rewards" if have < expect else "doubled rewards"
+            problems[kind].append("%s %d, the progress implies %d" % (name, have, expect))
+    count = prefs.get("solved_words", 0)
+    if count != len(solved):
+        kind = "lost rewards" if count < len(solved) else "doubled rewards"
+        problems[kind].append("solved_words %d, the progress holds %d" % (count, len(solved)))
+    if counts[1] < MAX_LIVES and not re.fullmatch(r"-?\d+", stamps.get("life_regain", "")):
+        problems["lost rewards"].append("lives %d below the maximum without a running life count-down" % counts[1])
+    return problems
+
+
+def run_trial(args):
+    index, seed, level, mindweave, out_root, duration = args
+    rng = random.Random(seed * 100003 + index)
+    order = solve_order(level)
+    tdir = tempfile.mkdtemp(prefix="trial%05d_" % index, dir=out_root)
+    data = os.path.join(tdir, "data")
+    os.makedirs(data)
+    # The session starts with lives below the maximum, so the life count-down runs.
+    with open(os.path.join(data, "items.txt"), "w", encoding="utf-8") as f:
+        f.write("0\n%d\n0\n0\n0\n0\n0\n0\n" % START_LIVES)
+    script, entries = session_script(level, order)
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    vpath = os.path.join(tdir, "again.mws")
+    with open(vpath, "w", encoding="utf-8") as f:
+        f.write("# the game started again on the same folder\nwait 3\n")
+    env = dict(os.environ, MW_DRIVER_TRACE="1", MW_ASSETS=os.path.join(ROOT, "assets"))
+    cmd = [mindweave, "--headless", "--data-dir", data, "--level", level["normalizedName"]]
+    kill_at = rng.uniform(0.0, duration)
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd + ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    try:
+        proc.wait(timeout=kill_at)
+        killed = False
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait()
+        killed = True
+    out = proc.stdout.read().decode("utf-8", "replace")
+    done = [int(m) for m in re.findall(r"done line (\d+)", out)]
+    reported = [entries[line] for line in done if line in entries]
+    again = subprocess.run(cmd + ["--script", vpath], capture_output=True, text=True, errors="replace", env=env,
+                           timeout=120)
+    problems = check_folder(data, level, reported)
+    if again.returncode != 0:
+        problems["unreadable"].append("the game did not start again: " + (again.stderr.strip().splitlines() or ["?"])[-1])
+    ok = not any(problems.values())
+    if ok:
+        shutil.rmtree(tdir, ignore_errors=True)
+    else:
+        with open(os.path.join(tdir, "again.log"), "w", encoding="utf-8") as f:
+            f.write(again.stdout + again.stderr)
+    return {"index": index, "level": level["name"], "killed": killed, "kill_at": kill_at,
+            "reported": len(reported), "elapsed": time.monotonic() - t0, "problems": dict(problems), "dir": tdir}
+
+
+def measure(level, mindweave, out_root):
+    """Seconds a whole session of the level takes when nothing kills it."""
+    tdir = tempfile.mkdtemp(prefix="measure_", dir=out_root)
+    script, _ = session_script(level, solve_order(level))
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    env = dict(os.environ, MW_ASSETS=os.path.join(ROOT, "assets"))
+    t0 = time.monotonic()
+    run = subprocess.run([mindweave, "--headless", "--data-dir", os.path.join(tdir, "data"), "--level",
+                          level["normalizedName"], "--script", spath], capture_output=True, text=True, env=env,
+                         timeout=300)
+    spent = time.monotonic() - t0
+    if run.returncode != 0:
+        raise SystemExit("crash_trials: a whole session of %s fails: %s" % (level["name"], run.stderr.strip()[-400:]))
+    shutil.rmtree(tdir, ignore_errors=True)
+    return spent
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--mindweave", required=True)
+    ap.add_argument("--levels-tool", default=None, help="mindweave-levels (default: beside --mindweave)")
+    ap.add_argument("--trials", type=int, default=100)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--only", type=int, default=None, help="run this trial number only (with --seed)")
+    ap.add_argument("--levels", default="ocean_breeze,kitchen_table,camping_trip,grand_finale",
+                    help="comma-separated normalized level names the sessions play")
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "crash_trials"))
+    a = ap.parse_args()
+    mindweave = os.path.abspath(a.mindweave)
+    tool = a.levels_tool or os.path.join(os.path.dirname(mindweave), "mindweave-levels")
+    seed = a.seed if a.seed is not None else int(time.time())
+    os.makedirs(a.out, exist_ok=True)
+    out_root = tempfile.mkdtemp(prefix="run_", dir=a.out)
+    wanted = a.levels.split(",")
+    levels = [l for l in load_levels(tool) if l["normalizedName"] in wanted]
+    if not levels:
+        raise SystemExit("crash_trials: none of the levels %s" % a.levels)
+    durations = {l["normalizedName"]: measure(l, mindweave, out_root) for l in levels}
+    rng = random.Random(seed)
+    jobs = []
+    for i in range(a.trials):
+        level = rng.choice(levels)
+        if a.only is None or a.only == i:
+            jobs.append((i, seed, level, mindweave, out_root, durations[level["normalizedName"]]))
+    print("crash_trials: %d trials, seed %d, %d at a time; sessions of %s" % (
+        len(jobs), seed, a.jobs, ", ".join("%s %.1f s" % kv for kv in durations.items())), flush=True)
+    t0 = time.monotonic()
+    totals = collections.Counter()
+    failed = []
+    killed = reported = 0
+    with multiprocessing.Pool(a.jobs) as pool:
+        for n, r in enumerate(pool.imap_unordered(run_trial, jobs), 1):
+            killed += r["killed"]
+            reported += r["reported"]
+            for kind, items in r["problems"].items():
+                totals[kind] += len(items) > 0
+            if any(r["problems"].values()):
+                failed.append(r)
+                print("FAIL trial %d (%s, killed at %.2f s): %s\n  folder: %s" % (
+                    r["index"], r["level"], r["kill_at"], r["problems"], r["dir"]), flush=True)
+            if n % 100 == 0:
+                print("crash_trials: %d/%d done, %d failed, %.0f s" % (n, len(jobs), len(failed), time.monotonic() - t0),
+                      flush=True)
+    spent = time.monotonic() - t0
+    print("crash_trials: %d trials (%d killed mid-session, %d answers reported before the kills) in %.0f s" % (
+        len(jobs), killed, reported, spent))
+    for kind in ("unreadable", "lost answers", "lost rewards", "doubled rewards"):
+        print("  %-16s %d" % (kind, totals[kind]))
+    if failed:
+        print("replay one with: %s --mindweave %s --seed %d --only N" % (sys.argv[0], a.mindweave, seed))
+        sys.exit(1)
+    shutil.rmtree(out_root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,20 @@
+# Cross-compiling the game for the browser: Debian's clang-19 and lld-19 with wasi-libc and the
+# wasm32 libc++ (all under /usr), no emscripten.
+set(CMAKE_SYSTEM_NAME Generic)  # CMake has no WASI platform file; the flags below say it all
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(MW_WASM_TRIPLE wasm32-wasi)
+find_program(MW_CLANGXX NAMES clang++-19 PATHS /usr/lib/llvm-19/bin REQUIRED)
+find_program(MW_CLANG NAMES clang-19 PATHS /usr/lib/llvm-19/bin REQUIRED)
+set(CMAKE_CXX_COMPILER ${MW_CLANGXX})
+set(CMAKE_C_COMPILER ${MW_CLANG})
+set(CMAKE_CXX_COMPILER_TARGET ${MW_WASM_TRIPLE})
+set(CMAKE_C_COMPILER_TARGET ${MW_WASM_TRIPLE})
+set(CMAKE_SYSROOT /usr)
+find_program(MW_AR NAMES llvm-ar-19 PATHS /usr/lib/llvm-19/bin REQUIRED)
+find_program(MW_RANLIB NAMES llvm-ranlib-19 PATHS /usr/lib/llvm-19/bin REQUIRED)
+set(CMAKE_AR ${MW_AR})
+set(CMAKE_RANLIB ${MW_RANLIB})
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld")
+set(CMAKE_EXECUTABLE_SUFFIX ".wasm")
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
