@@ -1,15 +1,19 @@
-
 #include "app/driver.h"
-
-#include <cstdlib>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "app/gameworld_scene.h"
+#include "app/process_state.h"
+#include "app/scenes.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
 #include "core/level_loader.h"

@@ -205,7 +205,7 @@ void UIManager::ReturnOnKeyboard() {
   // Partly filled: a key word is only checked whole.
   for (Letter* tile : kb->word)
     if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, 0.6f, {});
-  KeyboardHooks::Play("button_click");
+  SoundManager::PlayOneShot("button_click");
   ShowPanelNote(kKeyWordNote);
 }
 

@@ -195,8 +195,8 @@ TEST_F(LevelClearedTest, TurningTheScreenWhileThePanelOpensKeepsTheSequence) {
   EXPECT_EQ(LevelCleared::OrientationState(), "hort");
 }
 
-// A tap on the panel at any moment of its opening shows the end at once and pays what was
-// still due, once: the key burst, the save and the bonus.
+// A tap on the panel at any moment of its opening shows the end at once and brings every
+// counter up to what the completing answer stored, once.
 struct SkipCase {
   const char* name;
   double after;  // seconds into the opening
@@ -207,7 +207,8 @@ class LevelClearedSkipTest : public LevelClearedTest, public ::testing::WithPara
 
 TEST_P(LevelClearedSkipTest, ATapRunsTheOpeningToItsEndAndPaysEverythingOnce) {
   Play(Level(5, Items(30, 1, 0, 2, 0, 1)));
-  cleared->ShowLevelCleared();
+  Complete();
+  Run(1.02);  // the panel opens
   Run(GetParam().after);
   cleared->SkipToEnd();
   Run(0.1);
@@ -215,12 +216,13 @@ TEST_P(LevelClearedSkipTest, ATapRunsTheOpeningToItsEndAndPaysEverythingOnce) {
   for (UAnimObject* part : {cleared->statsP, cleared->ribbon, cleared->rewardP, cleared->bonusRewardsP, cleared->menuP})
     EXPECT_TRUE(Enabled(part)) << part->node()->name;
   EXPECT_EQ(inventory->gems, 30);
-  EXPECT_EQ(ProgressFile("Clear Test").substr(0, 2), "0#");
+  EXPECT_EQ(ProgressFile("Clear Test").substr(0, 2), "1#");
   cleared->SkipToEnd();  // a second tap changes nothing
   Run(10);               // nor do the steps that were still on their way
-  EXPECT_EQ(inventory->keys, 5);
-  EXPECT_EQ(inventory->keysVisual, 5);
+  EXPECT_EQ(inventory->keys, 7);
+  EXPECT_EQ(inventory->keysVisual, 7);
   EXPECT_EQ(inventory->gems, 30);
+  EXPECT_EQ(inventory->gemsVisual, 30);
   EXPECT_EQ(inventory->revealOne, 1);
   EXPECT_EQ(inventory->reveal50, 2);
   EXPECT_EQ(inventory->removeExtra, 1);
@@ -235,14 +237,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, LevelClearedSkipTest,
 
 TEST_F(LevelClearedTest, ATapOnThePanelOffItsButtonsSkips) {
   Play(Level(2, Items(10, 0, 0, 0, 0, 0)));
-  cleared->ShowLevelCleared();
-  Run(0.5);
+  Complete();
+  Run(1.5);
   // The panel's backdrop, away from the card and its buttons.
   ASSERT_NE(cleared->node()->GetComponent<Button>(), nullptr);
   cleared->node()->GetComponent<Button>()->Click();
   Run(0.1);
   EXPECT_TRUE(cleared->finished());
   EXPECT_EQ(inventory->gems, 10);
+  Run(3);  // the bonus flies to its counter
+  EXPECT_EQ(inventory->gemsVisual, 10);
 }
 
 }  // namespace
