@@ -656,17 +656,17 @@ const std::vector<Driver::Command>& Driver::Commands() {
 
 bool Driver::Exec(const ScriptCommand& c) {
   for (const Command& command : Commands())
-    if (c.name == command.spec.name) return command.run(*this, c);
+    if (c.name == command.form.name) return command.run(*this, c);
   return Fail(c, "not a driver command");
 }
 
 const std::vector<ScriptCommandSpec>& ScriptCommands() {
-  static const std::vector<ScriptCommandSpec> specs = [] {
+  static const std::vector<ScriptCommandSpec> forms = [] {
     std::vector<ScriptCommandSpec> out;
-    for (const Driver::Command& command : Driver::Commands()) out.push_back(command.spec);
+    for (const Driver::Command& command : Driver::Commands()) out.push_back(command.form);
     return out;
   }();
-  return specs;
+  return forms;
 }
 
 int Driver::Run() {

@@ -46,7 +46,7 @@ class Driver {
 
   // A driver command: the parser's view of it (name, argument counts, usage) and what it does.
   struct Command {
-    ScriptCommandSpec spec;
+    ScriptCommandSpec form;
     bool (*run)(Driver& driver, const ScriptCommand& c);
   };
   // The one table of commands; ScriptCommands() is its parser's view.

@@ -59,17 +59,17 @@ std::shared_ptr<const SdlAudio::Samples> SdlAudio::Clip(const std::string& name)
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   auto path = paths_.find(name);
   if (path == paths_.end()) return nullptr;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path->second.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(path->second.c_str(), &wav, &data, &length)) {
     Log::Warning("Sound not loaded: " + path->second + ": " + SDL_GetError());
     paths_.erase(path);
     return nullptr;
   }
   SDL_AudioCVT cvt;
   auto samples = std::make_shared<Samples>();
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kRate) >= 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2, kRate) >= 0) {
     std::vector<Uint8> buffer(static_cast<size_t>(length) * std::max(1, cvt.len_mult));
     std::copy(data, data + length, buffer.begin());
     cvt.buf = buffer.data();
