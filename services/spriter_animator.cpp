@@ -25,7 +25,7 @@ const AnimationClip* Animator::currentClip() const {
 
 void Animator::Update() {
   if (!currentClip()) return;
-  time_ += Clock::Get().deltaTime();
+  time_ += Clock::Get().ambientDeltaTime();  // a decoration: rests when nobody plays
   Apply();
 }
 
@@ -86,7 +86,7 @@ void SpriterAnimatorController::OnEnable() { Play(0); }
 
 void SpriterAnimatorController::Update() {
   if (animationClips.empty()) return;
-  left_ -= Clock::Get().deltaTime();
+  left_ -= Clock::Get().ambientDeltaTime();
   if (left_ > 0) return;
   const int next = UMath::WeigtedRandomSelection(animationClipFreqs, random);
   Play(next < 0 ? 0 : next);

@@ -78,6 +78,7 @@ TEST_F(SpriterTest, TheNextClipFollowsTheWeights) {
     const int s = animator->GetInteger(Animator::kAnimState);
     ASSERT_NE(s, 0) << "weight 0 is never drawn";
     (s == 1 ? blinks : hops)++;
+    Clock::Get().NoteInput();  // someone is playing: the mascot does not come to rest
     Run(0.5);
   }
   EXPECT_NEAR(hops / 400.0, 0.75, 0.08);
