@@ -133,7 +133,10 @@ class Session {
   bool ok_ = false;
 };
 
-constexpr const char* kTutorialDone = "write-file progress/welcome_progress.txt \"1#0#0#500\\n\"\n";
+// A player who finished the tutorial and met its first reward (whose dialog would cover the menu).
+constexpr const char* kTutorialDone =
+    "write-file progress/welcome_progress.txt \"1#0#0#500\\n\"\n"
+    "write-file prefs.csv \"qt_levelProg,int,1\\nstarter_reward_gained,string,1.3.2025\\n\"\n";
 
 std::string Quote(const std::string& s) {
   std::string out = "\"";
