@@ -406,9 +406,15 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
   std::u16string letters;
   for (char16_t ch : wanted)
     if (ch != u' ') letters += ch;
-  // A whole answer skips the characters that are already fixed in the word row.
+  return TypeOnKeyboard(c, *kb, letters, "for word " + idText);
+}
+
+// Taps a free key for each letter; a whole answer skips the letters already fixed in the row.
+bool Driver::TypeOnKeyboard(const ScriptCommand& c, WordKeyboard& kb, const std::u16string& letters,
+                            const std::string& what) {
+  Engine& e = app_.engine();
   std::vector<Letter*> row;
-  for (Letter* t : kb->word)
+  for (Letter* t : kb.word)
     if (t && t->type != LetterScaleType::Space) row.push_back(t);
   std::u16string toType;
   if (letters.size() == row.size()) {
@@ -419,19 +425,18 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
   }
   for (char16_t ch : toType) {
     Letter* key = nullptr;
-    for (Letter* k : kb->keyboardLtrs) {
+    for (Letter* k : kb.keyboardLtrs) {
       if (!k || k->partner() || !k->node()->activeInHierarchy() || k->node()->name == "SPLIT") continue;
-      if (Upper(k->letter()) != std::u16string(1, ch)) continue;
+      if (Upper(k->letter()) != Upper(std::u16string(1, ch))) continue;
       if (k->button && !k->button->IsInteractable()) continue;
       key = k;
       break;
     }
     if (!key) {
       std::string keys;
-      for (Letter* k : kb->keyboardLtrs)
+      for (Letter* k : kb.keyboardLtrs)
         if (k && !k->partner() && k->node()->name != "SPLIT") keys += ToU8(k->letter());
-      return Fail(c, "no free key \"KL = " + ToU8(std::u16string(1, ch)) + "\" for word " + idText +
-                         " (free keys: " + keys + ")");
+      return Fail(c, "no free key \"KL = " + ToU8(std::u16string(1, ch)) + "\" " + what + " (free keys: " + keys + ")");
     }
     Tap(TopLeftRect(e, key->node()).center());
   }

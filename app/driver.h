@@ -20,6 +20,7 @@ namespace mw {
 class App;
 class Engine;
 class Node;
+class WordKeyboard;
 
 class Driver {
  public:
@@ -65,6 +66,7 @@ class Driver {
   bool EnterWord(const ScriptCommand& c, const std::string& id, const std::string& text);
   // Taps the daily quiz's keys for each character of text (driver_quiz.cpp).
   bool EnterQuiz(const ScriptCommand& c, const std::string& text);
+  bool TypeOnKeyboard(const ScriptCommand& c, WordKeyboard& kb, const std::u16string& letters, const std::string& what);
   bool WaitFor(const std::function<bool()>& ready, double seconds);
   void Restart();
   bool Screenshot(const ScriptCommand& c, const std::string& file);
