@@ -1,9 +1,7 @@
 #include "app/process_state.h"
 
 #include "core/game_manager.h"
-#include "core/keyboard_hooks.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
@@ -41,16 +39,12 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
-  LevelHooks::Get() = LevelHooks{};
-  KeyboardHooks::Reset();
 
   // --- the board's camera
-  CameraMove::hooks = {};
   CameraMove::orthSize = 500;
   CameraMove::movLock = CameraMove::btnLock = false;
 
   // --- inventory and saved preferences
-  ItemManager::hooks = {};
   ItemManager::ClearLabels();
   ItemManager::lifeRegainTimer = 0;
   ItemManager::GemChangeEvent.RemoveAllListeners();
@@ -69,8 +63,6 @@ void ResetProcessState() {
   // --- count-downs and notifications
   TimeManager::ResetRegistry();
   DeviceNotification::initialized = false;
-  DeviceNotification::levelUnlockReminder = nullptr;
-  Notification::showInternal = nullptr;
 
   // --- menu
   LevelButton::levelButtons.clear();

@@ -358,7 +358,7 @@ void CameraMove::PointerDataUpd() {
       dragStartPos = camTargetPos;
       btnLock = false;
     } else if (!btnLock && (camTargetPos - dragStartPos).SqrLength() > btnLockDelta) {
-      if (hooks.UnselectActiveWord) hooks.UnselectActiveWord(false);
+      if (selection) selection->UnselectActiveWord(false);
       btnLock = true;
     }
     ++dragFrameCount;
@@ -402,8 +402,8 @@ void CameraMove::TrackTap() {
   }
   if (btnLock || touches > 1) tapPanned_ = true;
   if (ended) {
-    if (tapCandidate_ && !tapPanned_ && Vec2::Distance(p, tapStart_) <= e->dragThreshold && hooks.UnselectActiveWord)
-      hooks.UnselectActiveWord(false);
+    if (tapCandidate_ && !tapPanned_ && Vec2::Distance(p, tapStart_) <= e->dragThreshold && selection)
+      selection->UnselectActiveWord(false);
     tapCandidate_ = false;
     tapPanned_ = false;
     pressing_ = false;

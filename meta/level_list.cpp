@@ -23,7 +23,6 @@ void LevelList::Awake() {
   ll = this;
   if (Engine* engine = Engine::Get()) engine->targetFrameRate = 60;
   LoadLevels();
-  DeviceNotification::levelUnlockReminder = [] { TryLevelUnlockAvailableNotification(); };
 }
 
 void LevelList::Start() { UpdateMenuNewBadges(); }
@@ -31,7 +30,6 @@ void LevelList::Start() { UpdateMenuNewBadges(); }
 void LevelList::OnDestroy() {
   if (ll != this) return;
   ll = nullptr;
-  DeviceNotification::levelUnlockReminder = nullptr;
 }
 
 void LevelList::LoadLevels() {
@@ -40,7 +38,6 @@ void LevelList::LoadLevels() {
     LevelLoader::LoadShippedLevels();
   else
     LevelLoader::SetProgressions();
-  LevelData::RegisterUnlockFactory();
   // Count-downs kept in the timestamps file come back now that their levels are known.
   TimeManager::RestoreHeldEvents();
 }
