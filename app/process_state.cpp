@@ -9,6 +9,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
+#include "economy/save_problems.h"
 #include "framework/camera_move.h"
 #include "meta/level_button.h"
 #include "meta/level_summary.h"
@@ -50,6 +51,7 @@ void ResetProcessState() {
   ItemManager::GemChangeEvent.RemoveAllListeners();
   ItemManager::KeyChangeEvent.RemoveAllListeners();
   Prefs::Unload();
+  SaveProblems::Reset();
 
   // --- remote settings and purchases (the services themselves are made again by their factories)
   Remote::Reset();
@@ -62,7 +64,7 @@ void ResetProcessState() {
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();
-  DeviceNotification::initialized = false;
+  DeviceNotification::Reset();
 
   // --- menu
   LevelButton::levelButtons.clear();
@@ -75,7 +77,6 @@ void ResetProcessState() {
   // --- sound, screen, scenes, settings
   SoundManager::effects.clear();
   SceneTransitionManager::loadedScene.clear();
-  ScreenManager::screenSafeArea = nullptr;
   Settings::ResetCache();
 }
 

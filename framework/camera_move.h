@@ -125,6 +125,9 @@ class CameraMove : public Component {
   // The elastic pull: the movement v from pos corrected by how far the view would leave
   // the playing area.
   Vec2 GetoffsetPos(Vec2 pos, Vec2 v);
+  // One axis of it: the view [c - ext, c + ext] against the area [low - lowMargin, high +
+  // highMargin]; a view that leaves it stops sliding on that axis.
+  float ElasticPull(float c, float ext, float low, float lowMargin, float high, float highMargin, float& slide) const;
 
   void Awake() override;
   void Start() override;

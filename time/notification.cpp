@@ -50,6 +50,11 @@ void DeviceNotification::Initialize() {
   initialized = true;
 }
 
+void DeviceNotification::Reset() {
+  controller_.reset();
+  initialized = false;
+}
+
 std::string DeviceNotification::FormatLocal(TimePoint time) {
   DateTime d = WallClock::ToLocal(time);
   char buf[48];

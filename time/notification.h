@@ -49,6 +49,8 @@ class DeviceNotification {
   static void OnApplicationFocus() { Initialize(); }
   static void OnApplicationLeave();
   static void AskNotificationPermission() {}
+  // Forgets the plug-in controller (a restart makes a new one).
+  static void Reset();
 
   // "dd-MM-yyyy HH:mm:ss" in local time, the form the plug-in reads.
   static std::string FormatLocal(TimePoint time);

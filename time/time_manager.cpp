@@ -117,9 +117,9 @@ UAnimHandle TimeManager::StartStepTimer(std::function<void(int)> iteration, std:
     Log::Warning("TimeManager - no time manager to run a count-down on");
     return {};
   }
-  std::erase_if(stepTimers_, [](const UAnimHandle& h) { return !h.IsRunning(); });
+  std::erase_if(tm->stepTimers_, [](const UAnimHandle& h) { return !h.IsRunning(); });
   UAnimHandle handle = UAnim::CustomStepAnim(tm->node(), std::move(iteration), std::move(callback), steps, 1.0f);
-  if (handle.IsRunning()) stepTimers_.push_back(handle);
+  if (handle.IsRunning()) tm->stepTimers_.push_back(handle);
   return handle;
 }
 
@@ -149,6 +149,10 @@ void TimeManager::ResetRegistry() {
 }
 
 void TimeManager::StopAllStepTimers() {
+  if (tm) tm->StopOwnStepTimers();
+}
+
+void TimeManager::StopOwnStepTimers() {
   for (auto& h : stepTimers_) h.Stop();
   stepTimers_.clear();
 }
@@ -232,10 +236,11 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
   // Coming back to the game: the event that was running under this id goes on, with the start
   // the file holds, so whoever listens to it (a level's details panel) keeps hearing it.
   auto reused = [&]() -> std::shared_ptr<TimedEvent> {
-    auto it = reusable_.find(symbols);
-    if (it == reusable_.end() || !it->second) return nullptr;
+    if (!tm) return nullptr;
+    auto it = tm->reusable_.find(symbols);
+    if (it == tm->reusable_.end() || !it->second) return nullptr;
     auto event = it->second;
-    reusable_.erase(it);
+    tm->reusable_.erase(it);
     event->startDate = startDate;
     return event;
   };
@@ -361,7 +366,7 @@ void TimeManager::Start() {
 void TimeManager::OnDestroy() {
   if (tm != this) return;
   tm = nullptr;
-  StopAllStepTimers();
+  StopOwnStepTimers();
 }
 
 void TimeManager::OnApplicationFocus(bool focus) {

@@ -125,15 +125,17 @@ class TimeManager : public Component {
  private:
   void RegisterBuiltIn();
   void RegainFocus();
+  void StopOwnStepTimers();
   static void Register(const std::string& id, std::shared_ptr<TimedEvent> event);
 
   // Lines of run-time events that could not be rebuilt yet (no factory, no catalogue):
   // written back unchanged until an event with that id is registered.
   static inline std::vector<std::pair<std::string, std::string>> heldLines_;
   // While the file is read again on coming back: the run-time events that were running, by id.
-  static inline std::unordered_map<std::string, std::shared_ptr<TimedEvent>> reusable_;
+  std::unordered_map<std::string, std::shared_ptr<TimedEvent>> reusable_;
   static inline bool restoring_ = false;
-  static inline std::vector<UAnimHandle> stepTimers_;
+  // The one-second step timers running on this manager's node.
+  std::vector<UAnimHandle> stepTimers_;
   // While above 0, saves are put off and done once when the outermost batch closes
   // (resuming many events would otherwise rewrite the file once per event).
   static inline int saveBatch_ = 0;
