@@ -11,10 +11,14 @@
 #include "economy/remote.h"
 #include "economy/save_problems.h"
 #include "framework/camera_move.h"
+#include "meta/challenge_badge.h"
+#include "meta/gift_box.h"
 #include "meta/level_button.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "meta/quiz_content.h"
+#include "meta/spinner.h"
 #include "platform/services/remote_settings.h"
 #include "services/analytics.h"
 #include "services/fps_counter.h"
@@ -35,8 +39,11 @@ void ResetProcessState() {
   LevelLoader::openLevels = UnlockType::Keys;
   LevelLoader::freeLevels = LevelHolder{};
   LevelLoader::premiumLevels = LevelHolder{};
+  LevelData::lvlSeed = 0;
   GameManager::levelData.clear();
   GameManager::connections.clear();
+  GameManager::levelSeed = 0;
+  GameManager::minBounds = GameManager::maxBounds = Vec2{};
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
@@ -44,6 +51,7 @@ void ResetProcessState() {
   // --- the board's camera
   CameraMove::orthSize = 500;
   CameraMove::movLock = CameraMove::btnLock = false;
+  CameraMove::specAnim = UAnimHandle{};
 
   // --- inventory and saved preferences
   ItemManager::ClearLabels();
@@ -73,6 +81,13 @@ void ResetProcessState() {
   MenuOperator::gameState = GameState::None;
   MenuOperator::tutorialLeft = false;
   MessageManager::notifications.clear();
+
+  // --- daily quiz, prize wheel and gift box
+  QuizContent::Reset();
+  ChallengeBadge::challengeBadges.clear();
+  Spinner::rewards.clear();
+  GiftBox::step = 0;
+  GiftBox::timer = 0;
 
   // --- sound, screen, scenes, settings
   SoundManager::effects.clear();

@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "app/driver.h"
 #include "app/driver_script.h"
+#include "app/process_state.h"
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/ui_manager.h"
@@ -40,15 +41,6 @@ namespace mw {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-
-void ForgetProcessState() {
-  LevelData::current.reset();
-  LevelLoader::levels.clear();
-  LevelLoader::levelProgress.clear();
-  Prefs::Unload();
-  TimeManager::timedEvents.Clear();
-  MenuOperator::gameState = GameState::None;
-}
 
 // Clear, one opaque full-screen image and present: what SDL needs for any frame at all.
 double FloorSeconds() {
@@ -90,7 +82,7 @@ class Session {
     std::error_code ec;
     dir_ = std::filesystem::temp_directory_path(ec) / ("mindweave_bench_scene_" + std::to_string(++count_));
     std::filesystem::remove_all(dir_, ec);
-    ForgetProcessState();
+    ResetProcessState();
     RunOptions o;
     o.headless = true;
     o.dataDir = dir_.string();
@@ -104,7 +96,7 @@ class Session {
   }
   ~Session() {
     app_.reset();
-    ForgetProcessState();
+    ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -186,7 +178,7 @@ std::string SolveScript(const std::string& level) {
     for (int32_t n : w->neighbours)
       if (words.count(n) && seen.insert(n).second) queue.push_back(n);
   }
-  ForgetProcessState();
+  ResetProcessState();
   return script;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "app/scenes.h"
 #include "core/level_loader.h"
 #include "economy/iap_operator.h"
@@ -34,15 +35,7 @@ std::unique_ptr<Engine> MenuWithTenOffers() {
   storage->files["progress/welcome_progress.txt"] = "1#0#0#500\n";
   storage->dirs.push_back("progress");
   Storage::Set(std::move(storage));
-  Prefs::Unload();
-  TimeManager::timedEvents.Clear();
-  ItemManager::ClearLabels();
-  LevelButton::levelButtons.clear();
-  MessageManager::notifications.clear();
-  LevelLoader::levelProgress.clear();
-  Remote::Reset();
-  IAPOperator::Reset();
-  MenuOperator::gameState = GameState::None;
+  ResetProcessState();
   auto engine = std::make_unique<Engine>();
   RegisterScenes(*engine);
   engine->LoadScene(kMenuScene);
@@ -82,8 +75,7 @@ void BM_OpenShopTenOffers(benchmark::State& state) {
   }
   state.counters["offers"] = static_cast<double>(listed);
   engine->UnloadAll();
-  Remote::Reset();
-  IAPOperator::Reset();
+  ResetProcessState();
 }
 BENCHMARK(BM_OpenShopTenOffers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 

@@ -52,14 +52,11 @@ class ShopFixture : public InventoryFixture {
     sheet = RecordingPaymentSheet::Install();
   }
 
+  // The store and the sheet are installed by the host (here the fixture), not process state.
   void ResetStatics() override {
     InventoryFixture::ResetStatics();
-    Remote::Reset();
-    RemoteSettings::Reset();
-    IAPOperator::Reset();
     PurchasingStore::SetFactory(nullptr);
     PaymentSheet::Set(nullptr);
-    ValuePackData::timeFramePacks.clear();
   }
 
   // Prices of the catalogue: gems_0 costs 1.00, so one currency unit buys 100 gems.

@@ -29,7 +29,6 @@ class QuizFixture : public MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
-    ResetQuizStatics();
     challengePuzzles = {{"Cat", {"Purr", "Whiskers", "Kitten", "Paws"}},
                                 {"Sun", {"Hot", "Bright", "Summer", "Day"}},
                                 {"Tea", {"Cup", "Kettle", "Leaves", "Brew"}}};
@@ -55,24 +54,6 @@ class QuizFixture : public MenuFixture {
       BuildGiftBox(root);
       BuildMessageLayer(root);
     });
-  }
-
-  void TearDown() override {
-    MenuFixture::TearDown();
-    ResetQuizStatics();
-  }
-
-  static void ResetQuizStatics() {
-    QuizContent::Reset();
-    Remote::Reset();
-    TimeManager::dateReset.RemoveAllListeners();
-    GiftBox::step = 0;
-    GiftBox::timer = 0;
-    ChallengeBadge::challengeBadges.clear();
-    Spinner::rewards.clear();
-    WordObject::activeWord = nullptr;
-    WordKeyboard::letterPointer = 0;
-    WordKeyboard::emptyWordLetters.clear();
   }
 
   // Installs the content and loads the scene.

@@ -199,7 +199,7 @@ TEST_F(QuizTest, TheShippedWheelPaysExactlyWhatTheWinningSlotShows) {
     ItemManager::Serialize();
     EXPECT_EQ(StoredText(*store, "items.txt"), items) << "the file already held the reward";
     engine->UnloadAll();
-    ResetQuizStatics();
+    ResetProcessState();  // a restart: the data folder stays
   }
 }
 
@@ -230,7 +230,7 @@ TEST_F(QuizTest, RestartMidPuzzleKeepsThePuzzleAndItsRevealedLetters) {
   EXPECT_EQ(*stored, "S__");
 
   engine->UnloadAll();
-  ResetQuizStatics();
+  ResetProcessState();  // a restart: the data folder stays
   Open();
   ShowQuiz();
   EXPECT_EQ(qm()->currentPuzzle().answer, "Sun");
@@ -299,7 +299,7 @@ TEST_F(QuizTest, BadgeNeedsSixLevelsAndGoesAfterTheSpin) {
     Run(0.8);
     EXPECT_EQ(Find(quiz::kBadge) != nullptr, c.shown) << c.levels << " levels, progress " << c.progress;
     engine->UnloadAll();
-    ResetQuizStatics();
+    ResetProcessState();  // a restart: the data folder stays
   }
 }
 
