@@ -185,6 +185,7 @@ void Driver::Step() {
   ++frames_;
   SyncWallClock();
   e.Frame(App::kFixedStep);
+  if (trace_) TellSaved();
 }
 
 void Driver::Frames(int n) {
@@ -677,20 +678,36 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
 int Driver::Run() {
   // MW_DRIVER_TRACE=1: a line on stdout as each command completes (the crash trials learn from it
   // what the game had reported when it was killed).
+  // A line is told once the saves it made are on the disk, not merely taken by the storage.
   const char* traceEnv = std::getenv("MW_DRIVER_TRACE");
-  const bool trace = traceEnv && *traceEnv && std::string(traceEnv) != "0";
+  trace_ = traceEnv && *traceEnv && std::string(traceEnv) != "0";
   for (const ScriptCommand& c : commands_) {
     if (!Exec(c)) return 1;
-    if (trace) {
-      std::printf("mindweave: done line %d\n", c.line);
-      std::fflush(stdout);
+    if (trace_) {
+      traced_.push_back({c.line, Storage::Get().writesMade()});
+      TellSaved();
     }
     if (launch_ && launch_->done() && !launch_->error().empty()) {
       failure_ = "--level: " + launch_->error();
       return 1;
     }
   }
+  if (trace_) {
+    Storage::Get().Flush();
+    TellSaved();
+  }
   return 0;
+}
+
+void Driver::TellSaved() {
+  const uint64_t settled = Storage::Get().writesSettled();
+  bool told = false;
+  while (!traced_.empty() && traced_.front().second <= settled) {
+    std::printf("mindweave: done line %d\n", traced_.front().first);
+    traced_.pop_front();
+    told = true;
+  }
+  if (told) std::fflush(stdout);
 }
 
 // --- the program's entry

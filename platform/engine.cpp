@@ -9,6 +9,7 @@
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/storage.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -154,6 +155,8 @@ void Engine::SetFocus(bool focus) {
     for (size_t i = 0; i < all.size(); ++i)
       if (owners[i] && all[i]->isActiveAndEnabled() && all[i]->focusRound() == round)
         all[i]->OnApplicationFocus(focus);
+  // The game may be closed from the background without another frame: its saves are on the disk first.
+  if (!focus) Storage::Get().Flush();
 }
 
 void Engine::Frame(double dt) {
@@ -209,6 +212,7 @@ void Engine::Frame(double dt) {
   for (size_t i = 0; i < count; ++i)
     if (alive(i) && sweep_[i].c->started_ && !sweep_[i].c->noLateUpdate_) sweep_[i].c->LateUpdate();
   EndOfFrame();
+  Storage::Get().EndFrame();  // the frame's saves leave for the disk, the last of each file only
 }
 
 void Engine::EndOfFrame() {
