@@ -184,7 +184,10 @@ std::string LevelIndex::Write(const LevelSetResult& set) {
   for (size_t i = 0; i < set.holder.levels.size() && i < set.levelFiles.size(); ++i) {
     const std::shared_ptr<LevelData>& level = set.holder.levels[i];
     if (!level || i >= set.levelStamps.size() || i >= set.levelClean.size() || !set.levelClean[i]) continue;
-    if (!UnfinishableProblems(*level, set.levelFiles[i]).empty()) continue;
+    // A level taken from an index was finishable when it went in (and checking it again would
+    // parse its words).
+    const bool indexed = i < set.fromIndex.size() && set.fromIndex[i];
+    if (!indexed && !UnfinishableProblems(*level, set.levelFiles[i]).empty()) continue;
     std::string file = set.levelFiles[i];
     const std::string prefix = set.folder + "/";
     if (file.compare(0, prefix.size(), prefix) == 0) file.erase(0, prefix.size());
