@@ -117,6 +117,19 @@ TEST_F(LevelIndexTest, AFreshIndexGivesTheListItsLevelsWithoutParsingTheirWords)
   EXPECT_EQ(reads["s/b.json"], 1);
 }
 
+// The words are read when first looked at, from the file as it is then: an edit after the
+// start is taken (and logged), a file gone by then leaves the level without words, not a crash.
+TEST_F(LevelIndexTest, WordsReadLateComeFromTheFileAsItIsThen) {
+  WriteIndex();
+  LevelSetResult set = LoadIndexed();
+  ASSERT_TRUE(set.holder.levels[1]->levelData.deferred());
+  files["s/b.json"].replace(files["s/b.json"].find("Down"), 4, "Dawn");
+  files.erase("s/c.json");
+  EXPECT_EQ(set.holder.levels[1]->levelData.find(2)->answer, u"Dawn");
+  EXPECT_TRUE(set.holder.levels[2]->levelData.empty());
+  EXPECT_FALSE(set.holder.levels[2]->levelData.deferred()) << "a failed read is not tried at every look";
+}
+
 TEST_F(LevelIndexTest, WritingIsRepeatableAndAnIndexedSetIndexesTheSame) {
   WriteIndex();
   const std::string first = files["s/index.txt"];
