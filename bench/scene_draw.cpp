@@ -170,7 +170,7 @@ std::string SolveScript(const std::string& level) {
   std::map<int32_t, const WordData*> words;
   std::deque<int32_t> queue;
   std::set<int32_t> seen;
-  for (const WordData& w : it->second->levelDataValues) {
+  for (const auto& [id, w] : it->second->levelData) {
     words[w.id] = &w;
     if (w.type == WordData::Type::StartWord) {
       queue.push_back(w.id);

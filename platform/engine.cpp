@@ -315,9 +315,16 @@ bool Engine::Render() {
   if (!recording_) recording_ = std::make_unique<DrawList>();
   recording_->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
   Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
-  Walker w{recording_.get(), flip, canvas_};
-  w.Walk(scene_.get(), Affine{}, 1);
-  w.Walk(persistent_.get(), Affine{}, 1);
+  // A pass that hides the whole screen (a scene change's cover) hides the scene: drawing it
+  // under the cover would only cost the frame.
+  bool covered = false;
+  for (ImageEffect* effect : imageEffects_)
+    covered = covered || (effect->imageEffect && effect->isActiveAndEnabled() && effect->imageEffect->CoversScreen());
+  if (!covered) {
+    Walker w{recording_.get(), flip, canvas_};
+    w.Walk(scene_.get(), Affine{}, 1);
+    w.Walk(persistent_.get(), Affine{}, 1);
+  }
   // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
   for (ImageEffect* effect : imageEffects_)
     if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
