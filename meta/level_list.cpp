@@ -31,6 +31,9 @@ void LevelList::Awake() {
 void LevelList::Start() { UpdateMenuNewBadges(); }
 
 void LevelList::OnDestroy() {
+  // A card made while the list was out of sight may never have woken, so it gets no
+  // destruction call of its own: every card lets go of its level here.
+  ForgetCards();
   // Levels outlive the menu: none keeps a callback into it.
   for (const LevelHolder* set : {&LevelLoader::freeLevels, &LevelLoader::premiumLevels})
     for (const auto& level : set->levels)
@@ -142,7 +145,16 @@ void LevelList::CleanGridLayoutGroup(UnlockType lvlType) {
   Refresh();
 }
 
+void LevelList::ForgetCards() {
+  for (std::vector<LevelButtonRect>* buttons : {&freeLBRs, &premLBRs})
+    for (LevelButtonRect& r : *buttons) {
+      if (r.lb) r.lb->Release();
+      r = {};
+    }
+}
+
 void LevelList::RebuildLevelButtons() {
+  ForgetCards();
   for (Node* container : {freeRT, premiumRT}) {
     if (!container) continue;
     while (container->childCount() > 0) container->child(container->childCount() - 1)->DestroyImmediate();

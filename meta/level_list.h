@@ -94,6 +94,7 @@ class LevelList : public Component {
   Tab& TabOf(bool free) { return free ? freeTab_ : premTab_; }
   void Release(bool free, size_t index);
   void ReleaseAll(bool free);
+  void ForgetCards();
   LevelButton* Acquire(bool free, size_t index);
   void Place(const Tab& tab, Node* rt, size_t slot) const;
   static void BindWithoutButton(LevelData& level);

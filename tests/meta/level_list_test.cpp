@@ -275,3 +275,28 @@ TEST_F(LevelListTest, AClosedTabAndAHiddenListKeepNoCardsAtWork) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+TEST_F(LevelListTest, CardsMadeWhileTheListWasOutOfSightLeaveNothingBehindWithTheScene) {
+  // The main menu: the list behind the Play button makes its first cards unseen.
+  TutorialDone();
+  OpenMenu();
+  ASSERT_EQ(engine->activeScene(), "Menu");
+  ASSERT_FALSE(LevelButton::levelButtons.empty());
+  ASSERT_FALSE(List().OpenContainer()->activeSelf());
+  // The scene goes (a reset from the developer tools loads it again): no card stays known.
+  engine->UnloadAll();
+  EXPECT_TRUE(LevelButton::levelButtons.empty());
+  for (const auto& [key, level] : LevelLoader::levels) {
+    EXPECT_FALSE(level->UpdateLevelButton) << key;
+    EXPECT_FALSE(level->LevelUnlockCounter) << key;
+  }
+  // And a new menu works with its own cards.
+  OpenMenu();
+  for (const auto& [key, button] : LevelButton::levelButtons) EXPECT_EQ(button->node()->Root(), engine->sceneRoot()) << key;
+}
+
+}  // namespace
+}  // namespace mw
