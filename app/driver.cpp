@@ -27,6 +27,7 @@
 #include "framework/ghost_inputfield.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
+#include "meta/level_list.h"
 #include "meta/menu_operator.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -215,7 +216,21 @@ void Driver::Tap(Vec2 topLeft) {
   Step();
 }
 
+namespace {
+// The level list builds the cards of the rows near its view only: a card asked for by name
+// is scrolled into the view first, while the list shows and the level is in its open tab.
+void RevealLevelCard(Engine& engine, const std::string& name) {
+  LevelList* list = LevelList::ll;
+  if (!list || name.find("Level: ") == std::string::npos) return;
+  const std::string level = LevelList::LevelNameIn(name);
+  Node* tab = list->OpenContainer();
+  if (level.empty() || !tab || tab->destroyed() || !Visible(engine, tab, false)) return;
+  list->ScrollIntoView(level);
+}
+}  // namespace
+
 Node* Driver::FindVisible(Engine& engine, const std::string& name, bool onScreen) {
+  RevealLevelCard(engine, name);
   if (Node* n = FindIn(engine, engine.sceneRoot(), name, onScreen)) return n;
   return FindIn(engine, engine.persistentRoot(), name, onScreen);
 }

@@ -1,6 +1,7 @@
 // The "Menu" scene: the title with its mascot and the menu buttons joined like words on a
 // board, the level list in two tabs, the level details, the settings and the dialogs.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -327,10 +328,16 @@ void BuildMenuScene(Node& root) {
   list->freeCG = freeCG;
   list->premCG = premCG;
   list->canvasWidth = [viewport] { return viewport->size().x; };
-  // Locks of the list follow the switch between menu and list.
-  auto tintLocks = [](Color c) {
+  // Locks of the list follow the switch between menu and list; a card that scrolls in later
+  // takes the tint of the others.
+  auto lockTint = std::make_shared<Color>(1, 1, 1, 1);
+  auto tintLocks = [lockTint](Color c) {
+    *lockTint = Color(1, 1, 1, std::max(c.a, 0.f));
     for (auto& [key, button] : LevelButton::levelButtons)
-      if (button && button->icon && button->icon->image) button->icon->image->color = Color(1, 1, 1, std::max(c.a, 0.f));
+      if (button && button->icon && button->icon->image) button->icon->image->color = *lockTint;
+  };
+  list->buttonBound = [lockTint](LevelButton& button) {
+    if (button.icon && button.icon->image) button.icon->image->color = *lockTint;
   };
 
   auto* op = controllers->AddComponent<MenuOperator>();

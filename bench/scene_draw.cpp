@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -298,6 +299,134 @@ BENCHMARK_CAPTURE(BM_DrawnFrame, Shop, "Shop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Menu, "Menu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, LevelList, "LevelList")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Level, "Level")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace mw
+
+// --- the level list with the shipped levels and with 1,000 generated ones
+namespace mw {
+namespace {
+
+// The shipped assets with their level sets replaced by `count` generated levels, half free
+// (the start-up benchmark's catalogue, in a folder of its own).
+std::filesystem::path GeneratedListAssets(int count) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / ("mindweave_bench_list_assets_" + std::to_string(count));
+  if (fs::exists(dir / "levels" / "premium" / "set.json", ec)) return dir;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "levels", ec);
+  for (const auto& entry : fs::directory_iterator(MW_SOURCE_ASSETS, ec))
+    if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), dir / entry.path().filename(), ec);
+  const char* hardness[] = {"Easy", "Medium", "Hard", "Crazy", "Nightmare"};
+  for (int set = 0; set < 2; ++set) {
+    fs::path folder = dir / "levels" / (set == 0 ? "free" : "premium");
+    fs::create_directories(folder, ec);
+    std::string list;
+    for (int l = 0; l < count / 2; ++l) {
+      std::string name = (set == 0 ? "welcome" : "premium_" + std::to_string(l));
+      if (set == 0 && l > 0) name = "generated_" + std::to_string(l);
+      std::ofstream out(folder / (name + ".json"));
+      out << "{\"name\": \"" << (l == 0 && set == 0 ? std::string("Welcome") : name) << "\", \"hardness\": \""
+          << hardness[l % 5] << "\", \"unlockType\": \"Keys\", \"levelType\": \"" << (set == 0 ? "MainQuest" : "Premium")
+          << "\", \"unlockPrice\": " << l % 40 << ", \"unlockTime\": " << 600 + l
+          << ", \"summary\": \"A generated level for timing the list.\", \"words\": [";
+      for (int id = 1; id <= 40; ++id) {
+        out << (id > 1 ? "," : "") << "{\"id\": " << id << ", \"type\": \""
+            << (id == 1 ? "StartWord" : id % 7 == 0 ? "KeyWord" : "NormalWord") << "\", \"position\": [" << (id % 8) * 4
+            << ", " << (id / 8) * 3 << "], \"neighbours\": [" << (id > 1 ? std::to_string(id - 1) : "")
+            << (id > 1 && id < 40 ? ", " : "") << (id < 40 ? std::to_string(id + 1) : "")
+            << "], \"answer\": \"Word\", \"hint\": \"Generated hint " << id << "\", \"seed\": " << id << "}";
+      }
+      out << "]}\n";
+      list += (list.empty() ? "\"" : ", \"") + name + ".json\"";
+    }
+    std::ofstream(folder / "set.json") << "{\"levels\": [" << list << "], \"isFree\": " << (set == 0 ? "true" : "false")
+                                       << "}\n";
+  }
+  return dir;
+}
+
+// The assets folder for one benchmark, the usual one again afterwards.
+class AssetsFor {
+ public:
+  explicit AssetsFor(int levels) : old_(Assets::Root()) {
+    if (levels > 0) Assets::SetRoot(GeneratedListAssets(levels).string());
+  }
+  ~AssetsFor() { Assets::SetRoot(old_); }
+
+ private:
+  std::string old_;
+};
+
+enum class ListFrameKind { Drawn, Logic, Scrolling };
+
+// The open level list (free tab, a player past the tutorial): a drawn frame, the frame's logic
+// alone, or a drawn frame while the list scrolls (each frame 45 units further, back and forth).
+void ListFrame(benchmark::State& state, int levels, ListFrameKind kind) {
+  AssetsFor assets(levels);
+  double floor = FloorSeconds();
+  auto session = Reach("LevelList");
+  if (!session || !session->ok()) {
+    state.SkipWithError(("cannot reach the level list: " + (session ? session->error() : std::string("no script"))).c_str());
+    return;
+  }
+  App& app = session->app();
+  Engine& engine = app.engine();
+  Node* viewport = engine.sceneRoot()->FindDeep("LevelViewport");
+  Node* content = viewport ? viewport->Find("Content") : nullptr;
+  if (!content || !viewport) {
+    state.SkipWithError("no level list content");
+    return;
+  }
+  const float limit = std::max(0.f, content->size().y - viewport->size().y);
+  float direction = 1;
+  size_t nodes = 0;
+  std::function<void(const Node*)> count = [&](const Node* n) {
+    if (!n->activeInHierarchy()) return;
+    ++nodes;
+    for (size_t i = 0; i < n->childCount(); ++i) count(n->child(i));
+  };
+  count(content);
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    switch (kind) {
+      case ListFrameKind::Drawn:
+        engine.Invalidate();
+        app.Step(App::kFixedStep);
+        break;
+      case ListFrameKind::Logic:
+        engine.Frame(App::kFixedStep);
+        break;
+      case ListFrameKind::Scrolling: {
+        float y = content->anchoredPosition.y + 45 * direction;
+        if (y > limit || y < 0) {
+          direction = -direction;
+          y = std::clamp(y, 0.f, limit);
+        }
+        content->anchoredPosition.y = y;
+        app.Step(App::kFixedStep);
+        break;
+      }
+    }
+  }
+  double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(1, state.iterations());
+  if (kind != ListFrameKind::Logic) {
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["x_floor"] = floor > 0 ? perFrame / floor : 0;
+  }
+  state.counters["levels"] = static_cast<double>(LevelLoader::levels.size());
+  state.counters["list_nodes"] = static_cast<double>(nodes);
+}
+
+void BM_LevelListFrame(benchmark::State& state, int levels, ListFrameKind kind) { ListFrame(state, levels, kind); }
+
+BENCHMARK_CAPTURE(BM_LevelListFrame, Drawn_Shipped, 0, ListFrameKind::Drawn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Drawn_1000, 1000, ListFrameKind::Drawn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Logic_Shipped, 0, ListFrameKind::Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Logic_1000, 1000, ListFrameKind::Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Scrolling_Shipped, 0, ListFrameKind::Scrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Scrolling_1000, 1000, ListFrameKind::Scrolling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mw
