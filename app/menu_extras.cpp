@@ -12,6 +12,7 @@
 #include "meta/level_promo.h"
 #include "meta/quest_tracker.h"
 #include "meta/title_easter_egg.h"
+#include "platform/scene_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -106,7 +107,11 @@ void AddQuestTracker(Node& root) {
     qt->levelEvents = QuestTracker::ParseLevelEvents(*text);
   else
     Log::Warning("QuestTracker: no quests.json in the assets");
-  LevelPromo::panelTemplate = MakeLevelGiftPanel;
+  // Last child of the scene: drawn over everything else of it.
+  SceneTemplates::Of(root).Add(LevelPromo::kResource, [] {
+    Engine* engine = Engine::Get();
+    return engine && engine->sceneRoot() ? engine->Instantiate(MakeLevelGiftPanel(), engine->sceneRoot()) : nullptr;
+  });
 }
 
 std::unique_ptr<Node> MakeLevelGiftPanel() {

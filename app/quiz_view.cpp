@@ -8,6 +8,7 @@
 #include "app/ui_kit.h"
 #include "core/booster_panel.h"
 #include "core/word_keyboard.h"
+#include "economy/store.h"
 #include "economy/item_manager.h"
 #include "framework/letter_layout.h"
 #include "framework/uanim_object.h"
@@ -501,7 +502,7 @@ GiftBox* BuildGiftBox(Node& root) {
   gift->spinner = wheel;
   gift->blocked = [] {
     const bool details = LevelSummary::ls && LevelSummary::ls->shown();
-    const bool shop = ItemManager::hooks.IsStoreOpen && ItemManager::hooks.IsStoreOpen();
+    const bool shop = Store::IsOpen();
     return details || shop;
   };
   return gift;

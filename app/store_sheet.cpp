@@ -123,6 +123,13 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
       layer, [card](float t) { card->anchoredPosition.y = -kS.height * (1 - t) * (1 - t); }, {}, false, kS.slideTime);
 }
 
-void InstallStoreSheet() { LocalStore::presentSheet = PresentStoreSheet; }
+namespace {
+class StoreSheet : public PaymentSheet {
+ public:
+  void Present(const PaymentSheetRequest& request) override { PresentStoreSheet(request); }
+};
+}  // namespace
+
+void InstallStoreSheet() { PaymentSheet::Set(std::make_unique<StoreSheet>()); }
 
 }  // namespace mw

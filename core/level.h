@@ -124,13 +124,6 @@ class LevelData {
   static std::shared_ptr<LevelData> current;
   static int lvlSeed;
 
-  // The time manager answers through these while it exists; unset means "no such event".
-  // Whether it holds a timed event with this id.
-  static std::function<bool(const std::string& id)> ContainsTimedEvent;
-  // For a held event: the signed seconds from now to its start date, or its interval when
-  // it has no start date; nothing when the event is not held.
-  static std::function<std::optional<double>(const std::string& id)> TimedEventSortSeconds;
-
   static std::string NormalizeName(std::string_view name);
   std::string normalizedName() const { return NormalizeName(name); }
   int32_t reward() const { return compKeys + keyWordValue * keyWordCount; }
@@ -156,8 +149,6 @@ class LevelData {
   // A single event of unlockTime seconds starting now. Its handlers find the level by name in
   // the catalogue when they run (the catalogue may have been reloaded since), else use lvl.
   static std::shared_ptr<TimedEvent> LevelUnlockTimedEvent(const std::shared_ptr<LevelData>& lvl);
-  // Lets the time manager rebuild stored "unlock@" lines with LevelUnlockTimedEvent.
-  static void RegisterUnlockFactory();
   void StartUnlockLevelTimer();
   // Seconds left of a running count-down (rounded), or -1 and false.
   bool IsUnlocking(int& tics, std::shared_ptr<TimedEvent>& te) const;

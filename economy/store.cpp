@@ -57,16 +57,19 @@ std::string Store::GemAmountText(int amount, float ratio, bool storeReady) {
 
 void Store::Init() {
   s = this;
-  ItemManager::hooks.OpenStore = [](ItemType type, bool animate) {
-    if (s) s->OpenStore(type, animate);
-  };
-  ItemManager::hooks.IsStoreOpen = [] { return IsOpen(); };
   // The offers' count-downs kept in the file need the offer list; it is ready now.
   TimeManager::RestoreHeldEvents();
   UpdatePanel();
 }
 
 Node* Store::panel() const { return panelAnim ? panelAnim->node() : node(); }
+
+void Store::OpenSceneStore(ItemType type, bool animate) {
+  if (s)
+    s->OpenStore(type, animate);
+  else
+    Log::Warning("<color=red>Store: </color>no shop to open at " + ItemTypeName(type));
+}
 
 bool Store::IsOpen() { return s && s->panel() && s->panel()->activeInHierarchy(); }
 
@@ -86,8 +89,6 @@ void Store::OnPanelDisabled() {
 void Store::OnDestroy() {
   if (s != this) return;
   s = nullptr;
-  ItemManager::hooks.OpenStore = nullptr;
-  ItemManager::hooks.IsStoreOpen = nullptr;
 }
 
 // --- opening and closing
@@ -99,6 +100,8 @@ void Store::OpenStore(int itemID) {
 }
 
 void Store::OpenStore(ItemType type, bool animate) {
+  openedAt = type;
+  openedAnimated = animate;
   node()->SetActive(true);
   panel()->SetActive(true);
   if (scrollRect) scrollRect->vertical = false;

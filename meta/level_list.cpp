@@ -25,7 +25,6 @@ void LevelList::Awake() {
   ll = this;
   if (Engine* engine = Engine::Get()) engine->targetFrameRate = 60;
   LoadLevels();
-  DeviceNotification::levelUnlockReminder = [] { TryLevelUnlockAvailableNotification(); };
 }
 
 void LevelList::Start() { UpdateMenuNewBadges(); }
@@ -43,7 +42,6 @@ void LevelList::OnDestroy() {
       }
   if (ll != this) return;
   ll = nullptr;
-  DeviceNotification::levelUnlockReminder = nullptr;
 }
 
 void LevelList::LoadLevels() {
@@ -52,7 +50,6 @@ void LevelList::LoadLevels() {
     LevelLoader::LoadShippedLevels();
   else
     LevelLoader::SetProgressions();
-  LevelData::RegisterUnlockFactory();
   // Count-downs kept in the timestamps file come back now that their levels are known.
   TimeManager::RestoreHeldEvents();
 }

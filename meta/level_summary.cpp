@@ -12,6 +12,7 @@
 #include "framework/uutil.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
+#include "economy/store.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -322,7 +323,7 @@ void LevelSummary::LockedClick() {
       Play("button_click");
       if (MessageManager::mm)
         MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems in store.", "Okay!", [] {
-          if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+          Store::OpenSceneStore(ItemType::Gems, true);
         }, true, true);
       break;
     case BuyResult::NotEnoughLevels:
@@ -351,7 +352,7 @@ void LevelSummary::UnlockingClick(const std::shared_ptr<LevelData>& lvl) {
     Play("button_click");
     if (MessageManager::mm)
       MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more at the shop.", "Go to store!", [] {
-        if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+        Store::OpenSceneStore(ItemType::Gems, true);
       }, true, true);
     return;
   }

@@ -93,11 +93,10 @@ class StoreTest : public ShopFixture {
 TEST_F(StoreTest, ItBecomesTheShopOfTheGame) {
   EXPECT_EQ(Store::s, store);
   EXPECT_FALSE(Store::IsOpen());
-  ASSERT_TRUE(ItemManager::hooks.OpenStore);
-  ItemManager::hooks.OpenStore(ItemType::Life, false);
+  Store::OpenSceneStore(ItemType::Life, false);
   Run(0.8);
   EXPECT_TRUE(Store::IsOpen());
-  EXPECT_TRUE(ItemManager::hooks.IsStoreOpen());
+  EXPECT_EQ(store->openedAt, ItemType::Life);
   store->CloseStore();
   Run(0.8);
   EXPECT_FALSE(Store::IsOpen());
