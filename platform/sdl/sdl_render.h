@@ -34,6 +34,7 @@ class SdlRenderBackend : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  void QuadWithHole(const QuadCmd& q, const Rect& hole) override;
   bool ReuseImage(uint64_t id) override;
   void KeepImage(uint64_t id) override;
   void ForgetImage(uint64_t id) override;
@@ -126,6 +127,11 @@ class SdlRenderBackend : public RenderBackend {
   std::unordered_map<std::string, std::vector<TextTex>> texts_;  // face, outline, text -> sizes
   std::map<uint64_t, KeptImage> images_;
   std::map<std::tuple<uint32_t, uint32_t, int>, CachedTex> gradients_;  // top, bottom, height
+  // Pixels the quad being drawn may leave out: a later opaque fill paints them (w 0: none).
+  SDL_FRect hole_{0, 0, 0, 0};
+  // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
+  void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
+  std::vector<int> run_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };
