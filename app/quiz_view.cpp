@@ -227,6 +227,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(hub, Color(1, 1, 1), 70);
   kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
   sp->spinner = wheel;
+  wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
   Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});

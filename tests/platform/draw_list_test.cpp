@@ -52,7 +52,7 @@ TEST(DrawListReplay, LeavesOutWhatALaterOpaqueFillHides) {
   const CullCase cases[] = {
       {"under an opaque card", {Fill(20, 20, 30, 30, red), Fill(10, 10, 100, 100, white)}, {"quad 100"}},
       {"under a translucent card", {Fill(20, 20, 30, 30, red), Fill(10, 10, 100, 100, glass)}, {"quad 30", "quad 100"}},
-      {"over the card", {Fill(10, 10, 100, 100, white), Fill(20, 20, 30, 30, red)}, {"quad 100", "quad 30"}},
+      {"over the card", {Fill(10, 10, 100, 100, white), Fill(20, 20, 30, 30, red)}, {"holed 100", "quad 30"}},
       {"partly under it", {Fill(0, 0, 200, 200, glass), Fill(10, 10, 100, 100, white)}, {"holed 200", "quad 100"}},
       {"in a rounded corner", {Fill(10, 10, 8, 8, red), Fill(10, 10, 100, 100, white, 20)}, {"holed 8", "quad 100"}},
       {"inside the rounded card", {Fill(50, 50, 8, 8, red), Fill(10, 10, 100, 100, white, 20)}, {"quad 100"}},
