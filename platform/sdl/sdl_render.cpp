@@ -449,13 +449,20 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
       px0[y * stride + x] = px0[y * stride + (n - 1 - x)] = v;
       px0[(n - 1 - y) * stride + x] = px0[(n - 1 - y) * stride + (n - 1 - x)] = v;
     }
+  std::vector<int> solidFrom(mid + 1, mid + 1);
+  for (int y = 0; y <= mid; ++y)
+    for (int x = 0; x <= mid; ++x)
+      if ((px0[y * stride + x] >> 24) == 255) {
+        solidFrom[y] = x;
+        break;
+      }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // corners are drawn texel for pixel
   ShapeTex& st = shapes_[key];
-  st = ShapeTex{tex, n, corner, frame_};
+  st = ShapeTex{tex, n, corner, frame_, std::move(solidFrom)};
   stats_.shapeTextures = static_cast<int>(shapes_.size());
   return &st;
 }
@@ -540,8 +547,14 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
   if (col.a == 0) return true;
   float cu = cp / st.size;
   std::vector<Polygon> corners;
+  const int cpi = static_cast<int>(cp);
   auto corner = [&](float px, float py, float u0, float v0) {
     float u1 = u0 + cu, v1 = v0 + cu;
+    if (col.a == 255 && cpi > 0 && cpi <= st.corner) {
+      SDL_Rect src{static_cast<int>(std::lround(u0 * st.size)), static_cast<int>(std::lround(v0 * st.size)), cpi, cpi};
+      OpaqueCorner(st, cpi, src, px, py, u0 > 0, v0 > 0, col);
+      return;
+    }
     Polygon p = {{{px, py + cp}, {u0, v1}}, {{px + cp, py + cp}, {u1, v1}}, {{px + cp, py}, {u1, v0}}, {{px, py}, {u0, v0}}};
     Blit(st.tex, p, Affine{}, col);
   };
@@ -553,6 +566,39 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
   for (const auto& band : bands)
     if (band.w > 0 && band.h > 0) FillRect(band, col);
   return true;
+}
+
+// An opaque texel tinted by an opaque colour is that colour: the covered part of a corner is
+// filled, and only its rim (the texels with part cover) is blended from the texture.
+void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right,
+                                    bool bottom, SDL_Color c) {
+  // In the corner's own terms, measured inwards from its outer edges: rows [ay, cp) are covered
+  // from column ax on. Pick the row that leaves the largest covered square.
+  int ay = cp, ax = cp;
+  long best = 0;
+  for (int y = 0; y < cp && y < static_cast<int>(st.solidFrom.size()); ++y) {
+    int x = st.solidFrom[y];
+    long area = static_cast<long>(cp - y) * (cp - x);
+    if (x < cp && area > best) best = area, ay = y, ax = x;
+  }
+  auto blit = [&](int u, int v, int w, int h) {  // outer-edge terms, mirrored onto the corner
+    if (w <= 0 || h <= 0) return;
+    int du = right ? cp - u - w : u, dv = bottom ? cp - v - h : v;
+    SDL_FRect dst{px + du, py + dv, static_cast<float>(w), static_cast<float>(h)};
+    if (hole_.w > 0 && dst.x >= hole_.x && dst.y >= hole_.y && dst.x + dst.w <= hole_.x + hole_.w &&
+        dst.y + dst.h <= hole_.y + hole_.h)
+      return;  // painted over later
+    SDL_Rect part{src.x + du, src.y + dv, w, h};
+    SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+  };
+  SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(st.tex, 255);
+  blit(0, 0, cp, ay);            // the outer rows
+  blit(0, ay, ax, cp - ay);      // the outer columns of the rows below
+  if (ax < cp && ay < cp) {
+    int du = right ? 0 : ax, dv = bottom ? 0 : ay;
+    FillRect(SDL_FRect{px + du, py + dv, static_cast<float>(cp - ax), static_cast<float>(cp - ay)}, c);
+  }
 }
 
 // An opaque fill replaces the pixels: blending them one by one costs the software renderer

@@ -69,6 +69,8 @@ class SdlRenderBackend : public RenderBackend {
     SDL_Texture* tex = nullptr;
     int size = 0, corner = 0;
     uint64_t used = 0;
+    // Per row of the top left quarter: the first texel from which the shape is fully covered.
+    std::vector<int> solidFrom;
   };
   struct SpriteTex {
     std::vector<SDL_Texture*> levels;  // full size first, each half the last
@@ -107,6 +109,8 @@ class SdlRenderBackend : public RenderBackend {
   void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
             const std::vector<std::vector<Vec2>>* clip);
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
+  // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
+  void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
   bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
   // A rectangle shaded from top to bottom, as a stretched column of pixels.
