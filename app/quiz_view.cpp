@@ -204,6 +204,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.25f), radius + 20);
   Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {2 * radius + 44, 2 * radius + 44});
   kit::AddImage(rim, colors::kGold, radius + 22);
+  rim->AddComponent<CachedLayer>();  // all up to the turning face is copied while it spins
   Node* wheel = kit::Place(body, "Wheel", {0.5f, 0.5f}, {0, wheelY}, {2 * radius, 2 * radius});
   auto* mesh = wheel->AddComponent<MeshView>();
   const int slots = quiz::kWheelSlots;
@@ -227,6 +228,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(hub, Color(1, 1, 1), 70);
   kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
   sp->spinner = wheel;
+  wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
   Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});
@@ -279,6 +281,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   panelControl->node()->scale = 0;
 
   Node* around = kit::Fill(panel, "QuizAround");
+  around->AddComponent<CachedLayer>();  // what the quiz covers stands still under it
   Image* shade = kit::AddImage(around, Color(0.03f, 0.01f, 0.12f, 0.62f));
   shade->raycastTarget = true;
   Button* exit2 = around->AddComponent<Button>();

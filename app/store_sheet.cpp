@@ -81,7 +81,9 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   auto made = std::make_unique<Node>(sheet::kSheet);
   Node* layer = made.get();
   layer->Stretch();
-  kit::AddImage(kit::Fill(layer, "Dim"), Color(0, 0, 0, 0.45f))->raycastTarget = true;
+  Node* dim = kit::Fill(layer, "Dim");
+  dim->AddComponent<CachedLayer>();  // the shop stands still under the sheet
+  kit::AddImage(dim, Color(0, 0, 0, 0.45f))->raycastTarget = true;
 
   Node* card = layer->CreateChild("Card");
   card->anchorMin = card->anchorMax = {0.5f, 0};

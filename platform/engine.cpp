@@ -328,6 +328,7 @@ bool Engine::Render() {
   // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
   for (ImageEffect* effect : imageEffects_)
     if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
+  recording_->DropHidden();
   const bool sameBackend = drawn_ && drawnBy_ == renderer;
   if (!redraw_ && sameBackend && *recording_ == *drawn_) {
     ++renderStats_.skipped;
