@@ -20,6 +20,7 @@
 #include "meta/level_list.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
+#include "meta/title_easter_egg.h"
 #include "meta/message_manager.h"
 #include "meta/quiz_manager.h"
 #include "platform/engine.h"
@@ -191,7 +192,7 @@ void BuildMenuScene(Node& root) {
                 "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
                 Color(0.86f, 0.83f, 1));
-  BuildTitleClouds(title);
+  TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
@@ -339,6 +340,7 @@ void BuildMenuScene(Node& root) {
   summary->coverGems = gemsChip;
   summary->coverKeys = keysChip;
   op->levelLoader = list;
+  if (titleEgg && titleEgg->reward) op->unlistedLevels.push_back(titleEgg->reward);
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;
   op->menuGroup = menuGroup;
