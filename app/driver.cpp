@@ -605,6 +605,29 @@ const std::vector<Driver::Command>& Driver::Commands() {
          if (d.WaitFor([&] { return FindVisible(e, a[0]) == nullptr; }, kSettleSeconds)) return true;
          return d.Fail(c, "the node \"" + a[0] + "\" is still visible");
        }},
+      {"expect-apart", 2, 2, "expect-apart NAME1 NAME2",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         // Waits for both to show, then looks once: where they stand now must not overlap.
+         Node *first = nullptr, *second = nullptr;
+         auto shown = [&] {
+           first = FindVisible(e, a[0]);
+           second = FindVisible(e, a[1]);
+           return first && second;
+         };
+         if (!d.WaitFor(shown, kSettleSeconds))
+           return d.Fail(c, "no visible node \"" + (first ? a[1] : a[0]) + "\"" + Suggest(e, first ? a[1] : a[0]));
+         const Rect r1 = TopLeftRect(e, first), r2 = TopLeftRect(e, second);
+         const float w = std::min(r1.x + r1.w, r2.x + r2.w) - std::max(r1.x, r2.x);
+         const float h = std::min(r1.y + r1.h, r2.y + r2.h) - std::max(r1.y, r2.y);
+         if (w <= 0.5f || h <= 0.5f) return true;
+         auto text = [](const Rect& r) {
+           return "[" + std::to_string(std::lround(r.x)) + ", " + std::to_string(std::lround(r.y)) + ", " +
+                  std::to_string(std::lround(r.w)) + ", " + std::to_string(std::lround(r.h)) + "]";
+         };
+         return d.Fail(c, "\"" + a[0] + "\" " + text(r1) + " overlaps \"" + a[1] + "\" " + text(r2));
+       }},
       {"expect-state", 2, 2, "expect-state NAME STATE",
        [](Driver& d, const ScriptCommand& c) {
          Engine& e = d.app_.engine();

@@ -1,6 +1,7 @@
 // The "Menu" scene: the title with its mascot and the menu buttons joined like words on a
 // board, the level list in two tabs, the level details, the settings and the dialogs.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "meta/level_list.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
+#include "meta/title_easter_egg.h"
 #include "meta/message_manager.h"
 #include "meta/quiz_manager.h"
 #include "platform/engine.h"
@@ -167,6 +169,30 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
   return badge;
 }
 
+// A soft round spark: a disc that is brightest in its middle and fades to nothing at its rim.
+void AddSoftSpark(Node* n, float radius, Color c) {
+  auto* mesh = n->AddComponent<MeshView>();
+  constexpr int kSegments = 20;
+  mesh->vertices.push_back({0, 0});
+  mesh->colors.push_back(c);
+  for (int ring = 1; ring <= 2; ++ring) {
+    // The inner ring keeps most of the light, so the middle reads as a dot and the edge as glow.
+    const float r = ring == 1 ? radius * 0.38f : radius;
+    const Color rc = ring == 1 ? c.WithAlpha(c.a * 0.8f) : c.WithAlpha(0);
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / kSegments;
+      mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
+      mesh->colors.push_back(rc);
+    }
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    const int j = (i + 1) % kSegments;
+    mesh->indices.insert(mesh->indices.end(), {0, 1 + i, 1 + j});
+    const int a = 1 + i, b = 1 + j, oa = 1 + kSegments + i, ob = 1 + kSegments + j;
+    mesh->indices.insert(mesh->indices.end(), {a, oa, ob, a, ob, b});
+  }
+}
+
 }  // namespace
 
 void BuildMenuScene(Node& root) {
@@ -192,15 +218,15 @@ void BuildMenuScene(Node& root) {
                 "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
                 Color(0.86f, 0.83f, 1));
-  BuildTitleClouds(title);
+  TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
   for (int i = 0; i < 8; ++i) {
     const float size = i % 2 ? 26.f : 40.f;
+    // A round spark with a faint glow around it, so the halo twinkles instead of tumbling squares.
     Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
-    spark->rotation = 45;
-    kit::AddImage(spark, Color(1, 0.9f, 0.55f, i % 2 ? 0.45f : 0.7f), size * 0.22f);
+    AddSoftSpark(spark, size * 0.8f, Color(1, 0.93f, 0.62f, i % 2 ? 0.7f : 0.95f));
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
   circle->range = 230;
@@ -305,7 +331,8 @@ void BuildMenuScene(Node& root) {
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
-  BuildGiftBox(root);
+  // The gift belongs to the main menu: it fades and shrinks away with it when the level list opens.
+  BuildGiftBox(root, menuPanel);
   BuildMessageLayer(root);
   BuildStore(root);
   AddQuestTracker(root);
@@ -346,6 +373,7 @@ void BuildMenuScene(Node& root) {
   summary->coverGems = gemsChip;
   summary->coverKeys = keysChip;
   op->levelLoader = list;
+  if (titleEgg && titleEgg->reward) op->unlistedLevels.push_back(titleEgg->reward);
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;
   op->menuGroup = menuGroup;

@@ -448,14 +448,14 @@ QuizManager* BuildQuizPanel(Node& root) {
 
 // --- the gift and its free spin
 
-GiftBox* BuildGiftBox(Node& root) {
+GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
   const DailyDefaults& d = QuizContent::Defaults();
   Node* controllers = root.CreateChild("GiftControllers");
   auto* gift = controllers->AddComponent<GiftBox>();
   gift->advertShowDelays = d.advertShowDelays;
   gift->delayOffsetRange = d.delayOffsetRange;
 
-  Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
+  Node* box = kit::Place(boxParent ? boxParent : &root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
   controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
                                 AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
