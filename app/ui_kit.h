@@ -111,6 +111,11 @@ constexpr Box TopStrip(float top, float height, float left = 60, float right = 6
   return {{0, 1}, {1, 1}, {0.5f, 1}, {(left - right) / 2, -top}, {-(left + right), height}};
 }
 
+// Across the bottom of the parent, `bottom` units up, `height` tall, inset left and right.
+constexpr Box BottomStrip(float bottom, float height, float left = 60, float right = 60) {
+  return {{0, 0}, {1, 0}, {0.5f, 0}, {(left - right) / 2, bottom}, {-(left + right), height}};
+}
+
 // Puts an existing node in its box (a relayout moves nodes this way).
 void Apply(Node* n, const Box& box);
 // A new child in its box.
