@@ -115,6 +115,8 @@ constexpr Box TopStrip(float top, float height, float left = 60, float right = 6
   return {{0, 1}, {1, 1}, {0.5f, 1}, {(left - right) / 2, -top}, {-(left + right), height}};
 }
 
+// Centred `x` right of the parent's top centre, its own top `top` units below the parent's top.
+constexpr Box BelowTop(float x, float top, Vec2 size) { return At({0.5f, 1}, {x, -(top + size.y / 2)}, size); }
 // Across the bottom of the parent, `bottom` units up, `height` tall, inset left and right.
 constexpr Box BottomStrip(float bottom, float height, float left = 60, float right = 60) {
   return {{0, 0}, {1, 0}, {0.5f, 0}, {(left - right) / 2, bottom}, {-(left + right), height}};
