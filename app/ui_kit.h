@@ -52,6 +52,14 @@ inline constexpr Color kShadowSoft = Color(0.08f, 0.02f, 0.2f, 0.22f);     // un
 inline constexpr Color kShade = Color(0.05f, 0.02f, 0.18f, 0.62f);         // behind an offer pop-up
 inline constexpr Color kChipDeep = Color(0.07f, 0.04f, 0.22f, 0.5f);       // the shop's counter chips
 inline constexpr Color kWell = Color(0.18f, 0.16f, 0.35f, 0.9f);           // an offer's time-left chip
+inline constexpr Color kShadeDeep = Color(0.03f, 0.01f, 0.12f, 0.62f);     // behind the quiz and the free spin
+inline constexpr Color kWheelShadow = Color(0.05f, 0.02f, 0.18f, 0.25f);   // under the prize wheel's rim
+inline constexpr Color kChipShadow = Color(0.1f, 0.05f, 0.3f, 0.18f);      // under the quiz's clue chips
+inline constexpr Color kBarTrack = Color(0.05f, 0.02f, 0.18f, 0.45f);      // the gift's count-down bar
+inline constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);     // a quiz tick not yet won
+inline constexpr Color kChipOnWhite = Color(0.16f, 0.14f, 0.36f, 0.12f);   // counter chips on the quiz card
+inline constexpr Color kBoosterWell = Color(0.16f, 0.14f, 0.36f, 0.1f);    // the wheel's booster counts
+inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // behind the quiz's keys
 
 // The colour with another opacity (a shade that fades in from clear).
 constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
