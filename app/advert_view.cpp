@@ -15,6 +15,47 @@ namespace mw {
 
 namespace {
 
+// The house advert's numbers: the top strip, the promotion card and what moves between
+// portrait and landscape.
+struct AdvertMetrics {
+  Color backdropTop = Color::RGB(0x1B, 0x12, 0x4A), backdropBottom = Color::RGB(0x5A, 0x1E, 0x7A);
+  kit::Box chip = kit::At({0, 1}, {150, -90}, {190, 70});
+  float chipRadius = 35, chipText = 40;
+  kit::Box countdown = kit::At({0.5f, 1}, {0, -90}, {520, 80});
+  float countdownRadius = 40, countdownText = kit::kTheme.type.body;
+  kit::Box close = kit::At({1, 1}, {-100, -90}, {110, 110});
+  float closeRadius = 55, closeIconInset = 28;
+  // The card; its band across the top with the sweeping shine.
+  kit::Box card = kit::At({0.5f, 0.5f}, {0, 0}, {900, 1100});
+  float cardDrop = kit::kTheme.shadow.dialogDrop, cardRadius = kit::kTheme.radius.dialog;
+  kit::Box band = {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -150}, {-40, 260}};
+  Color bandBottom = Color::RGB(0x9B, 0x3C, 0xD8);
+  kit::Box shine = kit::At({0.5f, 0.5f}, {-360, 0}, {110, 230});
+  float shineTilt = 18, shineRadius = 30;
+  float shineFrom = -360, shineTravel = 720, shinePeriod = 1.8f;
+  kit::Box headline = kit::At({0.5f, 0.5f}, {0, 50}, {760, 90});
+  float headlineText = kit::kTheme.type.subheading;
+  kit::Box levelName = kit::At({0.5f, 0.5f}, {0, -45}, {800, 100});
+  float levelNameText = kit::kTheme.type.title, levelNameMin = 40;
+  float summaryText = kit::kTheme.type.body, summaryMin = 28;
+  kit::Box call = kit::At({0.5f, 0}, {0, 150}, {760, 70});
+  float callText = 42;
+  kit::Box bar = kit::At({0.5f, 0}, {0, 60}, {700, 24});
+  float barRadius = kit::kTheme.radius.bar;
+  // Portrait: the mascot above the summary; landscape: beside it.
+  struct Orientation {
+    kit::Box mascot, summary;
+  };
+  Orientation portrait{kit::At({0.5f, 0.5f}, {0, 60}, {300, 300}), kit::At({0.5f, 0}, {0, 300}, {760, 200})};
+  Orientation landscape{kit::At({0.5f, 0.5f}, {-360, -40}, {220, 220}), kit::At({0.5f, 0}, {110, 330}, {680, 200})};
+  float portraitMaxWidth = 900, portraitMargin = 120, portraitHeight = 1100;
+  float landscapeWidth = 1100, landscapeMaxHeight = 820, landscapeMargin = 180;
+  // The card drifts in and breathes.
+  float inTime = 0.6f, fromScale = 0.85f, grow = 0.15f, breath = 0.02f, breathSpeed = 3.2f;
+  float sway = 2.5f, swaySpeed = 1.3f, headlinePulseSpeed = 4;
+};
+constexpr AdvertMetrics kM{};
+
 // The running advert: counts down in real time, reports once, then goes.
 class AdvertPanel : public Component {
  public:
@@ -56,17 +97,17 @@ class AdvertPanel : public Component {
  private:
   void Animate() {
     // The card drifts in and breathes; a light sweeps across it.
-    const float in = std::min(1.f, elapsed / 0.6f);
+    const float in = std::min(1.f, elapsed / kM.inTime);
     const float ease = 1 - (1 - in) * (1 - in);
     if (card) {
-      card->scale = (0.85f + 0.15f * ease) * (1 + 0.02f * std::sin(elapsed * 3.2f));
-      card->rotation = 2.5f * std::sin(elapsed * 1.3f) * (1 - 0.5f * ease);
+      card->scale = (kM.fromScale + kM.grow * ease) * (1 + kM.breath * std::sin(elapsed * kM.breathSpeed));
+      card->rotation = kM.sway * std::sin(elapsed * kM.swaySpeed) * (1 - 0.5f * ease);
     }
     if (shine) {
-      const float sweep = std::fmod(elapsed, 1.8f) / 1.8f;
-      shine->anchoredPosition = {-360 + 720 * sweep, 0};
+      const float sweep = std::fmod(elapsed, kM.shinePeriod) / kM.shinePeriod;
+      shine->anchoredPosition = {kM.shineFrom + kM.shineTravel * sweep, 0};
     }
-    if (headline) headline->color = Color(1, 0.78f + 0.12f * std::sin(elapsed * 4), 0.24f, 1);
+    if (headline) headline->color = Color(1, 0.78f + 0.12f * std::sin(elapsed * kM.headlinePulseSpeed), 0.24f, 1);
   }
 
   void Arrange() {
@@ -74,16 +115,11 @@ class AdvertPanel : public Component {
     if (!e || !card) return;
     const Vec2 c = e->canvasSize();
     const bool portrait = e->portrait();
-    card->sizeDelta = portrait ? Vec2{std::min(900.f, c.x - 120), 1100} : Vec2{1100, std::min(820.f, c.y - 180)};
-    // Portrait: the mascot above the summary; landscape: beside it.
-    if (mascot) {
-      mascot->anchoredPosition = portrait ? Vec2{0, 60} : Vec2{-360, -40};
-      mascot->sizeDelta = portrait ? Vec2{300, 300} : Vec2{220, 220};
-    }
-    if (summary) {
-      summary->anchoredPosition = portrait ? Vec2{0, 300} : Vec2{110, 330};
-      summary->sizeDelta = portrait ? Vec2{760, 200} : Vec2{680, 200};
-    }
+    card->sizeDelta = portrait ? Vec2{std::min(kM.portraitMaxWidth, c.x - kM.portraitMargin), kM.portraitHeight}
+                               : Vec2{kM.landscapeWidth, std::min(kM.landscapeMaxHeight, c.y - kM.landscapeMargin)};
+    const AdvertMetrics::Orientation& o = portrait ? kM.portrait : kM.landscape;
+    if (mascot) kit::Apply(mascot, o.mascot);
+    if (summary) kit::Apply(summary, o.summary);
   }
 
   void End(ShowResult result) {
@@ -111,23 +147,23 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   auto root = std::make_unique<Node>(kAdvertPanel);
   root->Stretch();
   kit::Fill(root.get(), "Backdrop")
-      ->AddComponent<kit::VerticalGradient>(Color::RGB(0x1B, 0x12, 0x4A), Color::RGB(0x5A, 0x1E, 0x7A));
+      ->AddComponent<kit::VerticalGradient>(kM.backdropTop, kM.backdropBottom);
   kit::AddImage(root.get(), Color(0, 0, 0, 0))->raycastTarget = true;  // the game below is out of reach
   auto* panel = root->AddComponent<AdvertPanel>();
   panel->done = std::move(done);
   panel->failing = failing;
 
   // Top strip: the advert's own chip, the count-down and the close button.
-  Node* chip = kit::Place(root.get(), "AdvertChip", {0, 1}, {150, -90}, {190, 70});
-  kit::AddImage(chip, Color(1, 1, 1, 0.18f), 35);
-  kit::AddLabel(kit::Fill(chip, "Text"), "AD", 40, Color(1, 1, 1), kit::kDisplayFont);
-  Node* count = kit::Place(root.get(), "AdvertCountdown", {0.5f, 1}, {0, -90}, {520, 80});
-  kit::AddImage(count, Color(0, 0, 0, 0.28f), 40);
-  panel->countdown = kit::AddLabel(kit::Fill(count, "Text"), "", 44, Color(1, 1, 1), kit::kBodyFont);
-  Node* close = kit::Place(root.get(), kAdvertClose, {1, 1}, {-100, -90}, {110, 110});
-  Image* closeFace = kit::AddImage(close, Color(1, 1, 1, 0.92f), 55);
+  Node* chip = kit::Place(root.get(), "AdvertChip", kM.chip);
+  kit::AddImage(chip, Color(1, 1, 1, 0.18f), kM.chipRadius);
+  kit::AddLabel(kit::Fill(chip, "Text"), "AD", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
+  Node* count = kit::Place(root.get(), "AdvertCountdown", kM.countdown);
+  kit::AddImage(count, Color(0, 0, 0, 0.28f), kM.countdownRadius);
+  panel->countdown = kit::AddLabel(kit::Fill(count, "Text"), "", kM.countdownText, Color(1, 1, 1), kit::kBodyFont);
+  Node* close = kit::Place(root.get(), kAdvertClose, kM.close);
+  Image* closeFace = kit::AddImage(close, Color(1, 1, 1, 0.92f), kM.closeRadius);
   closeFace->raycastTarget = true;
-  kit::AddSprite(kit::Fill(close, "Icon", 28), "close", kit::colors::kInk);
+  kit::AddSprite(kit::Fill(close, "Icon", kM.closeIconInset), "close", kit::colors::kInk);
   auto* closeBtn = close->AddComponent<Button>();
   closeBtn->targetGraphic = closeFace;
   closeBtn->onClick = [panel] {
@@ -138,39 +174,35 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 
   // The promotion card.
   std::shared_ptr<LevelData> level = PromotedLevel();
-  Node* card = kit::Place(root.get(), "AdvertCard", {0.5f, 0.5f}, {0, 0}, {900, 1100});
-  kit::DropShadow(card, 18, Color(0, 0, 0, 0.35f), 60);
-  kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, 60);
-  Node* band = kit::Place(card, "Band", {0.5f, 1}, {0, -150}, {10, 300});
-  band->anchorMin = {0, 1};
-  band->anchorMax = {1, 1};
-  band->sizeDelta = {-40, 260};
-  band->AddComponent<kit::VerticalGradient>(kit::colors::kViolet, Color::RGB(0x9B, 0x3C, 0xD8));
-  Node* shine = kit::Place(band, "Shine", {0.5f, 0.5f}, {-360, 0}, {110, 230});
-  shine->rotation = 18;
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), 30);
+  Node* card = kit::Place(root.get(), "AdvertCard", kM.card);
+  kit::DropShadow(card, kM.cardDrop, Color(0, 0, 0, 0.35f), kM.cardRadius);
+  kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, kM.cardRadius);
+  Node* band = kit::Place(card, "Band", kM.band);
+  band->AddComponent<kit::VerticalGradient>(kit::colors::kViolet, kM.bandBottom);
+  Node* shine = kit::Place(band, "Shine", kM.shine);
+  shine->rotation = kM.shineTilt;
+  kit::AddImage(shine, Color(1, 1, 1, 0.16f), kM.shineRadius);
   panel->shine = shine;
-  panel->headline = kit::AddLabel(kit::Place(band, "Headline", {0.5f, 0.5f}, {0, 50}, {760, 90}),
-                                  "<material=\"CC H3\">PREMIUM LEVEL</material>", 64, kit::colors::kGold,
+  panel->headline = kit::AddLabel(kit::Place(band, "Headline", kM.headline),
+                                  "<material=\"CC H3\">PREMIUM LEVEL</material>", kM.headlineText, kit::colors::kGold,
                                   kit::kDisplayFont);
-  Label* name = kit::AddLabel(kit::Place(band, "AdvertLevelName", {0.5f, 0.5f}, {0, -45}, {800, 100}),
-                              level ? level->name : "Mindweave", 80, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(name, 40, true);
-  Node* mascot = kit::Place(card, "Mascot", {0.5f, 0.5f}, {0, 60}, {300, 300});
+  Label* name = kit::AddLabel(kit::Place(band, "AdvertLevelName", kM.levelName), level ? level->name : "Mindweave",
+                              kM.levelNameText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(name, kM.levelNameMin, true);
+  Node* mascot = kit::Place(card, "Mascot", kM.portrait.mascot);
   kit::AddSprite(mascot, "mascot");
   panel->mascot = mascot;
-  Node* summaryNode = kit::Place(card, "AdvertSummary", {0.5f, 0}, {0, 300}, {760, 200});
+  Node* summaryNode = kit::Place(card, "AdvertSummary", kM.portrait.summary);
   Label* summary = kit::AddLabel(summaryNode, level && !level->summary.empty() ? level->summary : "Every word opens another.",
-                                 44, kit::colors::kInk, kit::kBodyFont);
-  kit::ShrinkToFit(summary, 28);
+                                 kM.summaryText, kit::colors::kInk, kit::kBodyFont);
+  kit::ShrinkToFit(summary, kM.summaryMin);
   panel->summary = summaryNode;
-  kit::AddLabel(kit::Place(card, "AdvertCall", {0.5f, 0}, {0, 150}, {760, 70}),
-                "Find it in the level list!", 42, kit::colors::kAccentDeep, kit::kDisplayFont);
-  Node* bar = kit::Place(card, "AdvertProgress", {0.5f, 0}, {0, 60}, {700, 24});
-  kit::AddImage(bar, Color(0, 0, 0, 0.08f), 12);
-  Node* fill = kit::Fill(bar, "Fill");
-  fill->anchorMax = {0, 1};
-  kit::AddImage(fill, kit::colors::kAccent, 12);
+  kit::AddLabel(kit::Place(card, "AdvertCall", kM.call), "Find it in the level list!", kM.callText,
+                kit::colors::kAccentDeep, kit::kDisplayFont);
+  Node* bar = kit::Place(card, "AdvertProgress", kM.bar);
+  kit::AddImage(bar, Color(0, 0, 0, 0.08f), kM.barRadius);
+  Node* fill = kit::Place(bar, "Fill", kit::Span({0, 0}, {0, 1}));
+  kit::AddImage(fill, kit::colors::kAccent, kM.barRadius);
   panel->progress = fill;
   panel->card = card;
   if (failing) card->SetActive(false);
@@ -180,7 +212,11 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 }  // namespace
 
 bool HouseAdvertService::IsReady(const std::string&) {
-  return readiness() != AdvertReadiness::None && !showing_;
+  // An advert that has reported is over, though its panel goes only at the end of the frame:
+  // what its reward opens (a wheel with its own advert button) finds the next one ready.
+  const Node* panel = showing_.get();
+  const auto* running = panel ? panel->GetComponent<AdvertPanel>() : nullptr;
+  return readiness() != AdvertReadiness::None && !(running && running->done);
 }
 
 void HouseAdvertService::Show(const std::string& placement, std::function<void(ShowResult)> done) {

@@ -46,29 +46,64 @@ const PanelLook kYellow{"", Color::RGB(0xFF, 0xEF, 0xB8)};
 const PanelLook kGreen{"", Color::RGB(0xDD, 0xF5, 0xE6)};
 const PanelLook kBlack{"", Color::RGB(0x2D, 0x2A, 0x4A)};
 
-constexpr float kTopBarPortrait = 300;
-constexpr float kTopBarLandscape = 160;
-constexpr float kChipHeight = 92;
-constexpr float kTopFade = 36;  // the soft edge under the top bar's backdrop
+// The level scene's numbers: the top bar (back button, counters, level card) in portrait and
+// landscape, the word panel with its hint, boosters and apply button, and the panel's travel.
+// The layout's margins and the panel's widths are GameWorldLayout's own (gameworld_scene.h).
+struct LevelMetrics {
+  float topBarPortrait = 300, topBarLandscape = 160;
+  float topFade = 36;  // the soft edge under the top bar's backdrop
+  // The top bar's row: the back button, then the counters from the right edge.
+  float back = 104;
+  float chipHeight = 92, chipWidth = 210, gemsWidth = 250, chipGap = 16;
+  Vec2 chipTextInset{18, 7};
+  float chipText = kit::kTheme.type.button, chipTextMin = 22;
+  float livesPad = 44, livesLandscapeRoom = 400;  // the lives chip grows to its count-down
+  Vec2 livesBreak{-135, -85};  // the heart-break effect lands at (85, 85) from this point
+  // The level card: under the row in portrait, beside it in landscape.
+  float cardRadius = 36;
+  float cardBelowRow = 22, cardPortraitHeight = 140;
+  float cardGap = 24, cardMaxWidth = 820, cardLandscapeHeight = 124, cardLandscapeY = 62;
+  float nameBelowTop = 40, nameHeight = 60, nameInset = 60, nameText = 48, nameTextMin = 26;
+  float trackAboveBottom = 34, trackHeight = 26, trackLeft = 60, percentRoom = 150;
+  Vec2 percent{130, 50};
+  float percentInset = 30, percentText = kit::kTheme.type.small;
+  // The word panel.
+  float panelInset = 16;  // portrait: from the screen's sides
+  Vec2 panel{1048, 600};
+  float panelHidden = -900, panelOpenY = 16, panelClosedBelow = 120;
+  float backdropSpread = 6, backdropRadius = 42;
+  float hintHeight = 150, hintInset = 10, hintRadius = 34, hintShadowDrop = 8;
+  Vec2 hintTextInset{28, 10};
+  float hintText = 42, hintLineSpacing = 1.05f;
+  float rowsInset = 22;  // the letter rows keep this far inside the panel on each side
+  // The booster row over the hint, and the apply button at its right end.
+  float boosterWidth = 900, boosterLift = 6, boosterSlot = 186, trayHeight = 188, trayRadius = 48, rimWidth = 3;
+  float boosterScalePortrait = 0.8f, boosterScaleLandscape = 0.72f, boosterHiddenScale = 0.9f;
+  float applyGap = 18;
+  float applyAboveHint = 15 + 18;
+  float applyHeight = 96, applyText = kit::kTheme.type.body;
+  float viewportEase = 9;
+};
+constexpr LevelMetrics kM{};
+constexpr float kTopBarPortrait = kM.topBarPortrait;
+constexpr float kTopBarLandscape = kM.topBarLandscape;
+constexpr float kChipHeight = kM.chipHeight;
 
 // A translucent counter chip; the counter's text brings its own icon.
 Node* Chip(Node* parent, const std::string& name, const std::string& valueName, Label** value) {
   Node* chip = kit::Place(parent, name, {1, 1}, {0, 0}, {220, kChipHeight});
   kit::AddImage(chip, colors::kGlass, kChipHeight / 2);
-  Node* text = kit::Fill(chip, valueName);
-  text->sizeDelta = {-36, -14};
-  Label* l = kit::AddLabel(text, "0", 46, Color(1, 1, 1), kit::kDisplayFont);
-  l->autoSize = true;
-  l->wrap = false;
-  l->fontSizeMin = 22;
+  Node* text = kit::Place(chip, valueName, kit::Span({0, 0}, {1, 1}, kM.chipTextInset, -kM.chipTextInset));
+  Label* l = kit::AddLabel(text, "0", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(l, kM.chipTextMin, true);
   *value = l;
   return chip;
 }
 
 // The back control: a glass circle with a chevron.
 Node* BackButton(Node* parent) {
-  Node* b = kit::Place(parent, gameworld::kBackButton, {0, 1}, {0, 0}, {104, 104});
-  Image* img = kit::AddImage(b, colors::kGlass, 52);
+  Node* b = kit::Place(parent, gameworld::kBackButton, {0, 1}, {0, 0}, {kM.back, kM.back});
+  Image* img = kit::AddImage(b, colors::kGlass, kM.back / 2);
   img->raycastTarget = true;
   auto* btn = b->AddComponent<Button>();
   btn->targetGraphic = img;
@@ -176,26 +211,27 @@ void GameWorldLayout::LateUpdate() {
   float target = 1;
   if (!portrait_ && ui && ui->keyboardOpen) target = (canvas_.x - kLandscapePanelWidth - 2 * kMargin) / canvas_.x;
   const float dt = Clock::Get().deltaTime();
-  viewportWidth_ += (target - viewportWidth_) * std::min(1.f, dt * 9);
+  viewportWidth_ += (target - viewportWidth_) * std::min(1.f, dt * kM.viewportEase);
   if (std::fabs(target - viewportWidth_) < 0.001f) viewportWidth_ = target;
   if (camera) camera->viewport = {0, 0, viewportWidth_, 1};
 }
 
 void GameWorldLayout::LayoutTopBar(float width) {
-  const float row = -kMargin - 52;
-  backButton->anchoredPosition = {kMargin + 52, row};
+  const float row = -kMargin - kM.back / 2;
+  backButton->anchoredPosition = {kMargin + kM.back / 2, row};
   // Counters from the right edge: keys, gems, lives.
-  const float gap = 16;
+  const float gap = kM.chipGap;
   float x = -kMargin;
   // The lives chip grows to hold its count-down ("14:55 - 1/10") at full size.
-  float livesW = 210;
+  float livesW = kM.chipWidth;
   if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr) {
     livesPreferred_ = l->preferredWidth();
-    const float room = portrait_ ? width - 2 * kMargin - 104 - 3 * gap - 250 - 210 : 400;
-    livesW = std::clamp(livesPreferred_ + 44, 210.f, std::max(210.f, room));
+    const float room = portrait_ ? width - 2 * kMargin - kM.back - 3 * gap - kM.gemsWidth - kM.chipWidth
+                                 : kM.livesLandscapeRoom;
+    livesW = std::clamp(livesPreferred_ + kM.livesPad, kM.chipWidth, std::max(kM.chipWidth, room));
   }
   for (Node* chip : {keys, gems, lives}) {
-    const float w = chip == gems ? 250 : chip == lives ? livesW : 210;
+    const float w = chip == gems ? kM.gemsWidth : chip == lives ? livesW : kM.chipWidth;
     chip->sizeDelta = {w, kChipHeight};
     chip->anchoredPosition = {x - w / 2, row};
     x -= w + gap;
@@ -205,7 +241,7 @@ void GameWorldLayout::LayoutTopBar(float width) {
     if (!label || !label->parent()) continue;
     label->anchorMin = label->anchorMax = {0.5f, 0.5f};
     label->anchoredPosition = chip->anchoredPosition;
-    label->sizeDelta = chip->sizeDelta - Vec2{36, 14};
+    label->sizeDelta = chip->sizeDelta - kM.chipTextInset * 2;
     if (Node* bg = label->parent()->Find(label->name + "Chip")) {
       bg->anchoredPosition = chip->anchoredPosition;
       bg->sizeDelta = chip->sizeDelta;
@@ -213,24 +249,20 @@ void GameWorldLayout::LayoutTopBar(float width) {
   }
   if (portrait_) {
     const float cardW = width - 2 * kMargin;
-    levelCard->anchorMin = levelCard->anchorMax = {0.5f, 1};
-    levelCard->anchoredPosition = {0, -kMargin - 104 - 22 - 70};
-    levelCard->sizeDelta = {cardW, 140};
+    const float h = kM.cardPortraitHeight;
+    kit::Apply(levelCard, kit::At({0.5f, 1}, {0, -kMargin - kM.back - kM.cardBelowRow - h / 2}, {cardW, h}));
   } else {
-    const float left = kMargin + 104 + 24;
+    const float left = kMargin + kM.back + kM.cardGap;
     const float right = -x;  // what the counters took
-    const float cardW = std::min(820.f, width - left - right - 24);
-    levelCard->anchorMin = levelCard->anchorMax = {0, 1};
-    levelCard->anchoredPosition = {left + cardW / 2, -kMargin - 62};
-    levelCard->sizeDelta = {cardW, 124};
+    const float cardW = std::min(kM.cardMaxWidth, width - left - right - kM.cardGap);
+    kit::Apply(levelCard, kit::At({0, 1}, {left + cardW / 2, -kMargin - kM.cardLandscapeY}, {cardW, kM.cardLandscapeHeight}));
   }
   const float cardW = levelCard->sizeDelta.x, cardH = levelCard->sizeDelta.y;
-  levelName->anchoredPosition = {0, cardH / 2 - 40};
-  levelName->sizeDelta = {cardW - 60, 60};
-  progressTrack->anchoredPosition = {-60, -cardH / 2 + 34};
-  progressTrack->sizeDelta = {cardW - 60 - 150, 26};
-  progressPercent->anchoredPosition = {cardW / 2 - 30 - 65, -cardH / 2 + 34};
-  progressPercent->sizeDelta = {130, 50};
+  const float barY = -cardH / 2 + kM.trackAboveBottom;
+  kit::Apply(levelName, kit::At({0.5f, 0.5f}, {0, cardH / 2 - kM.nameBelowTop}, {cardW - kM.nameInset, kM.nameHeight}));
+  kit::Apply(progressTrack,
+             kit::At({0.5f, 0.5f}, {-kM.trackLeft, barY}, {cardW - kM.trackLeft - kM.percentRoom, kM.trackHeight}));
+  kit::Apply(progressPercent, kit::At({0.5f, 0.5f}, {cardW / 2 - kM.percentInset - kM.percent.x / 2, barY}, kM.percent));
 }
 
 void GameWorldLayout::Layout() {
@@ -244,32 +276,32 @@ void GameWorldLayout::Layout() {
   // The safe area may not be applied yet on the first frame; it then fills the canvas.
   const Vec2 area = safeArea->size().x > 0 ? safeArea->size() : canvas_;
 
-  topBarHeight_ = portrait_ ? kTopBarPortrait : kTopBarLandscape;
+  topBarHeight_ = portrait_ ? kM.topBarPortrait : kM.topBarLandscape;
   topBar->sizeDelta = {0, topBarHeight_};
   if (topShade) {
     const float safeTop = ScreenManager::safeArea.top;
     // A solid backdrop under the whole bar, then a short fade onto the board.
-    topShade->sizeDelta.y = topBarHeight_ + safeTop + kTopFade;
+    topShade->sizeDelta.y = topBarHeight_ + safeTop + kM.topFade;
     if (Node* solid = topShade->child(0)) solid->sizeDelta.y = topBarHeight_ + safeTop;
   }
   LayoutTopBar(area.x);
 
-  const float panelW = portrait_ ? area.x - 2 * 16 : kLandscapePanelWidth;
+  const float panelW = portrait_ ? area.x - 2 * kM.panelInset : kLandscapePanelWidth;
   wordPanel->pivot = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
   wordPanel->anchorMin = wordPanel->anchorMax = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
   wordPanel->sizeDelta.x = panelW;
   if (boosterRow) {
     // The row's own "enabled" and "disabled" states carry its size for this shape.
-    const float k = portrait_ ? 0.8f : 0.72f;
+    const float k = portrait_ ? kM.boosterScalePortrait : kM.boosterScaleLandscape;
     if (auto* anim = boosterRow->GetComponent<UAnimObject>()) {
       anim->states["enabled"] = UAnimState::Make("enabled").Enabled(true).Scale(k);
-      anim->states["disabled"] = UAnimState::Make("disabled").Enabled(false).Scale(0.9f * k);
-      if (!anim->transition.IsRunning()) boosterRow->scale = boosterRow->activeSelf() ? k : 0.9f * k;
+      anim->states["disabled"] = UAnimState::Make("disabled").Enabled(false).Scale(kM.boosterHiddenScale * k);
+      if (!anim->transition.IsRunning()) boosterRow->scale = boosterRow->activeSelf() ? k : kM.boosterHiddenScale * k;
     }
     // The group keeps clear of the apply button at the panel's right end.
     boosterRow->anchoredPosition.x = 0;
     if (auto* bp = boosterRow->GetComponent<BoosterPanel>()) {
-      const float edge = (panelW / 2 - kApplyInset - kApplyWidth - 18) / k;
+      const float edge = (panelW / 2 - kApplyInset - kApplyWidth - kM.applyGap) / k;
       const bool moved = bp->rightEdge != edge;
       bp->rightEdge = edge;
       // A turned screen lays the shown group out again for its new room.
@@ -278,7 +310,7 @@ void GameWorldLayout::Layout() {
   }
 
   // The letter rows spread across the panel, not the whole canvas.
-  const float inner = panelW - 20 - 24;
+  const float inner = panelW - 2 * kM.rowsInset;
   const float padding = (canvas_.x - inner) / 2;
   if (ui && ui->keyboard) {
     if (ui->keyboard->wordGroup) ui->keyboard->wordGroup->padding = padding;
@@ -305,18 +337,19 @@ void GameWorldLayout::PanelResized(float height) {
   if (!wordPanel) return;
   auto* anim = wordPanel->GetComponent<UAnimObject>();
   const float x = portrait_ ? 0 : -kMargin;
-  const Vec2 open{x, 16};
-  const Vec2 closed{x, -height - kBoosterRowHeight - 120};
+  const Vec2 open{x, kM.panelOpenY};
+  const Vec2 closed{x, -height - kBoosterRowHeight - kM.panelClosedBelow};
   if (anim) {
     anim->states["open"] = UAnimState::Make("open").Pos(open).Curve(EaseOut());
     anim->states["closed"] = UAnimState::Make("closed").Pos(closed).Curve(EaseIn());
     if (!anim->transition.IsRunning()) anim->SetState(ui && ui->keyboardOpen ? "open" : "closed");
   }
-  if (applyButton && ui && ui->hintPanel) applyButton->anchoredPosition.y = ui->hintPanel->sizeDelta.y + 15 + 18;
+  if (applyButton && ui && ui->hintPanel) applyButton->anchoredPosition.y = ui->hintPanel->sizeDelta.y + kM.applyAboveHint;
   // The camera looks past a selected word so that it sits in the middle of the free board.
   if (ui && canvas_.y > 0) {
     const float safeBottom = ScreenManager::safeArea.bottom, safeTop = ScreenManager::safeArea.top;
-    const float panelTop = portrait_ ? safeBottom + 16 + height + kBoosterRowHeight * 0.8f : 0;
+    const float panelTop =
+        portrait_ ? safeBottom + kM.panelOpenY + height + kBoosterRowHeight * kM.boosterScalePortrait : 0;
     const float boardTop = canvas_.y - safeTop - topBarHeight_;
     const float wanted = (panelTop + boardTop) / 2;
     ui->wordSpectateOffset = 1 - wanted / (canvas_.y / 2);
@@ -356,25 +389,13 @@ void BuildGameWorldScene(Node& root) {
 
   // The top bar stands on a solid strip of sky across the screen; boxes pass under it and
   // fade out just below it. It takes hits, so a press on the bar never reaches the board.
-  Node* topShade = root.CreateChild("TopShade");
-  topShade->anchorMin = {0, 1};
-  topShade->anchorMax = {1, 1};
-  topShade->pivot = {0.5f, 1};
-  topShade->sizeDelta = {0, kTopBarPortrait + kTopFade};
+  Node* topShade = kit::Place(&root, "TopShade", kit::TopStrip(0, kM.topBarPortrait + kM.topFade, 0, 0));
   topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 8);
-  Node* topSolid = topShade->CreateChild("Solid");
-  topSolid->anchorMin = {0, 1};
-  topSolid->anchorMax = {1, 1};
-  topSolid->pivot = {0.5f, 1};
-  topSolid->sizeDelta = {0, kTopBarPortrait};
+  Node* topSolid = kit::Place(topShade, "Solid", kit::TopStrip(0, kM.topBarPortrait, 0, 0));
   topSolid->AddComponent<BandedGradient>(kSkyTop, Color::Lerp(kSkyTop, kSkyBottom, 0.15f), 6);
   topShade->SetSiblingIndex(safe->GetSiblingIndex());
 
-  Node* top = safe->CreateChild(gameworld::kTopBar);
-  top->anchorMin = {0, 1};
-  top->anchorMax = {1, 1};
-  top->pivot = {0.5f, 1};
-  top->sizeDelta = {0, kTopBarPortrait};
+  Node* top = kit::Place(safe, gameworld::kTopBar, kit::TopStrip(0, kM.topBarPortrait, 0, 0));
   Node* back = BackButton(top);
 
   Label *livesLabel = nullptr, *gemsLabel = nullptr, *keysLabel = nullptr;
@@ -383,57 +404,41 @@ void BuildGameWorldScene(Node& root) {
   Node* keys = Chip(top, "KeysCounter", gameworld::kKeysCount, &keysLabel);
   // The heart-break effect lands at (85, 85) from this point: over the heart at the end of
   // the lives text.
-  Node* livesTR = kit::Place(lives, "LivesBreakPoint", {1, 0.5f}, {-50 - 85, -85}, {0, 0});
+  Node* livesTR = kit::Place(lives, "LivesBreakPoint", {1, 0.5f}, kM.livesBreak, {0, 0});
 
-  Node* card = kit::Place(top, "LevelCard", {0.5f, 1}, {0, -220}, {1000, 140});
-  kit::AddImage(card, colors::kGlass, 36);
-  Node* name = kit::Place(card, gameworld::kLevelName, {0.5f, 0.5f}, {0, 30}, {900, 60});
-  Label* nameLabel = kit::AddLabel(name, "", 48, Color(1, 1, 1), kit::kDisplayFont);
-  nameLabel->autoSize = true;
-  nameLabel->wrap = false;
-  nameLabel->fontSizeMin = 26;
-  Node* track = kit::Place(card, "ProgressTrack", {0.5f, 0.5f}, {-60, -34}, {700, 26});
-  kit::AddImage(track, kit::colors::kTrack, 13);
+  // The level card's parts; the layout sizes them to the card.
+  Node* card = kit::Place(top, "LevelCard", {0.5f, 1}, {0, -220}, {1000, kM.cardPortraitHeight});
+  kit::AddImage(card, colors::kGlass, kM.cardRadius);
+  Node* name = kit::Place(card, gameworld::kLevelName, {0.5f, 0.5f}, {0, 30}, {900, kM.nameHeight});
+  Label* nameLabel = kit::AddLabel(name, "", kM.nameText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(nameLabel, kM.nameTextMin, true);
+  Node* track = kit::Place(card, "ProgressTrack", {0.5f, 0.5f}, {-60, -34}, {700, kM.trackHeight});
+  kit::AddImage(track, kit::colors::kTrack, kM.trackHeight / 2);
   Node* fillNode = kit::Fill(track, "ProgressFill");
-  Image* fill = kit::AddImage(fillNode, colors::kGold, 13);
+  Image* fill = kit::AddImage(fillNode, colors::kGold, kM.trackHeight / 2);
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0;
-  Node* pct = kit::Place(card, gameworld::kProgressPercent, {0.5f, 0.5f}, {400, -34}, {130, 50});
-  Label* pctLabel = kit::AddLabel(pct, "0.0%", 38, Color(1, 1, 1), kit::kBodyFont, TextAlign::Right);
+  Node* pct = kit::Place(card, gameworld::kProgressPercent, {0.5f, 0.5f}, {400, -34}, kM.percent);
+  Label* pctLabel = kit::AddLabel(pct, "0.0%", kM.percentText, Color(1, 1, 1), kit::kBodyFont, TextAlign::Right);
   pctLabel->bold = true;
   pctLabel->wrap = false;
 
   // --- the word panel, slid below the screen until a word is selected
-  Node* wordPanel = safe->CreateChild(gameworld::kWordPanel);
-  wordPanel->anchorMin = wordPanel->anchorMax = {0.5f, 0};
-  wordPanel->pivot = {0.5f, 0};
-  wordPanel->sizeDelta = {1048, 600};
-  wordPanel->anchoredPosition = {0, -900};
+  Node* wordPanel =
+      kit::Place(safe, gameworld::kWordPanel, kit::AtPivot({0.5f, 0}, {0.5f, 0}, {0, kM.panelHidden}, kM.panel));
 
   // One tray behind the hint and the entry, so no box peeks through the gap between them.
-  Node* backdrop = kit::Fill(wordPanel, "PanelBackdrop", -6);
-  kit::AddImage(backdrop, kSkyBottom.WithAlpha(0.94f), 42)->raycastTarget = true;
-  Node* hintShadow = wordPanel->CreateChild("HintShadow");
-  Node* hint = wordPanel->CreateChild(gameworld::kHintPanel);
-  hint->anchorMin = {0, 1};
-  hint->anchorMax = {1, 1};
-  hint->pivot = {0.5f, 1};
-  hint->sizeDelta = {-20, 150};
-  Image* hintImg = kit::AddImage(hint, kBlue.color, 34);
+  Node* backdrop = kit::Fill(wordPanel, "PanelBackdrop", -kM.backdropSpread);
+  kit::AddImage(backdrop, kSkyBottom.WithAlpha(0.94f), kM.backdropRadius)->raycastTarget = true;
+  Node* hintShadow =
+      kit::Place(wordPanel, "HintShadow", kit::TopStrip(kM.hintShadowDrop, kM.hintHeight, kM.hintInset, kM.hintInset));
+  Node* hint = kit::Place(wordPanel, gameworld::kHintPanel, kit::TopStrip(0, kM.hintHeight, kM.hintInset, kM.hintInset));
+  Image* hintImg = kit::AddImage(hint, kBlue.color, kM.hintRadius);
   hintImg->raycastTarget = true;  // taps on the hint do not fall through to the board
-  hintShadow->anchorMin = {0, 1};
-  hintShadow->anchorMax = {1, 1};
-  hintShadow->pivot = {0.5f, 1};
-  hintShadow->anchoredPosition = {0, -8};
-  hintShadow->sizeDelta = {-20, 150};
-  kit::AddImage(hintShadow, kit::colors::kHintShadow, 34);
-  Node* hintTextNode = hint->CreateChild(gameworld::kHintText);
-  hintTextNode->Stretch();
-  hintTextNode->anchorMin = {0, 0};
-  hintTextNode->anchorMax = {1, 1};
-  hintTextNode->sizeDelta = {-56, -20};
-  Label* hintLabel = kit::AddLabel(hintTextNode, "", 42, kInk, kit::kBodyFont);
-  hintLabel->lineSpacing = 1.05f;
+  kit::AddImage(hintShadow, kit::colors::kHintShadow, kM.hintRadius);
+  Node* hintTextNode = kit::Place(hint, gameworld::kHintText, kit::Span({0, 0}, {1, 1}, kM.hintTextInset, -kM.hintTextInset));
+  Label* hintLabel = kit::AddLabel(hintTextNode, "", kM.hintText, kInk, kit::kBodyFont);
+  hintLabel->lineSpacing = kM.hintLineSpacing;
 
   WordKeyboard* kb = WordKeyboard::Create(wordPanel);
   StyleTiles(*kb);
@@ -450,39 +455,35 @@ void BuildGameWorldScene(Node& root) {
   hintShadow->SetAsLastSibling();
   hint->SetAsLastSibling();
 
-  BoosterPanel* boosters = BoosterPanel::Build(wordPanel, 900);
+  BoosterPanel* boosters = BoosterPanel::Build(wordPanel, kM.boosterWidth);
   Node* boosterRow = boosters->node();
-  boosterRow->anchorMin = boosterRow->anchorMax = {0.5f, 1};
-  boosterRow->pivot = {0.5f, 0};
-  boosterRow->anchoredPosition = {0, 6};
+  kit::Apply(boosterRow, kit::AtPivot({0.5f, 1}, {0.5f, 0}, {0, kM.boosterLift}, boosterRow->sizeDelta));
   if (boosters->title) boosters->title->SetActive(false);
   // The shown boosters stand together on a tray of their own width, centred over the hint.
-  boosters->slotWidth = 186;
+  boosters->slotWidth = kM.boosterSlot;
   if (Node* tray = boosters->holder) {
-    tray->sizeDelta = {0, 188};
-    kit::AddImage(tray, kit::colors::kTray, 48);
-    kit::AddImage(kit::Fill(tray, "Rim"), Color(1, 1, 1, 0.16f), 48)->outline = 3;
+    tray->sizeDelta = {0, kM.trayHeight};
+    kit::AddImage(tray, kit::colors::kTray, kM.trayRadius);
+    kit::AddImage(kit::Fill(tray, "Rim"), Color(1, 1, 1, 0.16f), kM.trayRadius)->outline = kM.rimWidth;
     tray->Find("Rim")->SetAsFirstSibling();
   }
   // The apply button of the letter keyboard stands at the right of the booster row (it stays
   // with the keyboard, so it goes when the phantom entry shows).
   Node* apply = kbNode->FindDeep("CheckButton");
   if (apply) {
-    apply->anchorMin = apply->anchorMax = {1, 1};
-    apply->pivot = {1, 0};
-    apply->anchoredPosition = {-GameWorldLayout::kApplyInset, 150 + 15 + 18};
-    apply->sizeDelta = {GameWorldLayout::kApplyWidth, 96};
+    kit::Apply(apply, kit::AtPivot({1, 1}, {1, 0}, {-GameWorldLayout::kApplyInset, kM.hintHeight + kM.applyAboveHint},
+                                   {GameWorldLayout::kApplyWidth, kM.applyHeight}));
     if (auto* img = apply->GetComponent<Image>()) {
       img->color = kFixed;
-      img->cornerRadius = 48;
+      img->cornerRadius = kM.applyHeight / 2;
     }
     if (Label* l = apply->GetComponentInChildren<Label>(true)) {
       l->font = kit::kDisplayFont;
-      l->fontSize = 44;
+      l->fontSize = kM.applyText;
     }
   }
   auto* panelAnim = wordPanel->AddComponent<UAnimObject>(std::vector<UAnimState>{
-      UAnimState::Make("open").Pos({0, 16}), UAnimState::Make("closed").Pos({0, -900})});
+      UAnimState::Make("open").Pos({0, kM.panelOpenY}), UAnimState::Make("closed").Pos({0, kM.panelHidden})});
 
   // --- the heart break, the level-cleared panel and the scene change
   LevelCleared* cleared = BuildLevelClearedPanel(safe, {kTopBarPortrait, kTopBarLandscape, kChipHeight});

@@ -53,7 +53,54 @@ constexpr Color kTile = Color::RGB(0xF1, 0xEE, 0xFF);      // the menu's light b
 constexpr Color kKeysTile = Color::RGB(0xFF, 0xF3, 0xD1);  // warm, for the keys
 constexpr Color kRibbonTail = Color::RGB(0xE0, 0x8E, 0x1C);
 constexpr Color kRibbonFold = Color::RGB(0xA8, 0x5E, 0x0C);
-constexpr float kRibbonWidth = 920;  // with its tails it stays inside a portrait screen
+
+// The level-cleared panel's numbers: the card's parts in portrait (stacked) and landscape
+// (counts beside the rewards, the buttons in one row), the ribbon and the tiles.
+struct ClearedMetrics {
+  float ribbonWidth = 920;  // with its tails it stays inside a portrait screen
+  float ribbonHeight = 136, ribbonTop = -60;
+  float margin = 60, gap = 24;
+  float titleTop = 92, titleHeight = 84;
+  float statsTop = 196, statsHeight = 236;
+  Vec2 menu{560, 136};
+  struct Portrait {
+    float width = 900;
+    float tilesTop = 460, tileHeight = 210, tileWidth = 480;  // one tile alone
+    float belowTiles = 30;
+    float doubleHeight = 120, doubleGap = 22;
+    float bottom = 56;
+  } portrait;
+  struct Landscape {
+    float width = 1480;
+    float columnGap = 40;
+    float rowGap = 36;
+    float doubleDrop = 68;  // the double button's centre below the row's top
+    float bottom = 50;
+  } landscape;
+  float cardLift = 20;  // the card sits this far above the middle under the top bar
+  float confettiAbove = 20;
+  // The card and its ribbon.
+  float tailInner = 50, tailOuter = 56, tailNotch = 24;
+  float bandRadius = 22, textInset = 12, textSize = kit::kTheme.type.heading;
+  float textDrop = -2, textLift = 5;
+  kit::Box bandShade = kit::At({0.5f, 0}, {0, 18}, {ribbonWidth, 36});
+  kit::Box bandShine = kit::At({0.5f, 1}, {0, -22}, {ribbonWidth - 100, 24});
+  float titleSize = 68, titleMin = 30;
+  float tileRadius = 32;
+  Vec2 statsInset{40, 20};
+  float statsText = kit::kTheme.type.body, statsLineSpacing = 1.2f;
+  kit::Box caption = kit::TopStrip(16, 44, 12, 12);
+  float captionSize = 32;
+  kit::Box tileValue = kit::Span({0, 0}, {1, 1}, {18, 16}, {-18, -60});
+  float tileValueMin = 26;
+  float keysSize = 96, bonusSize = 72;
+  Vec2 doubleButton{560, 120};
+  float doubleText = 42, continueText = 58, continuePulse = 0.025f;
+  float counterText = kit::kTheme.type.button;
+  int confettiPieces = 44;
+  Vec2 pieceLong{18, 28}, pieceSquare{22, 22};
+};
+constexpr ClearedMetrics kM{};
 
 // A quick swell past full size that settles: the card and each part pop in with it.
 AnimationCurve Pop(float peakAt) {
@@ -68,12 +115,7 @@ UAnimObject* Part(Node* n) {
 }
 
 // Centred at x, its top `top` units below the top of its parent.
-void At(Node* n, float x, float top, Vec2 size) {
-  n->anchorMin = n->anchorMax = {0.5f, 1};
-  n->pivot = {0.5f, 0.5f};
-  n->sizeDelta = size;
-  n->anchoredPosition = {x, -(top + size.y / 2)};
-}
+void At(Node* n, float x, float top, Vec2 size) { kit::Apply(n, kit::BelowTop(x, top, size)); }
 
 // A four-pointed sparkle.
 void AddSparkle(Node* n, float r, Color c) {
@@ -95,7 +137,8 @@ void AddTail(Node* ribbon, float side, float bandHalf) {
   Node* n = ribbon->CreateChild(side < 0 ? "TailL" : "TailR");
   n->sizeDelta = {0, 0};
   auto* mesh = n->AddComponent<MeshView>();
-  const float inner = side * (bandHalf - 50), outer = side * (bandHalf + 56), notch = side * (bandHalf + 24);
+  const float inner = side * (bandHalf - kM.tailInner), outer = side * (bandHalf + kM.tailOuter),
+              notch = side * (bandHalf + kM.tailNotch);
   const float edge = side * bandHalf;
   // The tail (points A B N C D), then the darker fold under the band's corner.
   mesh->vertices = {{inner, 24}, {outer, 24}, {notch, -38}, {outer, -96}, {inner, -96},
@@ -201,63 +244,65 @@ void Arrange(const Parts& p, bool portrait) {
   const bool bonus = p.bonusText && !p.bonusText->text().empty();
   const bool twice = p.doubleButton && p.doubleButton->activeSelf();
   p.bonusFace->SetActive(bonus);
-  const float ribbonW = kRibbonWidth, margin = 60, gap = 24;
+  const float margin = kM.margin, gap = kM.gap;
   float width = 0, height = 0;
   Vec2 bonusPos, doublePos;
   if (portrait) {
-    width = 900;
+    const auto& m = kM.portrait;
+    width = m.width;
     const float inner = width - 2 * margin;
-    At(p.title, 0, 92, {inner, 84});
-    At(p.stats, 0, 196, {inner, 236});
-    const float tilesTop = 460, tileH = 210;
+    At(p.title, 0, kM.titleTop, {inner, kM.titleHeight});
+    At(p.stats, 0, kM.statsTop, {inner, kM.statsHeight});
+    const float tilesTop = m.tilesTop, tileH = m.tileHeight;
     if (bonus) {
       const float w = (inner - gap) / 2;
       At(p.reward, -(w + gap) / 2, tilesTop, {w, tileH});
       At(p.bonus, (w + gap) / 2, tilesTop, {w, tileH});
     } else {
-      At(p.reward, 0, tilesTop, {480, tileH});
-      At(p.bonus, 0, tilesTop, {480, tileH});
+      At(p.reward, 0, tilesTop, {m.tileWidth, tileH});
+      At(p.bonus, 0, tilesTop, {m.tileWidth, tileH});
     }
-    float y = tilesTop + tileH + 30;
+    float y = tilesTop + tileH + m.belowTiles;
     if (twice) {
-      doublePos = {0, -(y + 60)};
-      y += 120 + 22;
+      doublePos = {0, -(y + m.doubleHeight / 2)};
+      y += m.doubleHeight + m.doubleGap;
     }
-    At(p.menu, 0, y, {560, 136});
-    height = y + 136 + 56;
+    At(p.menu, 0, y, kM.menu);
+    height = y + kM.menu.y + m.bottom;
   } else {
-    width = 1480;
-    const float column = (width - 2 * margin - 40) / 2;
-    const float left = -(column + 40) / 2, right = (column + 40) / 2;
-    At(p.title, 0, 92, {width - 2 * margin, 84});
-    At(p.stats, left, 196, {column, 236});
-    const float tileH = 236;
+    const auto& m = kM.landscape;
+    width = m.width;
+    const float column = (width - 2 * margin - m.columnGap) / 2;
+    const float left = -(column + m.columnGap) / 2, right = (column + m.columnGap) / 2;
+    At(p.title, 0, kM.titleTop, {width - 2 * margin, kM.titleHeight});
+    At(p.stats, left, kM.statsTop, {column, kM.statsHeight});
+    const float tileH = kM.statsHeight;
     if (bonus) {
       const float w = (column - gap) / 2;
-      At(p.reward, right - (w + gap) / 2, 196, {w, tileH});
-      At(p.bonus, right + (w + gap) / 2, 196, {w, tileH});
+      At(p.reward, right - (w + gap) / 2, kM.statsTop, {w, tileH});
+      At(p.bonus, right + (w + gap) / 2, kM.statsTop, {w, tileH});
     } else {
-      At(p.reward, right, 196, {column, tileH});
-      At(p.bonus, right, 196, {column, tileH});
+      At(p.reward, right, kM.statsTop, {column, tileH});
+      At(p.bonus, right, kM.statsTop, {column, tileH});
     }
-    const float rowTop = 196 + tileH + 36;
+    const float rowTop = kM.statsTop + tileH + m.rowGap;
     if (twice) {
-      doublePos = {left, -(rowTop + 68)};
-      At(p.menu, right, rowTop, {560, 136});
+      doublePos = {left, -(rowTop + m.doubleDrop)};
+      At(p.menu, right, rowTop, kM.menu);
     } else {
-      At(p.menu, 0, rowTop, {560, 136});
+      At(p.menu, 0, rowTop, kM.menu);
     }
-    height = rowTop + 136 + 50;
+    height = rowTop + kM.menu.y + m.bottom;
   }
   p.card->sizeDelta = {width, height};
   const float topBar = portrait ? p.looks.topBarPortrait : p.looks.topBarLandscape;
-  p.card->anchoredPosition = {0, -topBar / 2 + 20};
-  At(p.ribbon, 0, -60, {ribbonW, 136});
+  p.card->anchoredPosition = {0, -topBar / 2 + kM.cardLift};
+  At(p.ribbon, 0, kM.ribbonTop, {kM.ribbonWidth, kM.ribbonHeight});
   // The double button is the bonus part's child: placed on the card, relative to the part.
   if (p.doubleButton) p.doubleButton->anchoredPosition = doublePos - p.bonus->anchoredPosition;
   if (p.confetti)
     if (auto* c = p.confetti->GetComponent<Confetti>())
-      c->origin = p.card->anchoredPosition + Vec2{0, height / 2 + 20};
+      c->origin = p.card->anchoredPosition + Vec2{0, height / 2 + kM.confettiAbove};
 }
 
 // Eases the dim in and sets the confetti off when the ribbon lands.
@@ -283,27 +328,16 @@ class ClearedLook : public Component {
 };
 
 Label* Caption(Node* parent, const std::string& text) {
-  Node* n = parent->CreateChild("Caption");
-  n->anchorMin = {0, 1};
-  n->anchorMax = {1, 1};
-  n->pivot = {0.5f, 1};
-  n->sizeDelta = {-24, 44};
-  n->anchoredPosition = {0, -16};
-  Label* l = kit::AddLabel(n, text, 32, colors::kMuted, kit::kBodyFont);
+  Label* l = kit::AddLabel(kit::Place(parent, "Caption", kM.caption), text, kM.captionSize, colors::kMuted,
+                           kit::kBodyFont);
   l->bold = true;
   return l;
 }
 
 // The value of a tile: below its caption, as large as it fits.
 Label* TileValue(Node* tile, const std::string& name, float size) {
-  Node* n = tile->CreateChild(name);
-  n->anchorMin = {0, 0};
-  n->anchorMax = {1, 1};
-  n->sizeDelta = {-36, -76};
-  n->anchoredPosition = {0, -22};
-  Label* l = kit::AddLabel(n, "", size, colors::kInk, kit::kDisplayFont);
-  l->autoSize = true;
-  l->fontSizeMin = 26;
+  Label* l = kit::AddLabel(kit::Place(tile, name, kM.tileValue), "", size, colors::kInk, kit::kDisplayFont);
+  kit::ShrinkToFit(l, kM.tileValueMin);
   l->lineSpacing = 1.05f;
   return l;
 }
@@ -325,22 +359,20 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
 
   Node* confetti = kit::Place(root, "Confetti", {0.5f, 0.5f}, {0, 0}, {0, 0});
   confetti->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-  for (int i = 0; i < 44; ++i) {
-    Node* piece = confetti->CreateChild("Piece");
-    piece->sizeDelta = i % 3 ? Vec2{18, 28} : Vec2{22, 22};
-    kit::AddImage(piece, colors::kGold, i % 3 ? 4 : 11);
+  for (int i = 0; i < kM.confettiPieces; ++i) {
+    Node* piece = kit::Place(confetti, "Piece", {0.5f, 0.5f}, {0, 0}, i % 3 ? kM.pieceLong : kM.pieceSquare);
+    kit::AddImage(piece, colors::kGold, i % 3 ? 4 : kM.pieceSquare.x / 2);
   }
   auto* burst = confetti->AddComponent<Confetti>();
   confetti->SetActive(false);
   p.confetti = confetti;
 
   // The card: white, with the menu's soft shadow, popping in from nothing.
-  Node* card = kit::Place(root, "Panel", {0.5f, 0.5f}, {0, 0}, {900, 900});
+  Node* card = kit::Place(root, "Panel", {0.5f, 0.5f}, {0, 0}, {kM.portrait.width, kM.portrait.width});
   p.card = card;
-  Node* shadow = kit::Fill(card, "Shadow", -6);
-  shadow->anchoredPosition = {0, -18};
-  kit::AddImage(shadow, kit::colors::kCardShadow, 66);
-  kit::AddImage(kit::Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
+  kit::DropShadow(card, kit::kTheme.shadow.dialogDrop, kit::colors::kCardShadow, kit::kTheme.radius.dialogShadow,
+                  kit::kTheme.shadow.dialogSpread);
+  kit::AddImage(kit::Fill(card, "Face"), colors::kCard, kit::kTheme.radius.dialog)->raycastTarget = true;
   card->scale = 0;
   auto* panelAO = card->AddComponent<UAnimObject>(
       std::vector<UAnimState>{UAnimState::Make("vert").Scale(1).Curve(Pop(0.4f)),
@@ -348,26 +380,24 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
       UAnimState::Make("hidden").Scale(0));
 
   p.title = card->CreateChild("Title");
-  Label* title = kit::AddLabel(p.title, "", 68, colors::kInk, kit::kDisplayFont);
-  title->autoSize = true;
-  title->wrap = false;
-  title->fontSizeMin = 30;
+  Label* title = kit::AddLabel(p.title, "", kM.titleSize, colors::kInk, kit::kDisplayFont);
+  kit::ShrinkToFit(title, kM.titleMin, true);
 
   // The header: a gold ribbon across the card's top edge, its tails folded behind.
   p.ribbon = card->CreateChild("Ribbon");
-  AddTail(p.ribbon, -1, kRibbonWidth / 2);
-  AddTail(p.ribbon, 1, kRibbonWidth / 2);
+  AddTail(p.ribbon, -1, kM.ribbonWidth / 2);
+  AddTail(p.ribbon, 1, kM.ribbonWidth / 2);
   Node* band = kit::Fill(p.ribbon, "Band");
-  kit::AddImage(band, colors::kGold, 22);
-  Node* bandShade = kit::Place(band, "Shade", {0.5f, 0}, {0, 18}, {kRibbonWidth, 36});
-  kit::AddImage(bandShade, Color(0.85f, 0.45f, 0.05f, 0.28f), 18);
-  Node* bandShine = kit::Place(band, "Shine", {0.5f, 1}, {0, -22}, {kRibbonWidth - 100, 24});
-  kit::AddImage(bandShine, Color(1, 1, 1, 0.3f), 12);
+  kit::AddImage(band, colors::kGold, kM.bandRadius);
+  Node* bandShade = kit::Place(band, "Shade", kM.bandShade);
+  kit::AddImage(bandShade, Color(0.85f, 0.45f, 0.05f, 0.28f), kM.bandShade.size.y / 2);
+  Node* bandShine = kit::Place(band, "Shine", kM.bandShine);
+  kit::AddImage(bandShine, Color(1, 1, 1, 0.3f), kM.bandShine.size.y / 2);
   // White lettering on a deeper gold drop, as if pressed into the band.
   for (const bool drop : {true, false}) {
-    Node* t = kit::Fill(p.ribbon, drop ? "TextDrop" : "Text", 12);
-    t->anchoredPosition = {0, drop ? -2.f : 5.f};
-    Label* l = kit::AddLabel(t, "Level Cleared!", 72, drop ? Color::RGB(0xC2, 0x6A, 0x0E) : Color(1, 1, 1),
+    Node* t = kit::Fill(p.ribbon, drop ? "TextDrop" : "Text", kM.textInset);
+    t->anchoredPosition = {0, drop ? kM.textDrop : kM.textLift};
+    Label* l = kit::AddLabel(t, "Level Cleared!", kM.textSize, drop ? Color::RGB(0xC2, 0x6A, 0x0E) : Color(1, 1, 1),
                              kit::kDisplayFont);
     l->autoSize = true;
     l->wrap = false;
@@ -386,48 +416,45 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
 
   // What the level held.
   p.stats = card->CreateChild("Stats");
-  kit::AddImage(p.stats, kTile, 32);
-  Node* captions = kit::Fill(p.stats, "Captions");
-  captions->sizeDelta = {-80, -40};
-  Label* legend = kit::AddLabel(captions, "Words\nKey words\nLetters", 44, colors::kMuted, kit::kBodyFont, TextAlign::Left);
+  kit::AddImage(p.stats, kTile, kM.tileRadius);
+  const kit::Box statsText = kit::Span({0, 0}, {1, 1}, kM.statsInset, -kM.statsInset);
+  Label* legend = kit::AddLabel(kit::Place(p.stats, "Captions", statsText), "Words\nKey words\nLetters", kM.statsText,
+                                colors::kMuted, kit::kBodyFont, TextAlign::Left);
   legend->bold = true;
-  legend->lineSpacing = 1.2f;
-  Node* counts = kit::Fill(p.stats, "Counts");
-  counts->sizeDelta = {-80, -40};
-  Label* stats = kit::AddLabel(counts, "", 44, colors::kInk, kit::kBodyFont, TextAlign::Right);
+  legend->lineSpacing = kM.statsLineSpacing;
+  Label* stats = kit::AddLabel(kit::Place(p.stats, "Counts", statsText), "", kM.statsText, colors::kInk, kit::kBodyFont,
+                               TextAlign::Right);
   stats->bold = true;
-  stats->lineSpacing = 1.2f;
+  stats->lineSpacing = kM.statsLineSpacing;
 
   // The completion keys.
   p.reward = card->CreateChild("Reward");
-  kit::AddImage(p.reward, kKeysTile, 32);
+  kit::AddImage(p.reward, kKeysTile, kM.tileRadius);
   Caption(p.reward, "Keys");
-  Label* reward = TileValue(p.reward, "Keys", 96);
+  Label* reward = TileValue(p.reward, "Keys", kM.keysSize);
   reward->wrap = false;
   reward->node()->AddComponent<CountUp>()->label = reward;
 
   // The level's bonus items, and the offer to get them twice.
   p.bonus = card->CreateChild("BonusRewards");
   p.bonusFace = kit::Fill(p.bonus, "Tile");
-  kit::AddImage(p.bonusFace, kTile, 32);
+  kit::AddImage(p.bonusFace, kTile, kM.tileRadius);
   Caption(p.bonusFace, "Bonus");
-  Label* bonus = TileValue(p.bonusFace, "Items", 72);
+  Label* bonus = TileValue(p.bonusFace, "Items", kM.bonusSize);
   bonus->node()->AddComponent<CountUp>()->label = bonus;
   p.bonusText = bonus;
-  Button* doubleBtn = MakeTextButton(p.bonus, "DoubleRewardsButton", {0.5f, 0.5f}, {0, 0}, {560, 120}, colors::kViolet,
-                                     "<sprite name=filmroll> Double the bonus", 42);
+  Button* doubleBtn = MakeTextButton(p.bonus, "DoubleRewardsButton", {0.5f, 0.5f}, {0, 0}, kM.doubleButton,
+                                     colors::kViolet, "<sprite name=filmroll> Double the bonus", kM.doubleText);
   p.doubleButton = doubleBtn->node();
 
   // The way back, shown last.
   p.menu = card->CreateChild("Menu");
-  Button* cont = MakeTextButton(p.menu, gameworld::kContinueButton, {0.5f, 0.5f}, {0, 0}, {560, 136}, colors::kAccent,
-                                "Continue", 58);
-  cont->node()->AddComponent<kit::Pulse>()->amplitude = 0.025f;
+  Button* cont = MakeTextButton(p.menu, gameworld::kContinueButton, {0.5f, 0.5f}, {0, 0}, kM.menu, colors::kAccent,
+                                "Continue", kM.continueText);
+  cont->node()->AddComponent<kit::Pulse>()->amplitude = kM.continuePulse;
 
   // The live counters stand over the top bar's, as bright chips above the dim.
-  Node* counters = root->CreateChild("Counters");
-  counters->anchorMin = counters->anchorMax = {1, 1};
-  counters->sizeDelta = {0, 0};
+  Node* counters = kit::Place(root, "Counters", {1, 1}, {0, 0}, {0, 0});
   auto* gemsAO = counters->AddComponent<UAnimObject>(
       std::vector<UAnimState>{UAnimState::Make("vert").Pos({0, 0}), UAnimState::Make("hort").Pos({0, 0})});
   Label* counterLabels[2] = {};
@@ -436,7 +463,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
     Node* chip = counters->CreateChild(std::string(names[i]) + "Chip");
     kit::AddImage(chip, Color(1, 1, 1, 0.2f), looks.chipHeight / 2);
     Node* value = counters->CreateChild(names[i]);
-    Label* l = kit::AddLabel(value, "", 46, Color(1, 1, 1), kit::kDisplayFont);
+    Label* l = kit::AddLabel(value, "", kM.counterText, Color(1, 1, 1), kit::kDisplayFont);
     l->autoSize = true;
     l->wrap = false;
     counterLabels[i] = l;

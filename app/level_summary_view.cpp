@@ -37,51 +37,88 @@ struct SummaryParts {
   Node *boxKeys = nullptr, *boxRewards = nullptr, *boxStats = nullptr;
 };
 
+// The details panel's numbers: the card's rows in portrait (one column, the summary's own
+// height pushing the rows below it down) and in landscape (two columns).
+struct SummaryMetrics {
+  struct Row {
+    float top, height;
+  };
+  struct Portrait {
+    float maxWidth = 980, margin = 60;  // card width: min(maxWidth, canvas width - margin)
+    float height = 790;                 // card height beyond the summary
+    Row title{40, 84}, hardnessTitle{128, 46}, hardness{176, 84};
+    float summaryTop = 272;
+    Row boxes{288, 190}, progressRow{498, 110}, buttons{626, 150};  // tops below the summary
+  } portrait;
+  struct Landscape {
+    float maxWidth = 1760, marginX = 120, maxHeight = 820, marginY = 60;
+    float side = 60, gutter = 20;  // card edge to a column, and half the gap between the columns
+    Row title{50, 90}, hardnessTitle{150, 50}, hardness{204, 90};
+    float summaryTop = 310, summaryBelow = 360;  // the summary fills the column down to this
+    Row boxes{150, 220}, progressRow{410, 110};
+    float buttonsAbove = 200, buttonsHeight = 150;  // the button row, from the card's bottom
+  } landscape;
+  Vec2 card{980, 1500};  // before the first arrangement
+  float firstSummaryHeight = 100;
+  float boxGap = 20;
+  int boxColumns = 3;
+  float boxRadius = 28;
+  float buttonHeight = 130, buttonGap = 30, mainShare = 0.56f, mainMaxWidth = 700;
+  Vec2 advertButton{420, 130};
+  Color box = Color::RGB(0xF1, 0xEE, 0xFF);
+};
+constexpr SummaryMetrics kM{};
+
 void ArrangeSummary(const SummaryParts& p, bool portrait, float summaryHeight) {
   Engine* engine = Engine::Get();
   const Vec2 canvas = engine ? engine->canvasSize() : Vec2{1080, 1920};
+  auto row = [](Node* n, SummaryMetrics::Row r, float left = 60, float right = 60) {
+    kit::Apply(n, kit::TopStrip(r.top, r.height, left, right));
+  };
   if (portrait) {
-    const float width = std::min(980.f, canvas.x - 60);
+    const auto& m = kM.portrait;
+    const float width = std::min(m.maxWidth, canvas.x - m.margin);
     const float s = summaryHeight;
-    p.card->sizeDelta = {width, s + 790};
-    kit::TopRow(p.title, 40, 84);
-    kit::TopRow(p.hardnessTitle, 128, 46);
-    kit::TopRow(p.hardness, 176, 84);
-    kit::TopRow(p.summary, 272, s);
-    kit::TopRow(p.boxes, 288 + s, 190);
-    kit::TopRow(p.progressRow, 498 + s, 110);
-    kit::TopRow(p.buttons, 626 + s, 150);
+    p.card->sizeDelta = {width, s + m.height};
+    row(p.title, m.title);
+    row(p.hardnessTitle, m.hardnessTitle);
+    row(p.hardness, m.hardness);
+    row(p.summary, {m.summaryTop, s});
+    row(p.boxes, {m.boxes.top + s, m.boxes.height});
+    row(p.progressRow, {m.progressRow.top + s, m.progressRow.height});
+    row(p.buttons, {m.buttons.top + s, m.buttons.height});
   } else {
     // Two columns: what the level is on the left, what it holds and the buttons on the right.
-    const float width = std::min(1760.f, canvas.x - 120);
-    const float height = std::min(canvas.y - 60, 820.f);
+    const auto& m = kM.landscape;
+    const float width = std::min(m.maxWidth, canvas.x - m.marginX);
+    const float height = std::min(canvas.y - m.marginY, m.maxHeight);
     p.card->sizeDelta = {width, height};
-    const float half = width / 2;
-    kit::TopRow(p.title, 50, 90, 60, half + 20);
-    kit::TopRow(p.hardnessTitle, 150, 50, 60, half + 20);
-    kit::TopRow(p.hardness, 204, 90, 60, half + 20);
-    kit::TopRow(p.summary, 310, height - 360, 60, half + 20);
-    kit::TopRow(p.boxes, 150, 220, half + 20, 60);
-    kit::TopRow(p.progressRow, 410, 110, half + 20, 60);
-    kit::TopRow(p.buttons, height - 200, 150, half + 20, 60);
+    const float inner = width / 2 + m.gutter;
+    row(p.title, m.title, m.side, inner);
+    row(p.hardnessTitle, m.hardnessTitle, m.side, inner);
+    row(p.hardness, m.hardness, m.side, inner);
+    row(p.summary, {m.summaryTop, height - m.summaryBelow}, m.side, inner);
+    row(p.boxes, m.boxes, inner, m.side);
+    row(p.progressRow, m.progressRow, inner, m.side);
+    row(p.buttons, {height - m.buttonsAbove, m.buttonsHeight}, inner, m.side);
   }
   // The boxes share their row in thirds: a grid of three cells stretched across it.
-  UGridLayoutGroup* row = p.boxes->GetComponent<UGridLayoutGroup>();
-  if (!row) row = p.boxes->AddComponent<UGridLayoutGroup>();
-  row->constraint = UGridLayoutGroup::Constraint::FixedColumnCount;
-  row->constraintCount = 3;
-  row->spacing = {20, 0};
-  row->cellSize = {(p.boxes->size().x - 2 * row->spacing.x) / 3, p.boxes->size().y};
-  row->SetLayout();
+  UGridLayoutGroup* grid = p.boxes->GetComponent<UGridLayoutGroup>();
+  if (!grid) grid = p.boxes->AddComponent<UGridLayoutGroup>();
+  grid->constraint = UGridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = kM.boxColumns;
+  grid->spacing = {kM.boxGap, 0};
+  grid->cellSize = {(p.boxes->size().x - (kM.boxColumns - 1) * grid->spacing.x) / kM.boxColumns, p.boxes->size().y};
+  grid->SetLayout();
   // Main button, and the advert button beside it while it shows.
   const float rw = p.buttons->size().x;
   if (p.advert->activeSelf()) {
-    p.main->sizeDelta = {(rw - 30) * 0.56f, 130};
+    p.main->sizeDelta = {(rw - kM.buttonGap) * kM.mainShare, kM.buttonHeight};
     p.main->anchoredPosition = {-rw / 2 + p.main->sizeDelta.x / 2, 0};
-    p.advert->sizeDelta = {(rw - 30) * 0.44f, 130};
+    p.advert->sizeDelta = {(rw - kM.buttonGap) * (1 - kM.mainShare), kM.buttonHeight};
     p.advert->anchoredPosition = {rw / 2 - p.advert->sizeDelta.x / 2, 0};
   } else {
-    p.main->sizeDelta = {std::min(rw, 700.f), 130};
+    p.main->sizeDelta = {std::min(rw, kM.mainMaxWidth), kM.buttonHeight};
     p.main->anchoredPosition = {0, 0};
   }
 }
@@ -126,19 +163,14 @@ class SparkBurst : public Component {
 };
 
 Label* Caption(Node* box, const std::string& text) {
-  Node* n = box->CreateChild("Caption");
-  kit::TopRow(n, 12, 36, 16, 16);
+  Node* n = kit::Place(box, "Caption", kit::TopStrip(12, 36, 16, 16));
   Label* l = kit::AddLabel(n, text, 28, kit::colors::kMuted, kit::kBodyFont);
   l->bold = true;
   return l;
 }
 
 Label* BoxValue(Node* box, const std::string& name, float size) {
-  Node* n = box->CreateChild(name);
-  n->anchorMin = {0, 0};
-  n->anchorMax = {1, 1};
-  n->sizeDelta = {-24, -60};
-  n->anchoredPosition = {0, -22};
+  Node* n = kit::Place(box, name, kit::Span({0, 0}, {1, 1}, {12, 8}, {-12, -52}));
   Label* l = kit::AddLabel(n, "", size, kit::colors::kInk, kit::kBodyFont);
   kit::ShrinkToFit(l, 16);
   return l;
@@ -158,7 +190,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;
 
-  Node* card = kit::DialogCard(root, {980, 1500});
+  Node* card = kit::DialogCard(root, kM.card);
   AnimationCurve pop({{0, 0, 0, 2.6f}, {0.72f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}});
   UAnimObject* panel = kit::States(card, {UAnimState::Make("vert").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("hort").Enabled(true).Scale(1).Curve(pop),
@@ -186,7 +218,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   p.boxes = card->CreateChild("Boxes");
   auto box = [&](const std::string& name) {
     Node* b = p.boxes->CreateChild(name);
-    kit::AddImage(b, Color::RGB(0xF1, 0xEE, 0xFF), 28);
+    kit::AddImage(b, kM.box, kM.boxRadius);
     return b;
   };
   p.boxKeys = box("KeysBox");
@@ -197,14 +229,8 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   Node* rewardsColumn = p.boxRewards->CreateChild("Column");
   rewardsColumn->Stretch();
   Label* keysBD = BoxValue(rewardsColumn, "Keys", 30);
-  keysBD->node()->sizeDelta = {-24, -96};
-  keysBD->node()->anchoredPosition = {0, -4};
-  Node* bonusNode = rewardsColumn->CreateChild("Bonus");
-  bonusNode->anchorMin = {0, 0};
-  bonusNode->anchorMax = {1, 0};
-  bonusNode->pivot = {0.5f, 0};
-  bonusNode->sizeDelta = {-24, 36};
-  bonusNode->anchoredPosition = {0, 8};
+  kit::Apply(keysBD->node(), kit::Span({0, 0}, {1, 1}, {12, 44}, {-12, -52}));
+  Node* bonusNode = kit::Place(rewardsColumn, "Bonus", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 36}});
   Label* bonus = kit::AddLabel(bonusNode, "", 26, kit::colors::kInk, kit::kBodyFont);
   kit::ShrinkToFit(bonus, 14);
   p.boxStats = box("StatsBox");
@@ -222,15 +248,12 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   legend->lineSpacing = 1.05f;
 
   p.progressRow = card->CreateChild("ProgressRow");
-  Node* ptitle = p.progressRow->CreateChild("Title");
-  kit::TopRow(ptitle, 0, 50, 0, 0);
+  Node* ptitle = kit::Place(p.progressRow, "Title", kit::TopStrip(0, 50, 0, 0));
   Label* progressTitle = kit::AddLabel(ptitle, "", 40, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
-  Node* pvalue = p.progressRow->CreateChild("Value");
-  kit::TopRow(pvalue, 0, 50, 0, 0);
+  Node* pvalue = kit::Place(p.progressRow, "Value", kit::TopStrip(0, 50, 0, 0));
   Label* progress = kit::AddLabel(pvalue, "", 38, kit::colors::kMuted, kit::kBodyFont, TextAlign::Right);
   progress->bold = true;
-  Node* track = p.progressRow->CreateChild("Track");
-  kit::TopRow(track, 64, 46, 0, 0);
+  Node* track = kit::Place(p.progressRow, "Track", kit::TopStrip(64, 46, 0, 0));
   kit::AddImage(track, Color::RGB(0xE6, 0xE2, 0xF7), 23);
   Node* fillNode = kit::Fill(track, "Fill", 6);
   Image* fill = kit::AddImage(fillNode, kit::colors::kAccent, 17);
@@ -239,8 +262,8 @@ LevelSummary* BuildLevelSummary(Node& parent) {
 
   p.buttons = card->CreateChild("Buttons");
   Label* buttonTxt = nullptr;
-  Button* mainButton = MakeTextButton(p.buttons, menu::kStartLevelButton, {0.5f, 0.5f}, {0, 0}, {700, 130},
-                                      kit::colors::kAccent, "Play!", 50, &buttonTxt);
+  Button* mainButton = MakeTextButton(p.buttons, menu::kStartLevelButton, {0.5f, 0.5f}, {0, 0},
+                                      {kM.mainMaxWidth, kM.buttonHeight}, kit::colors::kAccent, "Play!", 50, &buttonTxt);
   buttonTxt->wrap = false;
   p.main = mainButton->node();
   mainButton->node()->AddComponent<kit::Pulse>()->amplitude = 0.025f;
@@ -249,7 +272,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   // The label stays readable above the grey look.
   p.main->Find("Label")->SetAsLastSibling();
   Label* fastForwardTxt = nullptr;
-  Button* advert = MakeTextButton(p.buttons, menu::kFastForwardButton, {0.5f, 0.5f}, {0, 0}, {420, 130},
+  Button* advert = MakeTextButton(p.buttons, menu::kFastForwardButton, {0.5f, 0.5f}, {0, 0}, kM.advertButton,
                                   kit::colors::kViolet, "Fast Forward 4h <sprite name=filmroll>", 40, &fastForwardTxt);
   p.advert = advert->node();
   p.advert->SetActive(false);
@@ -267,7 +290,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   UAnimObject* keysAO = kit::States(keysChip, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos({160, 80}),
                                           UAnimState::Make("hort").Anchors({0, 0}, {0, 0}).Pos({510, 80})});
 
-  ArrangeSummary(p, true, 100);
+  ArrangeSummary(p, true, kM.firstSummaryHeight);
   auto* follow = root->AddComponent<DimFollow>();
   follow->card = card;
   follow->dim = dim;

@@ -89,7 +89,7 @@ std::shared_ptr<LevelData> HiddenLevel() {
 
 }  // namespace
 
-void BuildTitleClouds(Node* title) {
+TitleEasterEgg* BuildTitleClouds(Node* title) {
   auto* egg = title->AddComponent<TitleEasterEgg>();
   egg->reward = HiddenLevel();
   Node* clouds = kit::Fill(title, "Clouds");
@@ -99,6 +99,7 @@ void BuildTitleClouds(Node* title) {
     egg->clouds.push_back(MakeCloud(clouds, i, {0, 0}, egg));
     arc->clouds.push_back(egg->clouds.back()->node());
   }
+  return egg;
 }
 
 void AddQuestTracker(Node& root) {

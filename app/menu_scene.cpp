@@ -1,6 +1,9 @@
 // The "Menu" scene: the title with its mascot and the menu buttons joined like words on a
 // board, the level list in two tabs, the level details, the settings and the dialogs.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "meta/level_list.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
+#include "meta/title_easter_egg.h"
 #include "meta/message_manager.h"
 #include "meta/quiz_manager.h"
 #include "platform/engine.h"
@@ -34,9 +38,71 @@
 namespace mw {
 namespace {
 
-constexpr float kTopBarHeight = 170;
-constexpr float kHeaderHeight = 300;       // portrait: title row, then the tabs
-constexpr float kHeaderHeightLand = 150;   // landscape: title and tabs share a row
+// The menu scene's numbers: the main menu, the level list's header and grid, the top bar,
+// and what moves between portrait and landscape.
+struct MenuMetrics {
+  float topBar = 170;
+  float maxListWidth = 1700;
+  // The backdrop's glows.
+  kit::Box glowA = kit::At({0, 1}, {120, -300}, {900, 900});
+  kit::Box glowB = kit::At({1, 0}, {-80, 360}, {1100, 1100});
+  // The title and its tagline (the title block is placed by the layout).
+  Vec2 title{940, 260};
+  kit::Box name = kit::At({0.5f, 0.5f}, {0, 30}, {940, 170});
+  float nameSize = 150;
+  kit::Box tagline = kit::At({0.5f, 0.5f}, {0, -80}, {900, 64});
+  float taglineSize = kit::kTheme.type.button;
+  Color taglineColor = Color(0.86f, 0.83f, 1);
+  // The mascot, its halo of sparks and its eyelids.
+  float mascotHolder = 460, halo = 520, haloRange = 230, haloSpeed = 12;
+  int sparks = 8;
+  float sparkBig = 40, sparkSmall = 26, sparkGlow = 0.8f;
+  kit::Box glow = kit::At({0.5f, 0.5f}, {0, -10}, {400, 400});
+  float mascot = 400;
+  float lidLeftX = -57, lidRightX = 56, lidY = 50, lidWidth = 106;
+  Color lid = Color::RGB(150, 128, 246);
+  float blinkDepth = 104;
+  // The menu's word buttons, and where they stand (portrait, landscape) joined by lines.
+  struct WordButtonLook {
+    Vec2 size;
+    float text;
+  };
+  WordButtonLook play{{600, 170}, 84}, shop{{420, 130}, 54}, howTo{{460, 130}, 50}, quiz{{460, 150}, 54};
+  float quizLabelLift = 12;  // room for the day's ticks under the label
+  float playPulse = 0.04f;
+  std::array<Vec2, 4> buttonsPortrait{{{0, -160}, {-230, -400}, {210, -610}, {-150, -810}}};
+  std::array<Vec2, 4> buttonsLandscape{{{0, 300}, {-200, 90}, {190, -120}, {-150, -330}}};
+  float connectionWidth = 12;
+  kit::Box version = kit::At({0, 0}, {130, 50}, {220, 50});
+  float versionSize = 30;
+  // The level list: the header (title row, then tabs; one row in landscape), the grid.
+  float header = 300, headerLand = 150;
+  float headerEdge = 18;
+  float rowHeight = 120;
+  Vec2 back{90, 0};
+  float backSize = 110;
+  Vec2 headerTitle{600, 110};
+  float headerTitleSize = kit::kTheme.type.title;
+  float tabsHeight = 120;
+  Vec2 tab{420, 110};
+  float tabGap = 10, tabText = 50;
+  kit::Box badge = kit::At({1, 1}, {-30, -4}, {150, 56});
+  float badgeTilt = -6, badgeText = 30, badgeTextMin = 16;
+  Vec2 levelButton{300, 340}, levelSpacing{34, 34};
+  Bounds2D levelPadding{44, 44, 40, 36};
+  // The top bar.
+  float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
+  struct Portrait {
+    float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
+    float rowBelowBar = 70, tabsBelowBar = 220, tabsMargin = 80, tabsMaxWidth = 900;
+  } portrait;
+  struct Landscape {
+    float leftShift = 20;  // the title and mascot stand this much left of the left half's centre
+    float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = -40;
+    float rowBelowBar = 60, titleFromLeft = 480, tabsFromRight = 560, tabsWidth = 880;
+  } landscape;
+};
+const MenuMetrics kM{};
 
 // The two tabs of the level list: the open one is solid, the other glass.
 class TabLook : public Component {
@@ -73,40 +139,34 @@ class MenuLayout : public Component {
     if (size == last_) return;
     last_ = size;
     const bool portrait = size.x < size.y;
-    const float width = std::min(size.x, 1700.f);
-    float headerHeight = kTopBarHeight;
+    const float width = std::min(size.x, kM.maxListWidth);
+    float headerHeight = kM.topBar;
     if (portrait) {
-      title->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 140};
-      mascot->anchoredPosition = {0, size.y / 2 - kTopBarHeight - 560};
+      const auto& m = kM.portrait;
+      title->anchoredPosition = {0, size.y / 2 - kM.topBar - m.titleBelowBar};
+      mascot->anchoredPosition = {0, size.y / 2 - kM.topBar - m.mascotBelowBar};
       mascot->scale = 1;
       buttons->anchoredPosition = {0, 0};
-      headerHeight += kHeaderHeight;
-      headerRow->anchoredPosition = {0, -kTopBarHeight - 70};
+      headerHeight += kM.header;
+      headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
       headerTitle->anchoredPosition = {0, 0};
-      tabs->anchoredPosition = {0, -kTopBarHeight - 220};
-      tabs->sizeDelta = {std::min(width - 80, 900.f), 120};
+      tabs->anchoredPosition = {0, -kM.topBar - m.tabsBelowBar};
+      tabs->sizeDelta = {std::min(width - m.tabsMargin, m.tabsMaxWidth), kM.tabsHeight};
     } else {
-      title->anchoredPosition = {-size.x / 4 - 20, 200};
-      mascot->anchoredPosition = {-size.x / 4 - 20, -170};
-      mascot->scale = 0.85f;
-      buttons->anchoredPosition = {size.x / 4, -40};
-      headerHeight += kHeaderHeightLand;
-      headerRow->anchoredPosition = {0, -kTopBarHeight - 60};
-      headerTitle->anchoredPosition = {-size.x / 2 + 480, 0};
-      tabs->anchoredPosition = {size.x / 2 - 560, -kTopBarHeight - 60};
-      tabs->sizeDelta = {880, 120};
+      const auto& m = kM.landscape;
+      title->anchoredPosition = {-size.x / 4 - m.leftShift, m.titleY};
+      mascot->anchoredPosition = {-size.x / 4 - m.leftShift, m.mascotY};
+      mascot->scale = m.mascotScale;
+      buttons->anchoredPosition = {size.x / 4, m.buttonsY};
+      headerHeight += kM.headerLand;
+      headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
+      headerTitle->anchoredPosition = {-size.x / 2 + m.titleFromLeft, 0};
+      tabs->anchoredPosition = {size.x / 2 - m.tabsFromRight, -kM.topBar - m.rowBelowBar};
+      tabs->sizeDelta = {m.tabsWidth, kM.tabsHeight};
     }
     // The list: header under the top bar, then the scrolled area down to the bottom edge.
-    header->anchorMin = {0, 1};
-    header->anchorMax = {1, 1};
-    header->pivot = {0.5f, 1};
-    header->sizeDelta = {0, headerHeight};
-    header->anchoredPosition = {0, 0};
-    viewport->anchorMin = {0.5f, 0};
-    viewport->anchorMax = {0.5f, 1};
-    viewport->pivot = {0.5f, 1};
-    viewport->sizeDelta = {width, -headerHeight};
-    viewport->anchoredPosition = {0, -headerHeight};
+    kit::Apply(header, kit::TopStrip(0, headerHeight, 0, 0));
+    kit::Apply(viewport, {{0.5f, 0}, {0.5f, 1}, {0.5f, 1}, {0, -headerHeight}, {width, -headerHeight}});
     if (LevelList::ll) LevelList::ll->OpenLevels(-1);
   }
 
@@ -114,23 +174,13 @@ class MenuLayout : public Component {
   Vec2 last_{-1, -1};
 };
 
-// A strip across the top of its parent, `height` tall.
-Node* TopStrip(Node* parent, const std::string& name, float height) {
-  Node* n = parent->CreateChild(name);
-  n->anchorMin = {0, 1};
-  n->anchorMax = {1, 1};
-  n->pivot = {0.5f, 1};
-  n->sizeDelta = {0, height};
-  return n;
-}
-
 // The backdrop: the sky and a few soft glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
   sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", {0, 1}, {120, -300}, {900, 900}), Color(1, 1, 1, 0.05f), 450);
-  kit::AddImage(kit::Place(sky, "GlowB", {1, 0}, {-80, 360}, {1100, 1100}), Color(1, 0.7f, 0.9f, 0.06f), 550);
+  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), Color(1, 1, 1, 0.05f), kM.glowA.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), Color(1, 0.7f, 0.9f, 0.06f), kM.glowB.size.x / 2);
 }
 
 // A menu button that looks like a word box of the board.
@@ -150,11 +200,11 @@ Button* WordButton(Node* parent, const std::string& name, const std::string& tex
 }
 
 Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** label) {
-  Node* badge = kit::Place(tab, name, {1, 1}, {-30, -4}, {150, 56});
-  badge->rotation = -6;
-  kit::AddImage(badge, kit::colors::kAccentDeep, 28);
-  *label = kit::AddLabel(kit::Fill(badge, "Text", 4), "0 new", 30, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(*label, 16);
+  Node* badge = kit::Place(tab, name, kM.badge);
+  badge->rotation = kM.badgeTilt;
+  kit::AddImage(badge, kit::colors::kAccentDeep, kM.badge.size.y / 2);
+  *label = kit::AddLabel(kit::Fill(badge, "Text", 4), "0 new", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(*label, kM.badgeTextMin);
   *anim = badge->AddComponent<UAnimObject>();
   (*anim)->AddState(UAnimState::Make("enabled").Enabled(true).IdleScale(
       [] {
@@ -164,6 +214,30 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
       }()));
   (*anim)->AddState(UAnimState::Make("disabled").Enabled(false));
   return badge;
+}
+
+// A soft round spark: a disc that is brightest in its middle and fades to nothing at its rim.
+void AddSoftSpark(Node* n, float radius, Color c) {
+  auto* mesh = n->AddComponent<MeshView>();
+  constexpr int kSegments = 20;
+  mesh->vertices.push_back({0, 0});
+  mesh->colors.push_back(c);
+  for (int ring = 1; ring <= 2; ++ring) {
+    // The inner ring keeps most of the light, so the middle reads as a dot and the edge as glow.
+    const float r = ring == 1 ? radius * 0.38f : radius;
+    const Color rc = ring == 1 ? c.WithAlpha(c.a * 0.8f) : c.WithAlpha(0);
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / kSegments;
+      mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
+      mesh->colors.push_back(rc);
+    }
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    const int j = (i + 1) % kSegments;
+    mesh->indices.insert(mesh->indices.end(), {0, 1 + i, 1 + j});
+    const int a = 1 + i, b = 1 + j, oa = 1 + kSegments + i, ob = 1 + kSegments + j;
+    mesh->indices.insert(mesh->indices.end(), {a, oa, ob, a, ob, b});
+  }
 }
 
 }  // namespace
@@ -177,63 +251,60 @@ void BuildMenuScene(Node& root) {
   auto* screen = root.AddComponent<ScreenManager>();
 
   Backdrop(root);
-  Node* safe = root.CreateChild("SafeArea");
-  safe->anchorMin = safe->anchorMax = safe->pivot = {0, 0};
-  safe->sizeDelta = engine ? engine->canvasSize() : Vec2{1080, 1920};
+  Node* safe = kit::Place(&root, "SafeArea", kit::AtPivot({0, 0}, {0, 0}, {0, 0},
+                                                          engine ? engine->canvasSize() : Vec2{1080, 1920}));
   screen->safeAreaRects.push_back(safe->ref());
 
   // --- main menu
   Node* menuPanel = kit::Fill(safe, "MenuPanel");
   auto* menuGroup = menuPanel->AddComponent<CanvasGroup>();
   Node* centre = kit::Place(menuPanel, "Centre", {0.5f, 0.5f}, {0, 0}, {10, 10});
-  Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, {0, 600}, {940, 260});
-  kit::AddLabel(kit::Place(title, "Name", {0.5f, 0.5f}, {0, 30}, {940, 170}),
-                "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
-  kit::AddLabel(kit::Place(title, "Tagline", {0.5f, 0.5f}, {0, -80}, {900, 64}), "Every word opens another", 46,
-                Color(0.86f, 0.83f, 1));
-  BuildTitleClouds(title);
+  Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, {0, 600}, kM.title);
+  kit::AddLabel(kit::Place(title, "Name", kM.name), "<material=\"CC H2\">Mindweave</material>", kM.nameSize,
+                Color(1, 1, 1), kit::kDisplayFont);
+  kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kM.taglineColor);
+  TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
-  Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {460, 460});
-  Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {520, 520});
-  for (int i = 0; i < 8; ++i) {
-    const float size = i % 2 ? 26.f : 40.f;
+  Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {kM.mascotHolder, kM.mascotHolder});
+  Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {kM.halo, kM.halo});
+  for (int i = 0; i < kM.sparks; ++i) {
+    const float size = i % 2 ? kM.sparkSmall : kM.sparkBig;
+    // A round spark with a faint glow around it, so the halo twinkles instead of tumbling squares.
     Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
-    spark->rotation = 45;
-    kit::AddImage(spark, Color(1, 0.9f, 0.55f, i % 2 ? 0.45f : 0.7f), size * 0.22f);
+    AddSoftSpark(spark, size * kM.sparkGlow, Color(1, 0.93f, 0.62f, i % 2 ? 0.7f : 0.95f));
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
-  circle->range = 230;
-  halo->AddComponent<Rotator>()->rotSpeed = 12;
-  kit::AddImage(kit::Place(mascotHolder, "Glow", {0.5f, 0.5f}, {0, -10}, {400, 400}), Color(1, 1, 1, 0.08f), 200);
-  Node* mascot = kit::Place(mascotHolder, "Mascot", {0.5f, 0.5f}, {0, 0}, {400, 400});
+  circle->range = kM.haloRange;
+  halo->AddComponent<Rotator>()->rotSpeed = kM.haloSpeed;
+  kit::AddImage(kit::Place(mascotHolder, "Glow", kM.glow), Color(1, 1, 1, 0.08f), kM.glow.size.x / 2);
+  Node* mascot = kit::Place(mascotHolder, "Mascot", {0.5f, 0.5f}, {0, 0}, {kM.mascot, kM.mascot});
   Image* mascotImage = kit::AddSprite(mascot, "mascot");
   // Its clips: idle most of the time, now and then a blink, a look around or a hop. The lids
   // lie closed to nothing over the eyes of the sprite until a blink draws them down.
-  for (auto [name, x] : {std::pair{"LidLeft", -57.f}, std::pair{"LidRight", 56.f}}) {
-    Node* lid = kit::Place(mascot, name, {0.5f, 0.5f}, {x, 50}, {106, 0});
-    lid->pivot = {0.5f, 1};
-    kit::AddImage(lid, Color::RGB(150, 128, 246), 53);
+  for (auto [name, x] : {std::pair{"LidLeft", kM.lidLeftX}, std::pair{"LidRight", kM.lidRightX}}) {
+    Node* lid = kit::Place(mascot, name, kit::AtPivot({0.5f, 0.5f}, {0.5f, 1}, {x, kM.lidY}, {kM.lidWidth, 0}));
+    kit::AddImage(lid, kM.lid, kM.lidWidth / 2);
   }
   auto* clips = mascot->AddComponent<Animator>();
-  clips->clips = MascotClips(104);
+  clips->clips = MascotClips(kM.blinkDepth);
   auto* mascotAnim = mascot->AddComponent<SpriterAnimatorController>();
   mascotAnim->animator = clips;
   mascotAnim->animationClipFreqs = {3, 1.5f, 1, 0.6f};
 
   Node* buttons = kit::Place(centre, "MenuButtons", {0.5f, 0.5f}, {0, 0}, {10, 10});
   auto* lines = buttons->AddComponent<MeshView>();
-  Button* play = WordButton(buttons, menu::kPlayButton, "<material=\"CC H3\">PLAY</material>", {600, 170},
-                            kit::colors::kAccent, Color(1, 1, 1), 84);
-  play->node()->Find("Label")->AddComponent<kit::Pulse>()->amplitude = 0.04f;
-  Button* shop = WordButton(buttons, menu::kShopButton, "<sprite name=gems> Shop", {420, 130}, kit::colors::kCard,
-                            kit::colors::kInk, 54);
-  Button* howTo = WordButton(buttons, menu::kHowToPlayButton, "How to Play", {460, 130}, kit::colors::kCard,
-                             kit::colors::kInk, 50);
-  Button* quizButton = WordButton(buttons, quiz::kQuizButton, "Daily Quiz", {460, 150}, kit::colors::kGold,
-                                  kit::colors::kInk, 54);
-  if (Node* l = quizButton->node()->Find("Label")) l->anchoredPosition = {0, 12};
+  Button* play = WordButton(buttons, menu::kPlayButton, "<material=\"CC H3\">PLAY</material>", kM.play.size,
+                            kit::colors::kAccent, Color(1, 1, 1), kM.play.text);
+  play->node()->Find("Label")->AddComponent<kit::Pulse>()->amplitude = kM.playPulse;
+  Button* shop = WordButton(buttons, menu::kShopButton, "<sprite name=gems> Shop", kM.shop.size, kit::colors::kCard,
+                            kit::colors::kInk, kM.shop.text);
+  Button* howTo = WordButton(buttons, menu::kHowToPlayButton, "How to Play", kM.howTo.size, kit::colors::kCard,
+                             kit::colors::kInk, kM.howTo.text);
+  Button* quizButton = WordButton(buttons, quiz::kQuizButton, "Daily Quiz", kM.quiz.size, kit::colors::kGold,
+                                  kit::colors::kInk, kM.quiz.text);
+  if (Node* l = quizButton->node()->Find("Label")) l->anchoredPosition = {0, kM.quizLabelLift};
 
-  Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", {0, 0}, {130, 50}, {220, 50}), "v", 30,
+  Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", kM.version), "v", kM.versionSize,
                                  Color(1, 1, 1, 0.5f), kit::kBodyFont);
 
   // --- level list
@@ -248,34 +319,32 @@ void BuildMenuScene(Node& root) {
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
   scroll->SetEnabled(false);
-  Node* content = TopStrip(viewport, "Content", 100);
+  // The grid's strips; the list sets their heights.
+  Node* content = kit::Place(viewport, "Content", kit::TopStrip(0, 100, 0, 0));
   scroll->content = content;
-  Node* freeRT = TopStrip(content, "FreeLevels", 100);
+  Node* freeRT = kit::Place(content, "FreeLevels", kit::TopStrip(0, 100, 0, 0));
   auto* freeCG = freeRT->AddComponent<CanvasGroup>();
-  Node* premiumRT = TopStrip(content, "PremiumLevels", 100);
+  Node* premiumRT = kit::Place(content, "PremiumLevels", kit::TopStrip(0, 100, 0, 0));
   auto* premCG = premiumRT->AddComponent<CanvasGroup>();
 
   Node* header = levelPanel->CreateChild("LevelHeader");
   header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, 0.3f));
-  Node* headerEdge = header->CreateChild("Edge");
-  headerEdge->anchorMin = {0, 0};
-  headerEdge->anchorMax = {1, 0};
-  headerEdge->pivot = {0.5f, 1};
-  headerEdge->sizeDelta = {0, 18};
+  // The edge hangs below the header.
+  Node* headerEdge = kit::Place(header, "Edge", {{0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, kM.headerEdge}});
   headerEdge->AddComponent<kit::VerticalGradient>(kit::colors::kHeaderEdge, kit::colors::WithAlpha(kit::colors::kHeaderEdge, 0));
-  Node* headerRow = kit::Place(header, "Row", {0.5f, 1}, {0, -kTopBarHeight - 70}, {10, 120});
-  headerRow->anchorMin = {0, 1};
-  headerRow->anchorMax = {1, 1};
-  headerRow->sizeDelta = {0, 120};
-  Button* back = MakeIconButton(headerRow, menu::kBackButton, {0, 0.5f}, {90, 0}, 110, kit::colors::kGlass, "back");
-  Node* headerTitle = kit::Place(headerRow, "Title", {0.5f, 0.5f}, {0, 0}, {600, 110});
-  kit::AddLabel(headerTitle, "<material=\"CC H3\">Levels</material>", 80, Color(1, 1, 1), kit::kDisplayFont);
-  Node* tabs = kit::Place(header, "Tabs", {0.5f, 1}, {0, -kTopBarHeight - 220}, {900, 120});
+  Node* headerRow = kit::Place(header, "Row", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -kM.topBar - kM.portrait.rowBelowBar},
+                                                    {0, kM.rowHeight}});
+  Button* back = MakeIconButton(headerRow, menu::kBackButton, {0, 0.5f}, kM.back, kM.backSize, kit::colors::kGlass, "back");
+  Node* headerTitle = kit::Place(headerRow, "Title", {0.5f, 0.5f}, {0, 0}, kM.headerTitle);
+  kit::AddLabel(headerTitle, "<material=\"CC H3\">Levels</material>", kM.headerTitleSize, Color(1, 1, 1),
+                kit::kDisplayFont);
+  Node* tabs = kit::Place(header, "Tabs", {0.5f, 1}, {0, -kM.topBar - kM.portrait.tabsBelowBar},
+                          {kM.portrait.tabsMaxWidth, kM.tabsHeight});
   Label *freeText = nullptr, *premiumText = nullptr;
-  Button* tabFree = MakeTextButton(tabs, menu::kTabFree, {0.25f, 0.5f}, {-10, 0}, {420, 110}, kit::colors::kCard, "Free",
-                                   50, &freeText);
-  Button* tabPremium = MakeTextButton(tabs, menu::kTabPremium, {0.75f, 0.5f}, {10, 0}, {420, 110}, kit::colors::kGlass,
-                                      "Premium", 50, &premiumText);
+  Button* tabFree = MakeTextButton(tabs, menu::kTabFree, {0.25f, 0.5f}, {-kM.tabGap, 0}, kM.tab, kit::colors::kCard,
+                                   "Free", kM.tabText, &freeText);
+  Button* tabPremium = MakeTextButton(tabs, menu::kTabPremium, {0.75f, 0.5f}, {kM.tabGap, 0}, kM.tab,
+                                      kit::colors::kGlass, "Premium", kM.tabText, &premiumText);
   auto* tabLook = tabs->AddComponent<TabLook>();
   tabLook->freeFace = tabFree->node()->Find("Face")->GetComponent<Image>();
   tabLook->premiumFace = tabPremium->node()->Find("Face")->GetComponent<Image>();
@@ -287,14 +356,14 @@ void BuildMenuScene(Node& root) {
   Badge(tabPremium->node(), "PremiumNew", &premNew, &premNewText);
 
   // --- the top bar: counters and settings, over both panels
-  Node* topBar = TopStrip(safe, "TopBar", kTopBarHeight);
+  Node* topBar = kit::Place(safe, "TopBar", kit::TopStrip(0, kM.topBar, 0, 0));
   Node* gemsChip = nullptr;
   Node* keysChip = nullptr;
-  Label* gems = MakeCounterChip(topBar, "Gems", {0, 0.5f}, {180, 0}, "gems", &gemsChip);
-  Label* keys = MakeCounterChip(topBar, "Keys", {0, 0.5f}, {490, 0}, "keys1", &keysChip);
+  Label* gems = MakeCounterChip(topBar, "Gems", {0, 0.5f}, {kM.gemsX, 0}, "gems", &gemsChip);
+  Label* keys = MakeCounterChip(topBar, "Keys", {0, 0.5f}, {kM.keysX, 0}, "keys1", &keysChip);
   gems->node()->name = "GemsCount";
   keys->node()->name = "KeysCount";
-  Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {-90, 0}, 112,
+  Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {kM.settingsX, 0}, kM.settingsSize,
                                           kit::colors::kGlass, "gear");
 
   // --- overlays
@@ -304,7 +373,8 @@ void BuildMenuScene(Node& root) {
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
-  BuildGiftBox(root);
+  // The gift belongs to the main menu: it fades and shrinks away with it when the level list opens.
+  BuildGiftBox(root, menuPanel);
   BuildMessageLayer(root);
   BuildStore(root);
   AddQuestTracker(root);
@@ -317,9 +387,9 @@ void BuildMenuScene(Node& root) {
   list->panel = content;
   list->freeRT = freeRT;
   list->premiumRT = premiumRT;
-  list->lvlBtnSize = {300, 340};
-  list->spacing = {34, 34};
-  list->padding = Bounds2D(44, 44, 40, 36);
+  list->lvlBtnSize = kM.levelButton;
+  list->spacing = kM.levelSpacing;
+  list->padding = kM.levelPadding;
   list->freeNew = freeNew;
   list->premNew = premNew;
   list->freeNew_text = freeNewText;
@@ -327,10 +397,16 @@ void BuildMenuScene(Node& root) {
   list->freeCG = freeCG;
   list->premCG = premCG;
   list->canvasWidth = [viewport] { return viewport->size().x; };
-  // Locks of the list follow the switch between menu and list.
-  auto tintLocks = [](Color c) {
+  // Locks of the list follow the switch between menu and list; a card that scrolls in later
+  // takes the tint of the others.
+  auto lockTint = std::make_shared<Color>(1, 1, 1, 1);
+  auto tintLocks = [lockTint](Color c) {
+    *lockTint = Color(1, 1, 1, std::max(c.a, 0.f));
     for (auto& [key, button] : LevelButton::levelButtons)
-      if (button && button->icon && button->icon->image) button->icon->image->color = Color(1, 1, 1, std::max(c.a, 0.f));
+      if (button && button->icon && button->icon->image) button->icon->image->color = *lockTint;
+  };
+  list->buttonBound = [lockTint](LevelButton& button) {
+    if (button.icon && button.icon->image) button.icon->image->color = *lockTint;
   };
 
   auto* op = controllers->AddComponent<MenuOperator>();
@@ -339,6 +415,7 @@ void BuildMenuScene(Node& root) {
   summary->coverGems = gemsChip;
   summary->coverKeys = keysChip;
   op->levelLoader = list;
+  if (titleEgg && titleEgg->reward) op->unlistedLevels.push_back(titleEgg->reward);
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;
   op->menuGroup = menuGroup;
@@ -351,10 +428,10 @@ void BuildMenuScene(Node& root) {
   op->menuLinesMat = lines;
   op->linesColor = Color(1, 1, 1, 0.5f);
   op->menuBtns = {play->node(), quizButton->node(), shop->node(), howTo->node()};
-  op->menuBtnPositions_port = {{0, -160}, {-230, -400}, {210, -610}, {-150, -810}};
-  op->menuBtnPositions_hort = {{0, 300}, {-200, 90}, {190, -120}, {-150, -330}};
+  op->menuBtnPositions_port.assign(kM.buttonsPortrait.begin(), kM.buttonsPortrait.end());
+  op->menuBtnPositions_hort.assign(kM.buttonsLandscape.begin(), kM.buttonsLandscape.end());
   op->menuBtnConnections = lines;
-  op->connectionWidth = 12;
+  op->connectionWidth = kM.connectionWidth;
   op->version = version;
   op->gems = gems;
   op->keys = keys;

@@ -9,17 +9,51 @@
 namespace mw {
 namespace {
 
+// The message dialog's and the notification's numbers.
+struct DialogMetrics {
+  // A frame of at most 980 units keeps the dialog readable on wide screens; the panel is 50
+  // units narrower than its frame and the manager fits its height to the texts.
+  kit::Box frame = kit::At({0.5f, 0.5f}, {0, 40}, {980, 10});
+  kit::Box panel = kit::Span({0, 0.5f}, {1, 0.5f}, {25, -300}, {-25, 300});
+  // The card reaches 30 units past the panel's rectangle on every side, so the texts get room
+  // around them within the panel's fitted height.
+  float cardSpread = 30, cardRadius = 58;
+  float shadowDrop = 16, shadowSpread = 36, shadowRadius = 64;
+  kit::Box title = kit::TopStrip(40, 80);
+  float titleSize = kit::kTheme.type.subheading;
+  kit::Box content = kit::TopStrip(130, 100);
+  float contentSize = kit::kTheme.type.body, contentLineSpacing = 1.1f;
+  // What the manager fits the panel's height with.
+  float contentMargin = 60, titleTop = 50, titleGap = 16;
+  // The buttons: one in the middle or two side by side.
+  kit::Box buttons = kit::BottomStrip(44, 110, 40, 40);
+  Vec2 button{420, 110};
+  float twoMaxWidth = 440, twoGap = 40, oneMaxWidth = 520;
+  float buttonText = 48, buttonTextMin = 26, buttonInset = 8;
+  float shineTop = 0.22f, shineHeight = 0.3f, shineNarrower = 40;  // parts of the button's height
+  kit::Box close = kit::At({1, 1}, {-34, -34}, {104, 104});
+  float closeIconInset = 26;
+  // The notification: a pill under the top of the screen that slides in from the right.
+  kit::Box note = kit::At({0.5f, 1}, {0, -250}, {860, 150});
+  float noteRadius = 75, noteShadowDrop = 10, noteShadowSpread = 4;
+  kit::Box bell = kit::At({0, 0.5f}, {86, 0}, {104, 104});
+  float bellInset = 18;
+  kit::Box noteText = kit::Span({0, 0}, {1, 1}, {175, 12}, {-35, -12});
+  float noteTextSize = 42, noteTextMin = 24;
+  float noteTravel = 1400, noteTime = 3.5f;
+};
+constexpr DialogMetrics kM{};
+
 Button* DialogButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
                      Label** label) {
   Node* b = kit::Place(parent, name, anchor, offset, size);
   Image* face = kit::AddImage(b, color, size.y / 2);
-  Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * 0.22f}, {size.x - 40, size.y * 0.3f});
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * 0.15f);
-  Node* text = kit::Fill(b, "Label", 8);
-  *label = kit::AddLabel(text, "", 48, Color(1, 1, 1), kit::kDisplayFont);
-  (*label)->autoSize = true;
-  (*label)->fontSizeMin = 26;
-  (*label)->wrap = false;
+  Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * kM.shineTop},
+                           {size.x - kM.shineNarrower, size.y * kM.shineHeight});
+  kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * kM.shineHeight / 2);
+  Node* text = kit::Fill(b, "Label", kM.buttonInset);
+  *label = kit::AddLabel(text, "", kM.buttonText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(*label, kM.buttonTextMin, true);
   Button* button = b->AddComponent<Button>();
   button->targetGraphic = face;
   return button;
@@ -38,12 +72,12 @@ class DialogButtons : public Component {
     const float w = row_->size().x;
     const bool two = b_->node()->activeSelf();
     if (two) {
-      const float each = std::min(440.f, (w - 40) / 2);
+      const float each = std::min(kM.twoMaxWidth, (w - kM.twoGap) / 2);
       a_->node()->sizeDelta.x = b_->node()->sizeDelta.x = each;
-      a_->node()->anchoredPosition.x = -(each / 2 + 20);
-      b_->node()->anchoredPosition.x = each / 2 + 20;
+      a_->node()->anchoredPosition.x = -(each / 2 + kM.twoGap / 2);
+      b_->node()->anchoredPosition.x = each / 2 + kM.twoGap / 2;
     } else {
-      a_->node()->sizeDelta.x = std::min(520.f, w);
+      a_->node()->sizeDelta.x = std::min(kM.oneMaxWidth, w);
       a_->node()->anchoredPosition.x = 0;
     }
   }
@@ -51,6 +85,21 @@ class DialogButtons : public Component {
  private:
   Node* row_ = nullptr;
   Button *a_ = nullptr, *b_ = nullptr;
+};
+
+// The sliding notification's height on the screen. A landscape screen is too short to keep it
+// under the top bar without running into a panel's header (the level-cleared ribbon), so there
+// it passes over the top bar for its few seconds; the slide itself only moves it sideways.
+class NotificationPlace : public Component {
+ public:
+  Node* note = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!note || !e) return;
+    const bool portrait = e->portrait();
+    note->anchoredPosition.y = portrait ? -250.f : -86.f;
+    note->sizeDelta.y = portrait ? 150.f : 132.f;
+  }
 };
 
 }  // namespace
@@ -70,80 +119,48 @@ MessageManager* BuildMessageLayer(Node& parent) {
   Button* closePanel = around->AddComponent<Button>();
   closePanel->pressScale = 1;
 
-  // A frame of at most 980 units keeps the dialog readable on wide screens; the panel is
-  // 50 units narrower than its frame.
-  Node* frame = kit::Place(dialog, "Frame", {0.5f, 0.5f}, {0, 40}, {980, 10});
-  Node* panel = frame->CreateChild("Panel");
-  panel->anchorMin = {0, 0.5f};
-  panel->anchorMax = {1, 0.5f};
-  panel->sizeDelta = {-50, 600};
+  Node* frame = kit::Place(dialog, "Frame", kM.frame);
+  Node* panel = kit::Place(frame, "Panel", kM.panel);
   // Soft shadow and the card.
-  // The card reaches 30 units past the panel's rectangle on every side, so the texts get
-  // room around them within the panel's fitted height.
-  Node* shadow = kit::Fill(panel, "Shadow", -36);
-  shadow->anchoredPosition = {0, -16};
-  kit::AddImage(shadow, kit::colors::kShadow, 64);
-  Node* card = kit::Fill(panel, "Card", -30);
+  kit::DropShadow(panel, kM.shadowDrop, kit::colors::kShadow, kM.shadowRadius, -kM.shadowSpread);
+  Node* card = kit::Fill(panel, "Card", -kM.cardSpread);
   // The card takes its own taps, so they never reach the area around it.
-  kit::AddImage(card, kit::colors::kCard, 58)->raycastTarget = true;
+  kit::AddImage(card, kit::colors::kCard, kM.cardRadius)->raycastTarget = true;
 
-  Node* titleNode = card->CreateChild("Title");
-  titleNode->anchorMin = {0, 1};
-  titleNode->anchorMax = {1, 1};
-  titleNode->pivot = {0.5f, 1};
-  titleNode->anchoredPosition = {0, -40};
-  titleNode->sizeDelta = {-120, 80};
-  Label* title = kit::AddLabel(titleNode, "", 64, kit::colors::kInk, kit::kDisplayFont);
+  Label* title = kit::AddLabel(kit::Place(card, "Title", kM.title), "", kM.titleSize, kit::colors::kInk,
+                               kit::kDisplayFont);
+  Label* content = kit::AddLabel(kit::Place(card, "Content", kM.content), "", kM.contentSize, kit::colors::kMuted);
+  content->lineSpacing = kM.contentLineSpacing;
 
-  Node* contentNode = card->CreateChild("Content");
-  contentNode->anchorMin = {0, 1};
-  contentNode->anchorMax = {1, 1};
-  contentNode->pivot = {0.5f, 1};
-  contentNode->anchoredPosition = {0, -130};
-  contentNode->sizeDelta = {-120, 100};
-  Label* content = kit::AddLabel(contentNode, "", 44, kit::colors::kMuted);
-  content->lineSpacing = 1.1f;
-
-  Node* buttons = card->CreateChild("Buttons");
-  buttons->anchorMin = {0, 0};
-  buttons->anchorMax = {1, 0};
-  buttons->pivot = {0.5f, 0};
-  buttons->anchoredPosition = {0, 44};
-  buttons->sizeDelta = {-80, 110};
+  Node* buttons = kit::Place(card, "Buttons", kM.buttons);
   Label *label0 = nullptr, *label1 = nullptr;
   // Two buttons side by side; with one, the first sits in the middle (set by the manager's
   // hide of the second, laid out by DialogButtons below).
-  Button* apply0 = DialogButton(buttons, "DialogButton: OK", {0.5f, 0.5f}, {0, 0}, {420, 110}, kit::colors::kAccent,
+  Button* apply0 = DialogButton(buttons, "DialogButton: OK", {0.5f, 0.5f}, {0, 0}, kM.button, kit::colors::kAccent,
                                 &label0);
-  Button* apply1 = DialogButton(buttons, "DialogButton: Cancel", {0.5f, 0.5f}, {0, 0}, {420, 110},
+  Button* apply1 = DialogButton(buttons, "DialogButton: Cancel", {0.5f, 0.5f}, {0, 0}, kM.button,
                                 kit::colors::kViolet, &label1);
 
-  Node* x = kit::Place(card, kDialogCloseButton, {1, 1}, {-34, -34}, {104, 104});
-  Image* xFace = kit::AddImage(x, kit::colors::kViolet, 52);
-  kit::AddSprite(kit::Fill(x, "Icon", 26), "close");
+  Node* x = kit::Place(card, kDialogCloseButton, kM.close);
+  Image* xFace = kit::AddImage(x, kit::colors::kViolet, kM.close.size.y / 2);
+  kit::AddSprite(kit::Fill(x, "Icon", kM.closeIconInset), "close");
   Button* close = x->AddComponent<Button>();
   close->targetGraphic = xFace;
 
   // The notification: a pill under the top of the screen that slides in from the right.
-  Node* note = kit::Place(root, kNotificationName, {0.5f, 1}, {0, -250}, {860, 150});
-  Node* noteShadow = kit::Fill(note, "Shadow", -4);
-  noteShadow->anchoredPosition = {0, -10};
-  kit::AddImage(noteShadow, kit::colors::kShadow, 75);
-  kit::AddImage(kit::Fill(note, "Face"), kit::colors::kCard, 75);
-  Node* bell = kit::Place(note, "Icon", {0, 0.5f}, {86, 0}, {104, 104});
-  kit::AddImage(bell, kit::colors::kGold, 52);
-  kit::AddSprite(kit::Fill(bell, "Glyph", 18), "unlock");
-  Node* noteTextNode = kit::Fill(note, "Text");
-  noteTextNode->anchorMin = {0, 0};
-  noteTextNode->anchorMax = {1, 1};
-  noteTextNode->sizeDelta = {-210, -24};
-  noteTextNode->anchoredPosition = {70, 0};
-  Label* noteText = kit::AddLabel(noteTextNode, "", 42, kit::colors::kInk, kit::kBodyFont, TextAlign::Left);
+  Node* note = kit::Place(root, kNotificationName, kM.note);
+  kit::DropShadow(note, kM.noteShadowDrop, kit::colors::kShadow, kM.noteRadius, -kM.noteShadowSpread);
+  kit::AddImage(kit::Fill(note, "Face"), kit::colors::kCard, kM.noteRadius);
+  Node* bell = kit::Place(note, "Icon", kM.bell);
+  kit::AddImage(bell, kit::colors::kGold, kM.bell.size.y / 2);
+  kit::AddSprite(kit::Fill(bell, "Glyph", kM.bellInset), "unlock");
+  Label* noteText = kit::AddLabel(kit::Place(note, "Text", kM.noteText), "", kM.noteTextSize, kit::colors::kInk,
+                                  kit::kBodyFont, TextAlign::Left);
   noteText->bold = true;
-  noteText->autoSize = true;
-  noteText->fontSizeMin = 24;
+  kit::ShrinkToFit(noteText, kM.noteTextMin);
   kit::AddImage(note, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* noteClick = note->AddComponent<Button>();
+  root->AddComponent<NotificationPlace>()->note = note;
 
   auto* mm = root->AddComponent<MessageManager>();
   mm->panel = panel;
@@ -161,11 +178,12 @@ MessageManager* BuildMessageLayer(Node& parent) {
   mm->notificationPanel = note;
   mm->notificationContent = noteText;
   mm->notificationClick = noteClick;
-  mm->notificationXPos = AnimationCurve({{0, 1400, 0, 0}, {0.1f, 0, 0, 0}, {0.86f, 0, 0, 0}, {1, -1400, 0, 0}});
-  mm->notificationTime = 3.5f;
-  mm->contentMargin = 60;
-  mm->titleTop = 50;
-  mm->titleGap = 16;
+  mm->notificationXPos =
+      AnimationCurve({{0, kM.noteTravel, 0, 0}, {0.1f, 0, 0, 0}, {0.86f, 0, 0, 0}, {1, -kM.noteTravel, 0, 0}});
+  mm->notificationTime = kM.noteTime;
+  mm->contentMargin = kM.contentMargin;
+  mm->titleTop = kM.titleTop;
+  mm->titleGap = kM.titleGap;
   root->AddComponent<DialogButtons>()->Bind(buttons, apply0, apply1);
   return static_cast<MessageManager*>(parent.AddChild(std::move(layer))->GetComponent<MessageManager>());
 }

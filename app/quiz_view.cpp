@@ -26,7 +26,7 @@ namespace {
 
 namespace colors = kit::colors;
 
-// --- metrics: every number that places a part, per orientation
+// --- metrics: where each part sits, per orientation (centres on the card, the card's size)
 struct QuizMetrics {
   Vec2 card;
   Vec2 title, timer, exit, gems, keys;
@@ -39,22 +39,109 @@ struct QuizMetrics {
   Vec2 reveal, cont;
   Vec2 wheel;        // centre of the quiz wheel panel
   Vec2 reward;
+  float wheelScale;
 };
 
-const QuizMetrics kPortrait{
-    {1000, 1660}, {0, 740}, {0, 660}, {430, 745}, {-300, 560}, {300, 560}, {0, 450}, {0, 235}, {440, 124},
-    {0, -10},     {0, 230}, {0, -350}, 960,       {0, -690}, {0, -380}, {0, -120}, {0, -60}};
-const QuizMetrics kLandscape{
-    {1820, 1000}, {-470, 420}, {-470, 325}, {840, 425}, {280, 420}, {580, 420}, {-470, 220}, {-470, -20}, {400, 124},
-    {440, 200},   {-470, 0},  {440, -130}, 880,        {440, -400}, {440, -110}, {150, -5}, {240, -40}};
+constexpr QuizMetrics kPortrait{.card = {1000, 1660},
+                                .title = {0, 740},
+                                .timer = {0, 660},
+                                .exit = {430, 745},
+                                .gems = {-300, 560},
+                                .keys = {300, 560},
+                                .ticks = {0, 450},
+                                .assoc = {0, 235},
+                                .assocChip = {440, 124},
+                                .wordDown = {0, -10},
+                                .wordUp = {0, 230},
+                                .keys2 = {0, -350},
+                                .rowWidth = 960,
+                                .reveal = {0, -690},
+                                .cont = {0, -380},
+                                .wheel = {0, -120},
+                                .reward = {0, -60},
+                                .wheelScale = 1};
+constexpr QuizMetrics kLandscape{.card = {1820, 1000},
+                                 .title = {-470, 420},
+                                 .timer = {-470, 325},
+                                 .exit = {840, 425},
+                                 .gems = {280, 420},
+                                 .keys = {580, 420},
+                                 .ticks = {-470, 220},
+                                 .assoc = {-470, -20},
+                                 .assocChip = {400, 124},
+                                 .wordDown = {440, 200},
+                                 .wordUp = {-470, 0},
+                                 .keys2 = {440, -130},
+                                 .rowWidth = 880,
+                                 .reveal = {440, -400},
+                                 .cont = {440, -110},
+                                 .wheel = {150, -5},
+                                 .reward = {240, -40},
+                                 .wheelScale = 0.68f};
 
-// The quiz keyboard always holds keyboardSize keys (16), which is two rows of eight.
-constexpr float kKeyboardHeight = 2 * 75 + 10 + 36;
-constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);
+// The numbers that stay the same in both shapes.
+struct QuizLooks {
+  float radius = kit::kTheme.radius.card;
+  float headerHeight = 140;
+  Vec2 titleBox{700, 110};
+  float titleSize = 76;
+  Vec2 timerRow{560, 60};
+  kit::Box timerCaption = kit::At({0.5f, 0.5f}, {-90, 0}, {340, 60});
+  kit::Box timerValue = kit::At({0.5f, 0.5f}, {150, 0}, {200, 60});
+  float timerCaptionSize = 36, timerSize = kit::kTheme.type.label;
+  float exitSize = 100;
+  // Ticks: five in a row, and their smaller copy on the menu's quiz button.
+  Vec2 ticks{480, 90};
+  float tickSize = 62, tickStep = 100;
+  kit::Box menuTicks = kit::At({0.5f, 0}, {0, 26}, {260, 30});
+  float menuTickSize = 26, menuTickStep = 50;
+  Vec2 assoc{920, 280};
+  float assocGap = 12, assocRowY = 70, assocDrop = kit::kTheme.shadow.chipDrop, assocRadius = kit::kTheme.radius.chip;
+  float assocInset = 14, assocText = 54, assocTextMin = 26;
+  // The word row and the keyboard (always 16 keys: two rows of eight).
+  float letterHeight = 75, letterGap = 10, wordRowHeight = 90, wordUpScale = 1.15f;
+  float wordMaxLetter = 100, keyMaxLetter = 96, keysInset = 12, keyboardRadius = 36;
+  float keyboardHeight = 2 * 75 + 10 + 36;
+  // Reveal and continue.
+  Vec2 reveal{500, 124};
+  float revealText = kit::kTheme.type.body;
+  Vec2 revealCaptionShift{30, 0}, revealCaptionShrink{-150, -20};
+  kit::Box revealIcon = kit::At({0, 0.5f}, {62, 2}, {92, 92});
+  kit::Box revealCount = kit::At({1, 1}, {-18, -10}, {84, 60});
+  float revealCountText = kit::kTheme.type.small;
+  Vec2 cont{600, 150};
+  float contText = 60;
+  // The day's reward.
+  Vec2 reward{900, 800};
+  Vec2 headingAt{0, 290}, heading{860, 110};
+  float headingSize = 68;
+  kit::Box glow = kit::At({0.5f, 0.5f}, {0, -20}, {480, 480});
+  kit::Box rewardText = kit::At({0.5f, 0.5f}, {0, -20}, {800, 380});
+  float rewardSize = 92, rewardMin = 40;
+  Vec2 noteAt{0, -330}, note{820, 80};
+  float noteSize = kit::kTheme.type.label;
+  float wheelRadius = 400;
+};
+constexpr QuizLooks kL{};
+
+// The gift box and its free spin.
+struct GiftMetrics {
+  kit::Box portrait = kit::At({1, 0.5f}, {-150, 320}, {210, 250});    // beside the mascot
+  kit::Box landscape = kit::At({0.5f, 0.5f}, {-120, -130}, {210, 250});  // between the mascot and the buttons
+  Vec2 card{1000, 1700};
+  kit::Box header = kit::At({0.5f, 1}, {0, -70}, {1000, 140});
+  kit::Box title = kit::At({0.5f, 0.5f}, {0, 780}, {900, 120});
+  float titleSize = kit::kTheme.type.title;
+  Vec2 gems{0, 630};
+  float landscapeScale = 0.58f;
+};
+constexpr GiftMetrics kG{};
+
+constexpr Color kSlot = colors::kSlot;
 constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
-constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);
+constexpr Color kKeyUsed = colors::kKeyUsed;
 constexpr Color kChip = Color::RGB(0xF1, 0xEE, 0xFF);
-constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);
+constexpr Color kTickEmpty = colors::kTickEmpty;
 // The wheel's sectors, around the turn.
 constexpr Color kSectors[] = {Color::RGB(0xFF, 0x9F, 0x43), Color::RGB(0x6C, 0x4C, 0xF0), Color::RGB(0x2F, 0xB3, 0x6A),
                               Color::RGB(0xF0, 0x5A, 0x7E), Color::RGB(0xFF, 0xC9, 0x3C), Color::RGB(0x3D, 0x9B, 0xF5),
@@ -104,8 +191,8 @@ LetterLayoutGroup* Row(Node* parent, const std::string& name, LetterLayoutAlingn
   Node* n = kit::Fill(parent, name);
   auto* g = n->AddComponent<LetterLayoutGroup>();
   g->alingn = align;
-  g->childHeight = 75;
-  g->lineSpacing = 10;
+  g->childHeight = kL.letterHeight;
+  g->lineSpacing = kL.letterGap;
   g->maxChildWidth = maxChild;
   return g;
 }
@@ -166,7 +253,7 @@ class FitBody : public Component {
   void LateUpdate() override {
     Engine* e = Engine::Get();
     if (!body || !e) return;
-    body->scale = e->portrait() ? 1.f : 0.58f;
+    body->scale = e->portrait() ? 1.f : kG.landscapeScale;
   }
 };
 
@@ -178,9 +265,7 @@ class GiftPlace : public Component {
   void LateUpdate() override {
     Engine* e = Engine::Get();
     if (!gift || !e) return;
-    const bool portrait = e->portrait();
-    gift->anchorMin = gift->anchorMax = portrait ? Vec2{1, 0.5f} : Vec2{0.5f, 0.5f};
-    gift->anchoredPosition = portrait ? Vec2{-150, 320} : Vec2{-120, -130};
+    kit::Apply(gift, e->portrait() ? kG.portrait : kG.landscape);
   }
 };
 
@@ -201,9 +286,10 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
 
   // Rim, shadow and the turning face.
   Node* shadow = kit::Place(body, "WheelShadow", {0.5f, 0.5f}, {0, wheelY - 16}, {2 * radius + 40, 2 * radius + 40});
-  kit::AddImage(shadow, Color(0.05f, 0.02f, 0.18f, 0.25f), radius + 20);
+  kit::AddImage(shadow, colors::kWheelShadow, radius + 20);
   Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {2 * radius + 44, 2 * radius + 44});
   kit::AddImage(rim, colors::kGold, radius + 22);
+  rim->AddComponent<CachedLayer>();  // all up to the turning face is copied while it spins
   Node* wheel = kit::Place(body, "Wheel", {0.5f, 0.5f}, {0, wheelY}, {2 * radius, 2 * radius});
   auto* mesh = wheel->AddComponent<MeshView>();
   const int slots = quiz::kWheelSlots;
@@ -227,6 +313,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(hub, Color(1, 1, 1), 70);
   kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
   sp->spinner = wheel;
+  wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
   Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});
@@ -257,7 +344,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   for (int i = 0; i < 4; ++i) {
     Node* chip = kit::Place(row, std::string("WheelBooster: ") + kinds[i].first, {0.5f, 0.5f},
                             {-240.f + 160.f * i, 0}, {140, 110});
-    kit::AddImage(chip, Color(0.16f, 0.14f, 0.36f, 0.1f), 30);
+    kit::AddImage(chip, colors::kBoosterWell, 30);
     kit::AddSprite(kit::Place(chip, "Icon", {0.5f, 0.5f}, {-22, 4}, {80, 80}), kinds[i].first);
     Label* count = kit::AddLabel(kit::Place(chip, "Value", {0.5f, 0.5f}, {38, -24}, {70, 50}), "0", 38,
                                  colors::kInk, kit::kDisplayFont);
@@ -279,18 +366,16 @@ QuizManager* BuildQuizPanel(Node& root) {
   panelControl->node()->scale = 0;
 
   Node* around = kit::Fill(panel, "QuizAround");
-  Image* shade = kit::AddImage(around, Color(0.03f, 0.01f, 0.12f, 0.62f));
+  around->AddComponent<CachedLayer>();  // what the quiz covers stands still under it
+  Image* shade = kit::AddImage(around, colors::kShadeDeep);
   shade->raycastTarget = true;
   Button* exit2 = around->AddComponent<Button>();
   exit2->pressScale = 1;
 
-  Node* card = kit::Card(panel, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, 48);
+  Node* card = kit::Card(panel, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, kL.radius);
   kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;  // taps on the card stay on it
-  Node* ribbon = kit::Place(card, "Header", {0.5f, 1}, {0, -70}, {kPortrait.card.x, 140});
-  ribbon->anchorMin = {0, 1};
-  ribbon->anchorMax = {1, 1};
-  ribbon->sizeDelta = {0, 140};
-  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), 48);
+  Node* ribbon = kit::Place(card, "Header", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -kL.headerHeight / 2}, {0, kL.headerHeight}});
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), kL.radius);
 
   auto* qm = controllers->AddComponent<QuizManager>();
   qm->panelControl = panelControl;
@@ -298,20 +383,21 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->filledColor = colors::kGold;
   qm->emptyBGColor = Color(0.18f, 0.1f, 0.02f, 0.22f);
   qm->filledBGColor = Color(1, 1, 1, 1);
-  Label* title = Text(card, "QuizTitle", kPortrait.title, {700, 110}, "<material=\"CC H3\">Daily Quiz</material>", 76,
-                      Color(1, 1, 1), kit::kDisplayFont);
-  Node* timerRow = kit::Place(card, "QuizTimerRow", {0.5f, 0.5f}, kPortrait.timer, {560, 60});
-  kit::AddLabel(kit::Place(timerRow, "Caption", {0.5f, 0.5f}, {-90, 0}, {340, 60}), "New quiz in", 36, colors::kMuted);
-  qm->timer = kit::AddLabel(kit::Place(timerRow, quiz::kTimer, {0.5f, 0.5f}, {150, 0}, {200, 60}), "", 40,
-                            colors::kAccentDeep, kit::kDisplayFont);
-  Button* exit1 = MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, 100, Color(1, 1, 1, 0.2f), "close");
+  Label* title = Text(card, "QuizTitle", kPortrait.title, kL.titleBox, "<material=\"CC H3\">Daily Quiz</material>",
+                      kL.titleSize, Color(1, 1, 1), kit::kDisplayFont);
+  Node* timerRow = kit::Place(card, "QuizTimerRow", {0.5f, 0.5f}, kPortrait.timer, kL.timerRow);
+  kit::AddLabel(kit::Place(timerRow, "Caption", kL.timerCaption), "New quiz in", kL.timerCaptionSize, colors::kMuted);
+  qm->timer = kit::AddLabel(kit::Place(timerRow, quiz::kTimer, kL.timerValue), "", kL.timerSize, colors::kAccentDeep,
+                            kit::kDisplayFont);
+  Button* exit1 =
+      MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, kL.exitSize, Color(1, 1, 1, 0.2f), "close");
 
   // Counters of the panel: gems and keys, where the wheel's bursts land.
   Node* gemChip = nullptr;
   Node* keyChip = nullptr;
   Label* gems = MakeCounterChip(card, "QuizGems", {0.5f, 0.5f}, kPortrait.gems, "gems", &gemChip);
   Label* keys = MakeCounterChip(card, "QuizKeys", {0.5f, 0.5f}, kPortrait.keys, "keys1", &keyChip);
-  for (Node* chip : {gemChip, keyChip}) chip->GetComponent<Image>()->color = Color(0.16f, 0.14f, 0.36f, 0.12f);
+  for (Node* chip : {gemChip, keyChip}) chip->GetComponent<Image>()->color = colors::kChipOnWhite;
   gems->color = keys->color = colors::kInk;
   qm->gemsCount = gems;
   qm->keyCount = keys;
@@ -319,9 +405,10 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->keysTR = keyChip;
 
   // Five ticks, one per puzzle of the day.
-  Node* ticks = kit::Place(card, "QuizTicks", {0.5f, 0.5f}, kPortrait.ticks, {480, 90});
+  Node* ticks = kit::Place(card, "QuizTicks", {0.5f, 0.5f}, kPortrait.ticks, kL.ticks);
   for (int i = 0; i < QuizManager::ticksInQuiz; ++i)
-    qm->progressTics.push_back(Tick(ticks, "QuizTick: " + std::to_string(i), {-200.f + 100.f * i, 0}, 62));
+    qm->progressTics.push_back(
+        Tick(ticks, "QuizTick: " + std::to_string(i), {-2 * kL.tickStep + kL.tickStep * i, 0}, kL.tickSize));
   qm->prog = ticks->AddComponent<UAnimObject>(std::vector<UAnimState>{
       UAnimState::Make("down_port").Enabled(true).Scale(1), UAnimState::Make("down_hort").Enabled(true).Scale(1),
       UAnimState::Make("up").Enabled(true).Scale(1)});
@@ -330,30 +417,33 @@ QuizManager* BuildQuizPanel(Node& root) {
   Node* quizPart = kit::Fill(card, "QuizBody");
   qm->quiz = quizPart->AddComponent<UAnimObject>(std::vector<UAnimState>{Shown("enabled"), Hidden()});
 
-  Node* assoc = kit::Place(quizPart, "QuizAssociations", {0.5f, 0.5f}, kPortrait.assoc, {920, 280});
+  Node* assoc = kit::Place(quizPart, "QuizAssociations", {0.5f, 0.5f}, kPortrait.assoc, kL.assoc);
   qm->associ = Simple(assoc);
   for (int i = 0; i < 4; ++i) {
-    const Vec2 at{(i % 2 ? 1.f : -1.f) * (kPortrait.assocChip.x / 2 + 12), i < 2 ? 70.f : -70.f};
+    const Vec2 at{(i % 2 ? 1.f : -1.f) * (kPortrait.assocChip.x / 2 + kL.assocGap), i < 2 ? kL.assocRowY : -kL.assocRowY};
     Node* chip = kit::Place(assoc, quiz::kAssociation + std::to_string(i), {0.5f, 0.5f}, at, kPortrait.assocChip);
-    kit::DropShadow(chip, 8, Color(0.1f, 0.05f, 0.3f, 0.18f), 34);
-    kit::AddImage(kit::Fill(chip, "Face"), kChip, 34);
-    Label* l = kit::AddLabel(kit::Fill(chip, "Text", 14), "", 54, colors::kInk, kit::kDisplayFont);
-    kit::ShrinkToFit(l, 26, true);
+    kit::DropShadow(chip, kL.assocDrop, colors::kChipShadow, kL.assocRadius);
+    kit::AddImage(kit::Fill(chip, "Face"), kChip, kL.assocRadius);
+    Label* l = kit::AddLabel(kit::Fill(chip, "Text", kL.assocInset), "", kL.assocText, colors::kInk, kit::kDisplayFont);
+    kit::ShrinkToFit(l, kL.assocTextMin, true);
     qm->associations.push_back(l);
   }
 
-  Node* word = kit::Place(quizPart, "QuizWord", {0.5f, 0.5f}, kPortrait.wordDown, {kPortrait.rowWidth, 90});
+  Node* word = kit::Place(quizPart, "QuizWord", {0.5f, 0.5f}, kPortrait.wordDown, {kPortrait.rowWidth, kL.wordRowHeight});
   qm->word = Part(word, {UAnimState::Make("down_port").Enabled(true).Scale(1).Pos(kPortrait.wordDown),
                          UAnimState::Make("down_hort").Enabled(true).Scale(1).Pos(kLandscape.wordDown),
-                         UAnimState::Make("up_port").Enabled(true).Scale(1.15f).Pos(kPortrait.wordUp),
-                         UAnimState::Make("up_hort").Enabled(true).Scale(1.15f).Pos(kLandscape.wordUp), Hidden()});
-  Node* keysNode = kit::Place(quizPart, "QuizKeyboard", {0.5f, 0.5f}, kPortrait.keys2, {kPortrait.rowWidth, kKeyboardHeight});
-  kit::AddImage(keysNode, Color(0.16f, 0.14f, 0.36f, 0.07f), 36);
+                         UAnimState::Make("up_port").Enabled(true).Scale(kL.wordUpScale).Pos(kPortrait.wordUp),
+                         UAnimState::Make("up_hort").Enabled(true).Scale(kL.wordUpScale).Pos(kLandscape.wordUp),
+                         Hidden()});
+  Node* keysNode =
+      kit::Place(quizPart, "QuizKeyboard", {0.5f, 0.5f}, kPortrait.keys2, {kPortrait.rowWidth, kL.keyboardHeight});
+  kit::AddImage(keysNode, colors::kKeyboardWell, kL.keyboardRadius);
   qm->keyboard = Oriented(keysNode);
 
   auto* kb = controllers->CreateChild("QuizLetters")->AddComponent<WordKeyboard>();
-  kb->wordGroup = Row(word, "WordGroup", LetterLayoutAlingn::Top, 100);
-  kb->keyboardGroup = Row(kit::Fill(keysNode, "Keys", 12), "KeyboardGroup", LetterLayoutAlingn::Top, 96);
+  kb->wordGroup = Row(word, "WordGroup", LetterLayoutAlingn::Top, kL.wordMaxLetter);
+  kb->keyboardGroup =
+      Row(kit::Fill(keysNode, "Keys", kL.keysInset), "KeyboardGroup", LetterLayoutAlingn::Top, kL.keyMaxLetter);
   kb->keyboardGroup->forceSplit = true;
   kb->wrongLetters = AnimationCurve(
       {{0, 0, 0, 0}, {0.12f, 16, 0, 0}, {0.3f, -13, 0, 0}, {0.5f, 9, 0, 0}, {0.7f, -5, 0, 0}, {1, 0, 0, 0}});
@@ -361,14 +451,15 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->wordKeyboard = kb;
 
   Label* revealCaption = nullptr;
-  Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, {500, 124},
-                                  Color::RGB(76, 132, 255), "Reveal a letter", 44, &revealCaption);
-  revealCaption->node()->anchoredPosition = {30, 0};
-  revealCaption->node()->sizeDelta = {-150, -20};
-  kit::AddSprite(kit::Place(reveal->node(), "Icon", {0, 0.5f}, {62, 2}, {92, 92}), "r1");
-  Node* pill = kit::Place(reveal->node(), "Count", {1, 1}, {-18, -10}, {84, 60});
-  kit::AddImage(pill, colors::kAccentDeep, 30);
-  Label* revealCount = kit::AddLabel(kit::Fill(pill, "Value", 4), "0", 38, Color(1, 1, 1), kit::kDisplayFont);
+  Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, kL.reveal,
+                                  Color::RGB(76, 132, 255), "Reveal a letter", kL.revealText, &revealCaption);
+  revealCaption->node()->anchoredPosition = kL.revealCaptionShift;
+  revealCaption->node()->sizeDelta = kL.revealCaptionShrink;
+  kit::AddSprite(kit::Place(reveal->node(), "Icon", kL.revealIcon), "r1");
+  Node* pill = kit::Place(reveal->node(), "Count", kL.revealCount);
+  kit::AddImage(pill, colors::kAccentDeep, kL.revealCount.size.y / 2);
+  Label* revealCount =
+      kit::AddLabel(kit::Fill(pill, "Value", 4), "0", kL.revealCountText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(revealCount, 20, true);
   qm->solveOne = Oriented(reveal->node());
   qm->revealBtn = reveal;
@@ -376,27 +467,27 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->revealOneTR = reveal->node();
 
   Label* contText = nullptr;
-  Button* cont = MakeTextButton(quizPart, quiz::kContinue, {0.5f, 0.5f}, kPortrait.cont, {600, 150}, colors::kAccent,
-                                "Next Puzzle", 60, &contText);
+  Button* cont = MakeTextButton(quizPart, quiz::kContinue, {0.5f, 0.5f}, kPortrait.cont, kL.cont, colors::kAccent,
+                                "Next Puzzle", kL.contText, &contText);
   qm->cont = Simple(cont->node());
   qm->continueBtn = cont;
   qm->continueTxt = contText;
 
   // The day's wheel and what it paid.
-  Spinner* wheel = BuildWheel(card, quiz::kSpinner, true, 400);
+  Spinner* wheel = BuildWheel(card, quiz::kSpinner, true, kL.wheelRadius);
   wheel->gemsTR = gemChip;
   wheel->keys = keyChip;
   qm->spinner = wheel->panel;
 
-  Node* reward = kit::Place(card, quiz::kReward, {0.5f, 0.5f}, kPortrait.reward, {900, 800});
+  Node* reward = kit::Place(card, quiz::kReward, {0.5f, 0.5f}, kPortrait.reward, kL.reward);
   qm->reward = Simple(reward);
-  Text(reward, "Heading", {0, 290}, {860, 110}, "<material=\"CC H3\">Daily quiz complete!</material>", 68,
-       colors::kViolet, kit::kDisplayFont);
-  kit::AddImage(kit::Place(reward, "Glow", {0.5f, 0.5f}, {0, -20}, {480, 480}), Color(1, 0.79f, 0.24f, 0.2f), 240);
-  qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", {0.5f, 0.5f}, {0, -20}, {800, 380}), "", 92,
-                                 colors::kInk, kit::kDisplayFont);
-  kit::ShrinkToFit(qm->rewardText, 40);
-  Text(reward, "Note", {0, -330}, {820, 80}, "Five new puzzles every day", 40, colors::kMuted);
+  Text(reward, "Heading", kL.headingAt, kL.heading, "<material=\"CC H3\">Daily quiz complete!</material>",
+       kL.headingSize, colors::kViolet, kit::kDisplayFont);
+  kit::AddImage(kit::Place(reward, "Glow", kL.glow), Color(1, 0.79f, 0.24f, 0.2f), kL.glow.size.x / 2);
+  qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", kL.rewardText), "", kL.rewardSize, colors::kInk,
+                                 kit::kDisplayFont);
+  kit::ShrinkToFit(qm->rewardText, kL.rewardMin);
+  Text(reward, "Note", kL.noteAt, kL.note, "Five new puzzles every day", kL.noteSize, colors::kMuted);
 
   qm->exitBtn1 = exit1;
   qm->exitBtn2 = exit2;
@@ -430,14 +521,14 @@ QuizManager* BuildQuizPanel(Node& root) {
     Move(ticks, m.ticks);
     Move(assoc, m.assoc);
     Move(keysNode, m.keys2);
-    keysNode->sizeDelta = {m.rowWidth, kKeyboardHeight};
+    keysNode->sizeDelta = {m.rowWidth, kL.keyboardHeight};
     Move(reveal->node(), m.reveal);
     Move(cont->node(), m.cont);
     Move(reward, m.reward);
     if (Node* w = card->Find(quiz::kSpinner))
       if (Node* body = w->Find("WheelBody")) {
         body->anchoredPosition = m.wheel;
-        body->scale = portrait ? 1.f : 0.68f;
+        body->scale = m.wheelScale;
       }
   };
   return qm;
@@ -445,14 +536,14 @@ QuizManager* BuildQuizPanel(Node& root) {
 
 // --- the gift and its free spin
 
-GiftBox* BuildGiftBox(Node& root) {
+GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
   const DailyDefaults& d = QuizContent::Defaults();
   Node* controllers = root.CreateChild("GiftControllers");
   auto* gift = controllers->AddComponent<GiftBox>();
   gift->advertShowDelays = d.advertShowDelays;
   gift->delayOffsetRange = d.delayOffsetRange;
 
-  Node* box = kit::Place(&root, quiz::kGiftBox, {1, 0.5f}, {-150, 320}, {210, 250});
+  Node* box = kit::Place(boxParent ? boxParent : &root, quiz::kGiftBox, kG.portrait);
   controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
                                 AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
@@ -467,7 +558,7 @@ GiftBox* BuildGiftBox(Node& root) {
   kit::AddImage(kit::Place(box, "BowL", {0.5f, 0.5f}, {-30, 116}, {56, 40}), colors::kGold, 20);
   kit::AddImage(kit::Place(box, "BowR", {0.5f, 0.5f}, {30, 116}, {56, 40}), colors::kGold, 20);
   Node* bar = kit::Place(box, "FillBar", {0.5f, 0.5f}, {0, -88}, {170, 26});
-  kit::AddImage(bar, Color(0.05f, 0.02f, 0.18f, 0.45f), 13);
+  kit::AddImage(bar, colors::kBarTrack, 13);
   Image* fill = kit::AddImage(kit::Fill(bar, "Fill", 4), colors::kGold, 9);
   fill->fillMethod = FillMethod::Horizontal;
   gift->fill = fill;
@@ -477,24 +568,23 @@ GiftBox* BuildGiftBox(Node& root) {
 
   // The free spin: the wheel over a dimmed menu, closing itself after paying.
   Node* overlay = kit::Fill(&root, "FreeSpinOverlay");
-  Spinner* wheel = BuildWheel(overlay, quiz::kFreeSpinner, false, 400);
-  Node* shade = wheel->node()->CreateChild("Shade");
-  shade->Stretch();
+  Spinner* wheel = BuildWheel(overlay, quiz::kFreeSpinner, false, kL.wheelRadius);
+  Node* shade = kit::Fill(wheel->node(), "Shade");
   shade->SetAsFirstSibling();
-  kit::AddImage(shade, Color(0.03f, 0.01f, 0.12f, 0.62f))->raycastTarget = true;
+  kit::AddImage(shade, colors::kShadeDeep)->raycastTarget = true;
   Node* body = wheel->node()->Find("WheelBody");
   // A card like the quiz's under the wheel, with a ribbon title and the gem counter.
-  Node* card = kit::Card(body, "FreeSpinCard", {0.5f, 0.5f}, {0, 0}, {1000, 1700}, colors::kCard, 48);
+  Node* card = kit::Card(body, "FreeSpinCard", {0.5f, 0.5f}, {0, 0}, kG.card, colors::kCard, kL.radius);
   for (const char* n : {"FreeSpinCard", "FreeSpinCardShadowNear", "FreeSpinCardShadow"})
     if (Node* part = body->Find(n)) part->SetAsFirstSibling();
   kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;
-  Node* ribbon = kit::Place(card, "Header", {0.5f, 1}, {0, -70}, {1000, 140});
-  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), 48);
-  Node* title = kit::Place(body, "Title", {0.5f, 0.5f}, {0, 780}, {900, 120});
-  kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", 80, Color(1, 1, 1), kit::kDisplayFont);
+  Node* ribbon = kit::Place(card, "Header", kG.header);
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), kL.radius);
+  Node* title = kit::Place(body, "Title", kG.title);
+  kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", kG.titleSize, Color(1, 1, 1), kit::kDisplayFont);
   Node* gemChip = nullptr;
-  wheel->gems = MakeCounterChip(body, "FreeSpinGems", {0.5f, 0.5f}, {0, 630}, "gems", &gemChip);
-  gemChip->GetComponent<Image>()->color = Color(0.16f, 0.14f, 0.36f, 0.12f);
+  wheel->gems = MakeCounterChip(body, "FreeSpinGems", {0.5f, 0.5f}, kG.gems, "gems", &gemChip);
+  gemChip->GetComponent<Image>()->color = colors::kChipOnWhite;
   wheel->gems->color = colors::kInk;
   overlay->AddComponent<FitBody>()->body = body;
   wheel->gemsTR = gemChip;
@@ -513,9 +603,10 @@ GiftBox* BuildGiftBox(Node& root) {
 void DecorateQuizButton(Node* button, QuizManager* qm) {
   if (!button) return;
   const Vec2 size = button->size();
-  Node* ticks = kit::Place(button, "QuizMenuTicks", {0.5f, 0}, {0, 26}, {260, 30});
+  Node* ticks = kit::Place(button, "QuizMenuTicks", kL.menuTicks);
   for (int i = 0; i < QuizManager::ticksInQuiz; ++i) {
-    Image* t = Tick(ticks, "QuizMenuTick: " + std::to_string(i), {-100.f + 50.f * i, 0}, 26);
+    Image* t = Tick(ticks, "QuizMenuTick: " + std::to_string(i), {-2 * kL.menuTickStep + kL.menuTickStep * i, 0},
+                    kL.menuTickSize);
     if (qm) qm->progressTics_menu.push_back(t);
   }
   Node* badge = kit::Place(button, quiz::kBadge, {1, 1}, {-16, -12}, {64, 64});

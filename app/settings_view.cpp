@@ -20,6 +20,37 @@ const char* const kHowToPlayText =
 
 namespace {
 
+// The settings panel's numbers, in one place.
+struct SettingsMetrics {
+  Vec2 card{860, 960};       // with the developer switch
+  Vec2 cardNoDebug{860, 760};
+  kit::Box title = kit::TopStrip(50, 90);
+  float titleSize = kit::kTheme.type.heading;
+  // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
+  float rowHeight = 120;
+  float rowRadius = 36;
+  float rowTops[3] = {180, 320, 460};  // music, effects, developer tools
+  kit::Box caption = kit::Span({0, 0}, {1, 1}, {30, 0}, {-230, 0});
+  float captionSize = kit::kTheme.type.body;
+  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, 96});
+  float trackRadius = 48;
+  float knobSize = 80;
+  float knobTravel = 46;
+  float knobFollow = 0.35f;  // the part of the way the knob moves each frame
+  float stateSize = kit::kTheme.type.tiny;
+  // The buttons along the bottom and the close cross.
+  kit::Box info = kit::At({0.5f, 0}, {0, 240}, {560, 120});
+  float infoTextSize = kit::kTheme.type.button;
+  kit::Box done = kit::At({0.5f, 0}, {0, 100}, {400, 120});
+  float doneTextSize = 48;
+  Vec2 closeOffset{-40, -40};
+  float closeSize = 104;
+  Color trackOn = Color::RGB(0x4C, 0xC9, 0x8F);
+  Color trackOff = Color::RGB(0xC9, 0xC4, 0xE0);
+  Color row = Color::RGB(0xF1, 0xEE, 0xFF);
+};
+constexpr SettingsMetrics kM{};
+
 // A sound switch drawn the way players read it: the knob right and green while the sound
 // plays; the toggle underneath is on when the sound is muted.
 class MuteSwitchLook : public Component {
@@ -32,29 +63,25 @@ class MuteSwitchLook : public Component {
   void LateUpdate() override {
     if (!toggle || !knob || !track) return;
     const bool playing = onMeansMuted ? !toggle->isOn : toggle->isOn;
-    const float target = playing ? 46.f : -46.f;
-    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * 0.35f;
-    track->color = playing ? Color::RGB(0x4C, 0xC9, 0x8F) : Color::RGB(0xC9, 0xC4, 0xE0);
+    const float target = playing ? kM.knobTravel : -kM.knobTravel;
+    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * kM.knobFollow;
+    track->color = playing ? kM.trackOn : kM.trackOff;
     if (state) state->SetText(playing ? "On" : "Off");
   }
 };
 
 Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& caption, float y) {
-  Node* row = card->CreateChild(name + " Row");
-  kit::TopRow(row, y, 120);
-  kit::AddImage(row, Color::RGB(0xF1, 0xEE, 0xFF), 36);
-  Node* text = row->CreateChild("Caption");
-  text->anchorMin = {0, 0};
-  text->anchorMax = {1, 1};
-  text->sizeDelta = {-260, 0};
-  text->anchoredPosition = {-100, 0};
-  kit::AddLabel(text, caption, 44, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
-  Node* sw = kit::Place(row, name, {1, 0.5f}, {-110, 0}, {190, 96});
-  Image* track = kit::AddImage(sw, Color::RGB(0x4C, 0xC9, 0x8F), 48);
+  Node* row = kit::Place(card, name + " Row", kit::TopStrip(y, kM.rowHeight));
+  kit::AddImage(row, kM.row, kM.rowRadius);
+  kit::AddLabel(kit::Place(row, "Caption", kM.caption), caption, kM.captionSize, kit::colors::kInk, kit::kDisplayFont,
+                TextAlign::Left);
+  Node* sw = kit::Place(row, name, kM.toggle);
+  Image* track = kit::AddImage(sw, kM.trackOn, kM.trackRadius);
   track->raycastTarget = true;
-  Node* knob = kit::Place(sw, "Knob", {0.5f, 0.5f}, {46, 0}, {80, 80});
-  kit::AddImage(knob, Color(1, 1, 1), 40);
-  Label* state = kit::AddLabel(kit::Place(knob, "State", {0.5f, 0.5f}, {0, 0}, {80, 80}), "On", 26, kit::colors::kInk,
+  const Vec2 knobSize{kM.knobSize, kM.knobSize};
+  Node* knob = kit::Place(sw, "Knob", {0.5f, 0.5f}, {kM.knobTravel, 0}, knobSize);
+  kit::AddImage(knob, Color(1, 1, 1), kM.knobSize / 2);
+  Label* state = kit::AddLabel(kit::Place(knob, "State", kit::Inset()), "On", kM.stateSize, kit::colors::kInk,
                                kit::kBodyFont);
   state->bold = true;
   Toggle* toggle = sw->AddComponent<Toggle>();
@@ -95,24 +122,22 @@ Settings* BuildSettingsPanel(Node& parent) {
 
   // Taller with the developer switch, so the buttons below stay clear of it.
   constexpr bool kShowDebug = true;
-  Node* card = kit::DialogCard(root, {860, kShowDebug ? 960.f : 760.f});
+  Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve({{0, 0, 0, 2.4f}, {0.7f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));
 
-  Node* title = card->CreateChild("Title");
-  kit::TopRow(title, 50, 90);
-  kit::AddLabel(title, "Settings", 72, kit::colors::kInk, kit::kDisplayFont);
-  Toggle* music = MuteSwitch(card, menu::kToggleMusic, "Music", 180);
-  Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", 320);
-  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", 460);
+  kit::AddLabel(kit::Place(card, "Title", kM.title), "Settings", kM.titleSize, kit::colors::kInk, kit::kDisplayFont);
+  Toggle* music = MuteSwitch(card, menu::kToggleMusic, "Music", kM.rowTops[0]);
+  Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
+  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
   Node* debugRow = debug->node()->parent();
   debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
-  Button* info = MakeTextButton(card, menu::kInfoButton, {0.5f, 0}, {0, 240}, {560, 120}, kit::colors::kViolet,
-                                "How to Play", 46);
-  Button* done = MakeTextButton(card, menu::kSettingsClose, {0.5f, 0}, {0, 100}, {400, 120}, kit::colors::kAccent,
-                                "Done", 48);
-  Button* x = MakeIconButton(card, "SettingsX", {1, 1}, {-40, -40}, 104, kit::colors::kViolet, "close");
+  Button* info = MakeTextButton(card, menu::kInfoButton, kM.info.anchorMin, kM.info.offset, kM.info.size,
+                                kit::colors::kViolet, "How to Play", kM.infoTextSize);
+  Button* done = MakeTextButton(card, menu::kSettingsClose, kM.done.anchorMin, kM.done.offset, kM.done.size,
+                                kit::colors::kAccent, "Done", kM.doneTextSize);
+  Button* x = MakeIconButton(card, "SettingsX", {1, 1}, kM.closeOffset, kM.closeSize, kit::colors::kViolet, "close");
 
   auto* panel = root->AddComponent<PopPanel>();
   panel->card = pop;

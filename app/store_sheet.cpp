@@ -12,12 +12,34 @@
 namespace mw {
 namespace {
 
+// The payment sheet's numbers: it rises from the bottom edge, as wide as the screen up to a
+// portrait screen's width.
 struct SheetMetrics {
   float height = 700;
   float maxWidth = 1080;
   float slideTime = 0.28f;
+  float radius = kit::kTheme.radius.card;
+  kit::Box foot = kit::At({0.5f, 0}, {0, 24}, {maxWidth, 48});  // squares the bottom corners
+  kit::Box handle = kit::At({0.5f, 1}, {0, -28}, {120, 12});
+  float handleRadius = 6;
+  kit::Box app = kit::At({0, 1}, {120, -110}, {110, 110});
+  float appRadius = 26, logoInset = 14;
+  kit::Box appText = kit::At({0, 1}, {500, -92}, {560, 60});
+  float appTextSize = kit::kTheme.type.body;
+  kit::Box kind = kit::At({0, 1}, {500, -146}, {560, 50});
+  float kindSize = 36;
+  kit::Box rule = kit::At({0.5f, 1}, {0, -200}, {960, 3});
+  kit::Box title = kit::At({0.5f, 1}, {0, -262}, {920, 80});
+  float titleSize = 50, titleMin = 24;
+  kit::Box price = kit::At({0.5f, 1}, {0, -350}, {920, 90});
+  float priceSize = kit::kTheme.type.heading;
+  // The two buttons: centred, this far up from the bottom.
+  Vec2 button{760, 120};
+  float buyY = 220, cancelY = 80;
+  float buttonRadius = kit::kTheme.radius.dialog, buttonText = 50, buttonInset = 8;
+  Color dim = Color(0, 0, 0, 0.45f);
 };
-const SheetMetrics kS;
+constexpr SheetMetrics kS{};
 
 const Color kSheetInk = Color::RGB(0x1C, 0x1B, 0x22);
 const Color kSheetMuted = Color::RGB(0x7A, 0x78, 0x86);
@@ -60,9 +82,9 @@ class SheetAnswer : public Component {
 
 Button* SheetButton(Node* parent, const char* name, float y, Color face, Color ink, const std::string& text,
                     bool filled) {
-  Node* b = kit::Place(parent, name, {0.5f, 0}, {0, y}, {760, 120});
-  Image* f = kit::AddImage(kit::Fill(b, "Face"), filled ? face : Color(1, 1, 1, 0), 60);
-  kit::AddLabel(kit::Fill(b, "Label", 8), text, 50, ink, kit::kBodyFont)->bold = true;
+  Node* b = kit::Place(parent, name, {0.5f, 0}, {0, y}, kS.button);
+  Image* f = kit::AddImage(kit::Fill(b, "Face"), filled ? face : Color(1, 1, 1, 0), kS.buttonRadius);
+  kit::AddLabel(kit::Fill(b, "Label", kS.buttonInset), text, kS.buttonText, ink, kit::kBodyFont)->bold = true;
   kit::AddImage(b, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* button = b->AddComponent<Button>();
   button->targetGraphic = f;
@@ -81,36 +103,33 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   auto made = std::make_unique<Node>(sheet::kSheet);
   Node* layer = made.get();
   layer->Stretch();
-  kit::AddImage(kit::Fill(layer, "Dim"), Color(0, 0, 0, 0.45f))->raycastTarget = true;
+  Node* dim = kit::Fill(layer, "Dim");
+  dim->AddComponent<CachedLayer>();  // the shop stands still under the sheet
+  kit::AddImage(dim, kS.dim)->raycastTarget = true;
 
-  Node* card = layer->CreateChild("Card");
-  card->anchorMin = card->anchorMax = {0.5f, 0};
-  card->pivot = {0.5f, 0};
-  card->sizeDelta = {kS.maxWidth, kS.height};
-  card->anchoredPosition = {0, -kS.height};
-  Image* face = kit::AddImage(card, kit::colors::kCard, 48);
+  Node* card = kit::Place(layer, "Card", kit::AtPivot({0.5f, 0}, {0.5f, 0}, {0, -kS.height}, {kS.maxWidth, kS.height}));
+  Image* face = kit::AddImage(card, kit::colors::kCard, kS.radius);
   face->raycastTarget = true;
   // Square bottom corners: the sheet runs off the bottom edge.
-  kit::AddImage(kit::Place(card, "Foot", {0.5f, 0}, {0, 24}, {kS.maxWidth, 48}), kit::colors::kCard);
+  kit::AddImage(kit::Place(card, "Foot", kS.foot), kit::colors::kCard);
 
-  kit::AddImage(kit::Place(card, "Handle", {0.5f, 1}, {0, -28}, {120, 12}), kRule, 6);
-  Node* app = kit::Place(card, "App", {0, 1}, {120, -110}, {110, 110});
-  kit::AddImage(app, kit::colors::kViolet, 26);
-  kit::AddSprite(kit::Fill(app, "Logo", 14), "logo");
-  Node* appText = kit::Place(card, "AppText", {0, 1}, {500, -92}, {560, 60});
-  kit::AddLabel(appText, "Mindweave", 44, kSheetInk, kit::kBodyFont, TextAlign::Left)->bold = true;
-  kit::AddLabel(kit::Place(card, "Kind", {0, 1}, {500, -146}, {560, 50}), "In-App Purchase", 36, kSheetMuted,
-                kit::kBodyFont, TextAlign::Left);
-  kit::AddImage(kit::Place(card, "Rule", {0.5f, 1}, {0, -200}, {960, 3}), kRule);
+  kit::AddImage(kit::Place(card, "Handle", kS.handle), kRule, kS.handleRadius);
+  Node* app = kit::Place(card, "App", kS.app);
+  kit::AddImage(app, kit::colors::kViolet, kS.appRadius);
+  kit::AddSprite(kit::Fill(app, "Logo", kS.logoInset), "logo");
+  Node* appText = kit::Place(card, "AppText", kS.appText);
+  kit::AddLabel(appText, "Mindweave", kS.appTextSize, kSheetInk, kit::kBodyFont, TextAlign::Left)->bold = true;
+  kit::AddLabel(kit::Place(card, "Kind", kS.kind), "In-App Purchase", kS.kindSize, kSheetMuted, kit::kBodyFont,
+                TextAlign::Left);
+  kit::AddImage(kit::Place(card, "Rule", kS.rule), kRule);
 
-  Label* title = kit::AddLabel(kit::Place(card, "Title", {0.5f, 1}, {0, -262}, {920, 80}), request.title, 50,
-                               kSheetInk, kit::kBodyFont);
-  kit::ShrinkToFit(title, 24, true);
-  kit::AddLabel(kit::Place(card, "Price", {0.5f, 1}, {0, -350}, {920, 90}), request.price, 72, kSheetInk,
-                kit::kDisplayFont);
+  Label* title = kit::AddLabel(kit::Place(card, "Title", kS.title), request.title, kS.titleSize, kSheetInk,
+                               kit::kBodyFont);
+  kit::ShrinkToFit(title, kS.titleMin, true);
+  kit::AddLabel(kit::Place(card, "Price", kS.price), request.price, kS.priceSize, kSheetInk, kit::kDisplayFont);
 
-  Button* buy = SheetButton(card, sheet::kBuy, 220, kBuyBlue, Color(1, 1, 1), "Buy", true);
-  Button* cancel = SheetButton(card, sheet::kCancel, 80, kBuyBlue, kBuyBlue, "Cancel", false);
+  Button* buy = SheetButton(card, sheet::kBuy, kS.buyY, kBuyBlue, Color(1, 1, 1), "Buy", true);
+  Button* cancel = SheetButton(card, sheet::kCancel, kS.cancelY, kBuyBlue, kBuyBlue, "Cancel", false);
 
   auto* answer = layer->AddComponent<SheetAnswer>();
   answer->answer = request.answer;

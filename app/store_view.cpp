@@ -34,6 +34,45 @@ struct StoreMetrics {
   float offerHeight = 360, offerGap = 30;
   float sectionGap = 36;
   float scrollMargin = 16;  // a section opened at stops this far under the header
+  float headerEdge = 18;
+  // The header: title and counters; portrait stacks them, landscape puts the counters left.
+  kit::Box title = kit::At({0.5f, 0.5f}, {0, 40}, {500, 110});
+  float titleSize = 84, titleLandscapeY = 0;
+  float chipWidth = 300, chipHeight = 90, chipText = kit::kTheme.type.body, chipTextMin = 20;
+  Vec2 gemsPortrait{-170, 62}, livesPortrait{170, 62};      // from the header's bottom centre
+  Vec2 gemsLandscape{200, 0}, livesLandscape{540, 0};       // from its left edge
+  kit::Box close = kit::At({1, 1}, {-90, -85}, {110, 110});
+  float sectionTitleSize = 62;
+  // A buyable row: icon, two lines of text, a price pill.
+  kit::Box rowIcon = kit::At({0, 0.5f}, {100, 0}, {130, 130});
+  float rowIconInset = 16;
+  kit::Box rowText = kit::Span({0, 0}, {1, 1}, {220, 15}, {-260, -15});
+  float rowRadius = 40, rowDrop = kit::kTheme.shadow.chipDrop;
+  float rowTitle = kit::kTheme.type.button, rowTitleMin = 24, rowAmount = kit::kTheme.type.small, rowAmountMin = 20;
+  float rowOnlyAmountMin = 22;
+  kit::Box rowPrice = kit::At({1, 0.5f}, {-150, 0}, {240, 100});
+  float priceText = 42;
+  Color iconBack = Color::RGB(0xEE, 0xEA, 0xFF);
+  // A pill: its shine and label.
+  float pillDrop = 6, pillInset = 10, pillTextMin = 20;
+  // An offer's face, in the list and as a pop-up.
+  struct OfferLook {
+    float icon, top, title, descriptionHeight, description, badgeY;
+  };
+  OfferLook listOffer{170, -70, 56, 150, 46, -44};
+  OfferLook popupOffer{220, -150, 64, 200, 52, -110};
+  float offerWidth = 1000;  // before the layout gives it the list's width
+  float offerDrop = 10, offerRadius = 48;
+  float textTitleReserve = 230, textReserve = 40;
+  Vec2 badge{190, 120};
+  float badgeX = -110, badgeTilt = -8, badgeRadius = 34, badgeText = 38, badgeTextMin = 18;
+  kit::Box limit = kit::At({0, 0}, {130, 64}, {200, 64});
+  float limitText = 32, limitTextMin = 16;
+  Vec2 timeLeft{300, 64};
+  float timeLeftY = 64, timeLeftListX = -30, timeLeftText = 34, timeLeftTextMin = 16;
+  kit::Box buy = kit::At({1, 0}, {-160, 64}, {260, 96});
+  kit::Box stamp = kit::At({0.5f, 0.5f}, {0, 0}, {460, 120});
+  float stampTilt = 6, stampText = 56, stampTextMin = 24;
 };
 const StoreMetrics kM;
 
@@ -43,33 +82,33 @@ struct PopupMetrics {
   float noLivesExtra = 150;  // the no-more-lives card holds a "More Lives" button too
   float chipsY = 86;         // the counters stand above the card's top edge
   float room = 320;          // kept free above and below the card for the ribbon and counters
+  float fitY = -40;
+  kit::Box ribbon = kit::At({0.5f, 1}, {0, 10}, {620, 120});
+  float ribbonText = 58;
+  float chipX = 230, chipLift = 70, noLivesChipX = 180, noLivesChipWidth = 420;
+  kit::Box close = kit::At({1, 1}, {-20, -20}, {100, 100});
+  kit::Box moreLives = kit::At({0.5f, 0}, {0, 200}, {520, 110});
+  float moreLivesText = kit::kTheme.type.body;
 };
 const PopupMetrics kP;
 
-const Color kShade(0.05f, 0.02f, 0.18f, 0.62f);
-const Color kShadow(0.08f, 0.02f, 0.2f, 0.22f);
 const Color kPriceGreen = Color::RGB(0x2F, 0xB8, 0x6E);
-const Color kChip(0.07f, 0.04f, 0.22f, 0.5f);
 
+// A block of the list, hung from the top centre; the layout gives it its width and place.
 Node* TopAnchored(Node* parent, const std::string& name, float height) {
-  Node* n = parent->CreateChild(name);
-  n->anchorMin = {0.5f, 1};
-  n->anchorMax = {0.5f, 1};
-  n->pivot = {0.5f, 1};
-  n->sizeDelta = {100, height};
-  return n;
+  return kit::Place(parent, name, kit::AtPivot({0.5f, 1}, {0.5f, 1}, {0, 0}, {100, height}));
 }
 
 // A pill with a label, for prices and buy buttons; returns the label.
 Label* Pill(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
             const std::string& text, float fontSize, Image** face = nullptr) {
   Node* pill = kit::Place(parent, name, anchor, offset, size);
-  kit::DropShadow(pill, 6, kShadow, size.y / 2);
+  kit::DropShadow(pill, kM.pillDrop, kit::colors::kShadowSoft, size.y / 2);
   Image* f = kit::AddImage(kit::Fill(pill, "Face"), color, size.y / 2);
   kit::AddImage(kit::Place(pill, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - size.y * 0.6f, size.y * 0.24f}),
                 Color(1, 1, 1, 0.18f), size.y * 0.12f);
-  Label* l = kit::AddLabel(kit::Fill(pill, "Label", 10), text, fontSize, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(l, 20, true);
+  Label* l = kit::AddLabel(kit::Fill(pill, "Label", kM.pillInset), text, fontSize, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(l, kM.pillTextMin, true);
   if (face) *face = f;
   return l;
 }
@@ -77,12 +116,12 @@ Label* Pill(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 // A counter chip on the shop's header or a pop-up: sprite and value; returns the value.
 Label* Chip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float width, const std::string& sprite,
             Node** chipOut) {
-  Node* chip = kit::Place(parent, name + "Chip", anchor, offset, {width, 90});
-  kit::AddImage(chip, kChip, 45);
+  Node* chip = kit::Place(parent, name + "Chip", anchor, offset, {width, kM.chipHeight});
+  kit::AddImage(chip, kit::colors::kChipDeep, kM.chipHeight / 2);
   kit::AddSprite(kit::Place(chip, "Icon", {0, 0.5f}, {48, 2}, {80, 80}), sprite);
   Node* text = kit::Place(chip, name, {0, 0.5f}, {48 + width / 2, 0}, {width - 110, 74});
-  Label* l = kit::AddLabel(text, "0", 44, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(l, 20, true);
+  Label* l = kit::AddLabel(text, "0", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(l, kM.chipTextMin, true);
   if (chipOut) *chipOut = chip;
   return l;
 }
@@ -110,35 +149,26 @@ struct Row {
 Row MakeRow(Node* content, const std::string& name, const std::string& sprite, Color priceColor, bool titled) {
   Row r;
   r.node = TopAnchored(content, name, kM.rowHeight);
-  kit::DropShadow(r.node, 8, kShadow, 40);
-  Image* face = kit::AddImage(kit::Fill(r.node, "Face"), kit::colors::kCard, 40);
-  Node* iconBack = kit::Place(r.node, "IconBack", {0, 0.5f}, {100, 0}, {130, 130});
-  kit::AddImage(iconBack, Color::RGB(0xEE, 0xEA, 0xFF), 65);
-  kit::AddSprite(kit::Fill(iconBack, "Icon", 16), sprite);
-  Node* text = r.node->CreateChild("Text");
-  text->anchorMin = {0, 0};
-  text->anchorMax = {1, 1};
-  text->sizeDelta = {-480, -30};
-  text->anchoredPosition = {-20, 0};
+  kit::DropShadow(r.node, kM.rowDrop, kit::colors::kShadowSoft, kM.rowRadius);
+  Image* face = kit::AddImage(kit::Fill(r.node, "Face"), kit::colors::kCard, kM.rowRadius);
+  Node* iconBack = kit::Place(r.node, "IconBack", kM.rowIcon);
+  kit::AddImage(iconBack, kM.iconBack, kM.rowIcon.size.y / 2);
+  kit::AddSprite(kit::Fill(iconBack, "Icon", kM.rowIconInset), sprite);
+  Node* text = kit::Place(r.node, "Text", kM.rowText);
   if (titled) {
-    Node* t = text->CreateChild("Title");
-    t->anchorMin = {0, 0.5f};
-    t->anchorMax = {1, 1};
-    t->sizeDelta = {0, 0};
-    r.title = kit::AddLabel(t, "", 46, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
-    kit::ShrinkToFit(r.title, 24, true);
-    Node* a = text->CreateChild("Amount");
-    a->anchorMin = {0, 0};
-    a->anchorMax = {1, 0.5f};
-    a->sizeDelta = {0, 0};
-    r.amount = kit::AddLabel(a, "", 38, kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
-    kit::ShrinkToFit(r.amount, 20, true);
+    r.title = kit::AddLabel(kit::Place(text, "Title", kit::Span({0, 0.5f}, {1, 1})), "", kM.rowTitle, kit::colors::kInk,
+                            kit::kDisplayFont, TextAlign::Left);
+    kit::ShrinkToFit(r.title, kM.rowTitleMin, true);
+    r.amount = kit::AddLabel(kit::Place(text, "Amount", kit::Span({0, 0}, {1, 0.5f})), "", kM.rowAmount,
+                             kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
+    kit::ShrinkToFit(r.amount, kM.rowAmountMin, true);
   } else {
     Node* a = kit::Fill(text, "Amount");
-    r.amount = kit::AddLabel(a, "", 46, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
-    kit::ShrinkToFit(r.amount, 22, true);
+    r.amount = kit::AddLabel(a, "", kM.rowTitle, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
+    kit::ShrinkToFit(r.amount, kM.rowOnlyAmountMin, true);
   }
-  r.price = Pill(r.node, "Price", {1, 0.5f}, {-150, 0}, {240, 100}, priceColor, "", 42);
+  r.price = Pill(r.node, "Price", kM.rowPrice.anchorMin, kM.rowPrice.offset, kM.rowPrice.size, priceColor, "",
+                 kM.priceText);
   kit::AddImage(r.node, Color(0, 0, 0, 0))->raycastTarget = true;
   r.button = r.node->AddComponent<Button>();
   r.button->targetGraphic = face;
@@ -147,7 +177,7 @@ Row MakeRow(Node* content, const std::string& name, const std::string& sprite, C
 
 Node* SectionTitle(Node* content, const std::string& name, const std::string& text) {
   Node* t = TopAnchored(content, name, kM.titleHeight);
-  kit::AddLabel(kit::Fill(t, "Label"), "<material=\"CC H3\">" + text + "</material>", 62, Color(1, 1, 1),
+  kit::AddLabel(kit::Fill(t, "Label"), "<material=\"CC H3\">" + text + "</material>", kM.sectionTitleSize, Color(1, 1, 1),
                 kit::kDisplayFont, TextAlign::Left);
   return t;
 }
@@ -163,11 +193,12 @@ struct OfferParts {
 // The face of an offer: icon, title, contents, value badge, limit, time left, buy button
 // and the "Purchased" overlay. Sized by its parent (the list row or the pop-up's card).
 ValuePack* OfferFace(Node* holder, ValuePack* vp, Vec2 size, bool popup) {
-  const float iconSize = popup ? 220 : 170;
-  const float top = popup ? -150 : -70;
+  const StoreMetrics::OfferLook& o = popup ? kM.popupOffer : kM.listOffer;
+  const float iconSize = o.icon;
+  const float top = o.top;
   Node* card = kit::Fill(holder, "Card");
-  kit::DropShadow(card, 10, kShadow, 48);
-  vp->panelImg = kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, 48);
+  kit::DropShadow(card, kM.offerDrop, kit::colors::kShadowSoft, kM.offerRadius);
+  vp->panelImg = kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, kM.offerRadius);
   vp->panelImg->raycastTarget = true;
 
   Node* iconBack = kit::Place(card, "IconBack", {0, 1}, {40 + iconSize / 2, top - iconSize / 2 + 40},
@@ -179,46 +210,41 @@ ValuePack* OfferFace(Node* holder, ValuePack* vp, Vec2 size, bool popup) {
   // The texts stretch with the card: what the card's width grows by, they get.
   const float textLeft = 60 + iconSize;
   auto textRow = [&](const char* name, float y, float height, float rightReserve) {
-    Node* n = card->CreateChild(name);
-    n->anchorMin = {0, 1};
-    n->anchorMax = {1, 1};
-    n->pivot = {0, 1};
-    n->anchoredPosition = {textLeft, y};
-    n->sizeDelta = {-(textLeft + rightReserve), height};
-    return n;
+    return kit::Place(card, name, {{0, 1}, {1, 1}, {0, 1}, {textLeft, y}, {-(textLeft + rightReserve), height}});
   };
-  vp->title = kit::AddLabel(textRow("Title", top + 30, 84, 230), "", popup ? 64 : 56, kit::colors::kInk,
+  vp->title = kit::AddLabel(textRow("Title", top + 30, 84, kM.textTitleReserve), "", o.title, kit::colors::kInk,
                             kit::kDisplayFont, TextAlign::Left);
   kit::ShrinkToFit(vp->title, 26, true);
-  vp->description = kit::AddLabel(textRow("Description", top - 56, popup ? 200.f : 150.f, 40), "", popup ? 52 : 46,
-                                  kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
+  vp->description = kit::AddLabel(textRow("Description", top - 56, o.descriptionHeight, kM.textReserve), "",
+                                  o.description, kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
   vp->description->valign = TextVAlign::Top;
   vp->description->lineSpacing = 1.15f;
   kit::ShrinkToFit(vp->description, 22);
 
   // The value badge leans over the top right corner.
-  Node* badge = kit::Place(card, "ValueBadge", {1, 1}, {-110, popup ? -110.f : -44.f}, {190, 120});
-  badge->rotation = -8;
-  kit::AddImage(badge, kit::colors::kAccentDeep, 34);
-  vp->value = kit::AddLabel(kit::Fill(badge, "Value", 8), "", 38, Color(1, 1, 1), kit::kDisplayFont);
+  Node* badge = kit::Place(card, "ValueBadge", {1, 1}, {kM.badgeX, o.badgeY}, kM.badge);
+  badge->rotation = kM.badgeTilt;
+  kit::AddImage(badge, kit::colors::kAccentDeep, kM.badgeRadius);
+  vp->value = kit::AddLabel(kit::Fill(badge, "Value", 8), "", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
   vp->value->lineSpacing = 0.9f;
-  kit::ShrinkToFit(vp->value, 18);
+  kit::ShrinkToFit(vp->value, kM.badgeTextMin);
 
   // Bottom row: purchases left, time left, the buy button. The limit's chip shows with its text.
-  Node* limitNode = kit::Place(card, "Limit", {0, 0}, {130, 64}, {200, 64});
-  kit::AddImage(kit::Fill(limitNode, "Back"), Color::RGB(0xEE, 0xEA, 0xFF), 32);
-  vp->limit = kit::AddLabel(kit::Fill(limitNode, "Text", 6), "", 32, kit::colors::kViolet, kit::kDisplayFont);
-  kit::ShrinkToFit(vp->limit, 16, true);
+  Node* limitNode = kit::Place(card, "Limit", kM.limit);
+  kit::AddImage(kit::Fill(limitNode, "Back"), kM.iconBack, kM.limit.size.y / 2);
+  vp->limit = kit::AddLabel(kit::Fill(limitNode, "Text", 6), "", kM.limitText, kit::colors::kViolet, kit::kDisplayFont);
+  kit::ShrinkToFit(vp->limit, kM.limitTextMin, true);
 
-  vp->timeLeftObj = kit::Place(card, "TimeLeft", {0.5f, 0}, {popup ? 0.f : -30.f, 64}, {300, 64});
-  kit::AddImage(vp->timeLeftObj, Color(0.18f, 0.16f, 0.35f, 0.9f), 32);
+  vp->timeLeftObj = kit::Place(card, "TimeLeft", {0.5f, 0}, {popup ? 0.f : kM.timeLeftListX, kM.timeLeftY}, kM.timeLeft);
+  kit::AddImage(vp->timeLeftObj, kit::colors::kWell, kM.timeLeft.y / 2);
   kit::AddSprite(kit::Place(vp->timeLeftObj, "Hourglass", {0, 0.5f}, {36, 0}, {48, 48}), "hourglass");
   Node* tl = kit::Place(vp->timeLeftObj, "Text", {0.5f, 0.5f}, {22, 0}, {220, 56});
-  vp->timeLeft = kit::AddLabel(tl, "", 34, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(vp->timeLeft, 16, true);
+  vp->timeLeft = kit::AddLabel(tl, "", kM.timeLeftText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(vp->timeLeft, kM.timeLeftTextMin, true);
 
   Image* buyFace = nullptr;
-  vp->price = Pill(card, shop::kBuy, {1, 0}, {-160, 64}, {260, 96}, kPriceGreen, "", 42, &buyFace);
+  vp->price = Pill(card, shop::kBuy, kM.buy.anchorMin, kM.buy.offset, kM.buy.size, kPriceGreen, "", kM.priceText,
+                   &buyFace);
   Node* buyNode = card->Find(shop::kBuy);
   kit::AddImage(buyNode, Color(0, 0, 0, 0))->raycastTarget = true;
   vp->button = buyNode->AddComponent<Button>();
@@ -226,12 +252,13 @@ ValuePack* OfferFace(Node* holder, ValuePack* vp, Vec2 size, bool popup) {
 
   // "Purchased" / "Expired" over the whole card.
   Node* over = kit::Fill(card, "Purchased");
-  kit::AddImage(over, Color(1, 1, 1, 0.82f), 48)->raycastTarget = true;
-  Node* stamp = kit::Place(over, "Stamp", {0.5f, 0.5f}, {0, 0}, {460, 120});
-  stamp->rotation = 6;
+  kit::AddImage(over, Color(1, 1, 1, 0.82f), kM.offerRadius)->raycastTarget = true;
+  Node* stamp = kit::Place(over, "Stamp", kM.stamp);
+  stamp->rotation = kM.stampTilt;
   kit::AddImage(stamp, kit::colors::kViolet, 30);
-  vp->purchasedText = kit::AddLabel(kit::Fill(stamp, "Text", 8), "Purchased", 56, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(vp->purchasedText, 24, true);
+  vp->purchasedText =
+      kit::AddLabel(kit::Fill(stamp, "Text", 8), "Purchased", kM.stampText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::ShrinkToFit(vp->purchasedText, kM.stampTextMin, true);
   vp->purchased = over->AddComponent<UAnimObject>();
   vp->purchased->image = nullptr;
   vp->purchased->AddState(UAnimState::Make("active").Enabled(true).Scale(1));
@@ -256,7 +283,7 @@ UAnimObject* PanelStates(Node* n) {
 
 ValuePack* MakeListOffer(Node* parent) {
   Node* holder = TopAnchored(parent, "ValuePack", kM.offerHeight);
-  holder->sizeDelta.x = 1000;  // the layout gives it the list's width
+  holder->sizeDelta.x = kM.offerWidth;
   auto* vp = holder->AddComponent<ValuePack>();
   OfferFace(holder, vp, holder->sizeDelta, false);
   vp->panel = PanelStates(holder);
@@ -292,18 +319,15 @@ class StoreLayout : public Component {
     header->sizeDelta = {0, headerHeight};
     viewport->sizeDelta = {0, -headerHeight};
     viewport->anchoredPosition = {0, -headerHeight / 2};
+    const Vec2 chip{kM.chipWidth, kM.chipHeight};
     if (portrait) {
-      title->anchoredPosition = {0, 40};
-      gemsChip->anchorMin = gemsChip->anchorMax = {0.5f, 0};
-      gemsChip->anchoredPosition = {-170, 62};
-      livesChip->anchorMin = livesChip->anchorMax = {0.5f, 0};
-      livesChip->anchoredPosition = {170, 62};
+      kit::Apply(title, kM.title);
+      kit::Apply(gemsChip, kit::At({0.5f, 0}, kM.gemsPortrait, chip));
+      kit::Apply(livesChip, kit::At({0.5f, 0}, kM.livesPortrait, chip));
     } else {
-      title->anchoredPosition = {0, 0};
-      gemsChip->anchorMin = gemsChip->anchorMax = {0, 0.5f};
-      gemsChip->anchoredPosition = {200, 0};
-      livesChip->anchorMin = livesChip->anchorMax = {0, 0.5f};
-      livesChip->anchoredPosition = {540, 0};
+      kit::Apply(title, kit::At(kM.title.anchorMin, {0, kM.titleLandscapeY}, kM.title.size));
+      kit::Apply(gemsChip, kit::At({0, 0.5f}, kM.gemsLandscape, chip));
+      kit::Apply(livesChip, kit::At({0, 0.5f}, kM.livesLandscape, chip));
     }
     const float width = std::min(size.x - 2 * kM.sidePad, kM.maxWidth);
     float y = -kM.topPad;
@@ -381,16 +405,11 @@ Store* BuildStore(Node& parent) {
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
   kit::AddImage(panel, Color(0, 0, 0, 0))->raycastTarget = true;  // nothing below takes a tap
 
-  Node* viewport = panel->CreateChild("StoreViewport");
-  viewport->Stretch();
+  Node* viewport = kit::Fill(panel, "StoreViewport");
   viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
-  Node* content = viewport->CreateChild("Content");
-  content->anchorMin = {0, 1};
-  content->anchorMax = {1, 1};
-  content->pivot = {0.5f, 1};
-  content->sizeDelta = {0, 3000};
+  Node* content = kit::Place(viewport, "Content", kit::TopStrip(0, 3000, 0, 0));
   scroll->content = content;
 
   Node* offers = TopAnchored(content, "Offers", 0);
@@ -439,27 +458,22 @@ Store* BuildStore(Node& parent) {
   }
 
   // The header is drawn over the scrolled rows.
-  Node* header = panel->CreateChild("StoreHeader");
-  header->anchorMin = {0, 1};
-  header->anchorMax = {1, 1};
-  header->pivot = {0.5f, 1};
+  Node* header = kit::Place(panel, "StoreHeader", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {100, 100}});  // sized by the layout
   header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop,
                                               Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, 0.25f));
   kit::AddImage(header, Color(0, 0, 0, 0))->raycastTarget = true;
-  Node* edge = header->CreateChild("Edge");
-  edge->anchorMin = {0, 0};
-  edge->anchorMax = {1, 0};
-  edge->pivot = {0.5f, 1};
-  edge->sizeDelta = {0, 18};
-  edge->AddComponent<kit::VerticalGradient>(Color(0.05f, 0.02f, 0.2f, 0.35f), Color(0.05f, 0.02f, 0.2f, 0));
-  Node* title = kit::Place(header, "Title", {0.5f, 0.5f}, {0, 40}, {500, 110});
-  kit::AddLabel(title, "<material=\"CC H3\">Shop</material>", 84, Color(1, 1, 1), kit::kDisplayFont);
+  // The edge hangs below the header.
+  Node* edge = kit::Place(header, "Edge", {{0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, kM.headerEdge}});
+  edge->AddComponent<kit::VerticalGradient>(kit::colors::kHeaderEdge, kit::colors::WithAlpha(kit::colors::kHeaderEdge, 0));
+  Node* title = kit::Place(header, "Title", kM.title);
+  kit::AddLabel(title, "<material=\"CC H3\">Shop</material>", kM.titleSize, Color(1, 1, 1), kit::kDisplayFont);
   Node *gemsChip = nullptr, *livesChip = nullptr;
-  store->gems = Chip(header, shop::kGemsCount, {0.5f, 0}, {-170, 62}, 300, "gems", &gemsChip);
-  store->lives = Chip(header, shop::kLivesCount, {0.5f, 0}, {170, 62}, 300, "hearth", &livesChip);
+  store->gems = Chip(header, shop::kGemsCount, {0.5f, 0}, kM.gemsPortrait, kM.chipWidth, "gems", &gemsChip);
+  store->lives = Chip(header, shop::kLivesCount, {0.5f, 0}, kM.livesPortrait, kM.chipWidth, "hearth", &livesChip);
   store->gemsTR = gemsChip;
   store->livesTR = livesChip;
-  Button* close = RoundButton(header, shop::kClose, {1, 1}, {-90, -85}, 110, kit::colors::kGlass, "close");
+  Button* close = RoundButton(header, shop::kClose, kM.close.anchorMin, kM.close.offset, kM.close.size.x,
+                              kit::colors::kGlass, "close");
   close->onClick = [store] { store->CloseStore(); };
 
   auto* layout = panel->AddComponent<StoreLayout>();
@@ -513,10 +527,10 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   auto made = std::make_unique<Node>(resource);
   Node* layer = made.get();
   layer->Stretch();
-  kit::AddImage(kit::Fill(layer, "Shade"), kShade)->raycastTarget = true;
+  kit::AddImage(kit::Fill(layer, "Shade"), kit::colors::kShade)->raycastTarget = true;
 
   const Vec2 cardSize = kP.card + Vec2{0, noLives ? kP.noLivesExtra : 0.f};
-  Node* fit = kit::Place(layer, "Fit", {0.5f, 0.5f}, {0, -40}, cardSize);
+  Node* fit = kit::Place(layer, "Fit", {0.5f, 0.5f}, {0, kP.fitY}, cardSize);
   auto* fitter = layer->AddComponent<PopupFit>();
   fitter->fit = fit;
   fitter->height = cardSize.y + 2 * kP.chipsY;
@@ -527,26 +541,28 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   vp->arrange = ArrangeOffer;
 
   // The ribbon over the card says why it is here.
-  Node* ribbon = kit::Place(holder, "Ribbon", {0.5f, 1}, {0, 10}, {620, 120});
-  kit::DropShadow(ribbon, 8, kShadow, 40);
-  kit::AddImage(kit::Fill(ribbon, "Face"), noLives ? kit::colors::kAccentDeep : kit::colors::kViolet, 40);
-  kit::AddLabel(kit::Fill(ribbon, "Text", 10), noLives ? "Out of Lives!" : "Special Offer!", 58, Color(1, 1, 1),
-                kit::kDisplayFont);
+  Node* ribbon = kit::Place(holder, "Ribbon", kP.ribbon);
+  kit::DropShadow(ribbon, kM.rowDrop, kit::colors::kShadowSoft, kM.rowRadius);
+  kit::AddImage(kit::Fill(ribbon, "Face"), noLives ? kit::colors::kAccentDeep : kit::colors::kViolet, kM.rowRadius);
+  kit::AddLabel(kit::Fill(ribbon, "Text", 10), noLives ? "Out of Lives!" : "Special Offer!", kP.ribbonText,
+                Color(1, 1, 1), kit::kDisplayFont);
 
   Node *gemsChip = nullptr, *livesChip = nullptr;
-  vp->gems = Chip(fit, shop::kPopupGems, {0.5f, 1}, {-230, kP.chipsY + 70}, 300, "gems", &gemsChip);
-  vp->lives = Chip(fit, shop::kPopupLives, {0.5f, 1}, {noLives ? 180.f : 230.f, kP.chipsY + 70},
-                   noLives ? 420.f : 300.f, "hearth", &livesChip);
+  const float chipY = kP.chipsY + kP.chipLift;
+  vp->gems = Chip(fit, shop::kPopupGems, {0.5f, 1}, {-kP.chipX, chipY}, kM.chipWidth, "gems", &gemsChip);
+  vp->lives = Chip(fit, shop::kPopupLives, {0.5f, 1}, {noLives ? kP.noLivesChipX : kP.chipX, chipY},
+                   noLives ? kP.noLivesChipWidth : kM.chipWidth, "hearth", &livesChip);
   vp->gemsTR = gemsChip;
   vp->livesTR = livesChip;
-  vp->close = RoundButton(holder, shop::kPopupClose, {1, 1}, {-20, -20}, 100, kit::colors::kViolet, "close");
+  vp->close = RoundButton(holder, shop::kPopupClose, kP.close.anchorMin, kP.close.offset, kP.close.size.x,
+                          kit::colors::kViolet, "close");
   if (noLives) {
     Label* more = nullptr;
     Image* face = nullptr;
     // Inside the card: a tap lands only within its parent's rectangle.
     Node* card = holder->Find("Card");
-    more = Pill(card, shop::kPopupStore, {0.5f, 0}, {0, 200}, {520, 110}, kit::colors::kAccent,
-                "More Lives <sprite name=hearth>", 44, &face);
+    more = Pill(card, shop::kPopupStore, kP.moreLives.anchorMin, kP.moreLives.offset, kP.moreLives.size,
+                kit::colors::kAccent, "More Lives <sprite name=hearth>", kP.moreLivesText, &face);
     (void)more;
     Node* b = card->Find(shop::kPopupStore);
     kit::AddImage(b, Color(0, 0, 0, 0))->raycastTarget = true;

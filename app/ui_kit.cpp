@@ -8,43 +8,34 @@
 
 namespace mw::kit {
 
-Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
+void Apply(Node* n, const Box& box) {
+  n->anchorMin = box.anchorMin;
+  n->anchorMax = box.anchorMax;
+  n->pivot = box.pivot;
+  n->anchoredPosition = box.offset;
+  n->sizeDelta = box.size;
+}
+
+Node* Place(Node* parent, const std::string& name, const Box& box) {
   Node* n = parent->CreateChild(name);
-  n->anchorMin = n->anchorMax = anchor;
-  n->pivot = {0.5f, 0.5f};
-  n->anchoredPosition = offset;
-  n->sizeDelta = size;
+  Apply(n, box);
   return n;
 }
 
-Node* Fill(Node* parent, const std::string& name, float inset) {
-  Node* n = parent->CreateChild(name);
-  n->Stretch(inset);
-  return n;
+Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  return Place(parent, name, At(anchor, offset, size));
 }
+
+Node* Fill(Node* parent, const std::string& name, float inset) { return Place(parent, name, Inset(inset)); }
 
 Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax) {
-  Node* n = parent->CreateChild(name);
-  n->anchorMin = min;
-  n->anchorMax = max;
-  n->pivot = {0.5f, 0.5f};
-  n->sizeDelta = offsetMax - offsetMin;
-  n->anchoredPosition = (offsetMin + offsetMax) / 2;
-  return n;
-}
-
-void TopRow(Node* n, float top, float height, float left, float right) {
-  n->anchorMin = {0, 1};
-  n->anchorMax = {1, 1};
-  n->pivot = {0.5f, 1};
-  n->sizeDelta = {-(left + right), height};
-  n->anchoredPosition = {(left - right) / 2, -top};
+  return Place(parent, name, Span(min, max, offsetMin, offsetMax));
 }
 
 Node* DialogCard(Node* root, Vec2 size) {
-  Node* card = Place(root, "Card", {0.5f, 0.5f}, {0, 0}, size);
-  DropShadow(card, 18, colors::kCardShadow, 66, -6);
-  AddImage(Fill(card, "Face"), colors::kCard, 60)->raycastTarget = true;
+  Node* card = Place(root, "Card", At({0.5f, 0.5f}, {0, 0}, size));
+  DropShadow(card, kTheme.shadow.dialogDrop, colors::kCardShadow, kTheme.radius.dialogShadow, kTheme.shadow.dialogSpread);
+  AddImage(Fill(card, "Face"), colors::kCard, kTheme.radius.dialog)->raycastTarget = true;
   return card;
 }
 
@@ -73,12 +64,13 @@ Label* AddLabel(Node* node, const std::string& text, float size, Color color, co
 Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color, float radius, float lift) {
   if (lift > 0) {
     // Two soft layers read as one blurred shadow.
-    Node* far = Place(parent, name + "Shadow", anchor, offset + Vec2{0, -lift}, size + Vec2{lift, lift * 0.6f});
+    const auto& sh = kTheme.shadow;
+    Node* far = Place(parent, name + "Shadow", At(anchor, offset + Vec2{0, -lift}, size + Vec2{lift, lift * sh.farSpread}));
     AddImage(far, colors::kShadowFar, radius + lift / 2);
-    Node* near = Place(parent, name + "ShadowNear", anchor, offset + Vec2{0, -lift * 0.45f}, size);
+    Node* near = Place(parent, name + "ShadowNear", At(anchor, offset + Vec2{0, -lift * sh.nearLift}, size));
     AddImage(near, colors::kShadowNear, radius);
   }
-  Node* card = Place(parent, name, anchor, offset, size);
+  Node* card = Place(parent, name, At(anchor, offset, size));
   AddImage(card, color, radius);
   return card;
 }

@@ -48,20 +48,97 @@ inline constexpr Color kTrack = Color(0.05f, 0.04f, 0.2f, 0.35f);          // th
 inline constexpr Color kTray = Color(0.09f, 0.07f, 0.28f, 0.86f);          // the booster tray
 inline constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);          // an empty slot of the word row
 inline constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);       // a key whose letter is placed
+inline constexpr Color kShadowSoft = Color(0.08f, 0.02f, 0.2f, 0.22f);     // under the shop's rows, pills and offers
+inline constexpr Color kShade = Color(0.05f, 0.02f, 0.18f, 0.62f);         // behind an offer pop-up
+inline constexpr Color kChipDeep = Color(0.07f, 0.04f, 0.22f, 0.5f);       // the shop's counter chips
+inline constexpr Color kWell = Color(0.18f, 0.16f, 0.35f, 0.9f);           // an offer's time-left chip
+inline constexpr Color kShadeDeep = Color(0.03f, 0.01f, 0.12f, 0.62f);     // behind the quiz and the free spin
+inline constexpr Color kWheelShadow = Color(0.05f, 0.02f, 0.18f, 0.25f);   // under the prize wheel's rim
+inline constexpr Color kChipShadow = Color(0.1f, 0.05f, 0.3f, 0.18f);      // under the quiz's clue chips
+inline constexpr Color kBarTrack = Color(0.05f, 0.02f, 0.18f, 0.45f);      // the gift's count-down bar
+inline constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);     // a quiz tick not yet won
+inline constexpr Color kChipOnWhite = Color(0.16f, 0.14f, 0.36f, 0.12f);   // counter chips on the quiz card
+inline constexpr Color kBoosterWell = Color(0.16f, 0.14f, 0.36f, 0.1f);    // the wheel's booster counts
+inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // behind the quiz's keys
 
 // The colour with another opacity (a shade that fades in from clear).
 constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
 }  // namespace colors
 
-// A child anchored at a point of its parent (0..1 each way), centred there plus offset.
+// The rest of the theme: the corner radii, shadows and type sizes the screens share. A number
+// that only one screen uses lives in that screen's metrics struct instead.
+struct Theme {
+  struct Radii {
+    float dialog = 60;     // a dialog or panel card's face
+    float dialogShadow = 66;
+    float card = 48;       // cards and rows inside a panel
+    float button = 40;     // a text button's face (most are 120 tall)
+    float chip = 34;       // counters and small chips
+    float bar = 12;        // thin progress bars
+  } radius;
+  struct Shadows {
+    float dialogDrop = 18;  // how far a dialog card's shadow falls
+    float dialogSpread = -6;  // its shadow reaches this far past the card (negative inset)
+    float buttonDrop = 10;
+    float chipDrop = 8;
+    float cardLift = 14;    // Card(): the two soft layers under a card
+    float farSpread = 0.6f;  // ... the far layer grows by lift this much upwards
+    float nearLift = 0.45f;  // ... the near layer falls this fraction of lift
+  } shadow;
+  struct TypeSizes {
+    float title = 80;      // a panel's big title
+    float heading = 72;    // a dialog's title
+    float subheading = 64;
+    float button = 46;     // text on a text button
+    float body = 44;       // running text
+    float label = 40;
+    float small = 38;
+    float caption = 34;
+    float tiny = 26;       // text on a switch knob, tab badges
+  } type;
+};
+inline constexpr Theme kTheme{};
+
+// Where a node sits in its parent, the one way a builder or a relayout places a node: the
+// anchors (a point or a part of the parent, 0..1 each way), the pivot, the offset of the pivot
+// from the anchors and the size beyond them (Unity's rect-transform fields).
+struct Box {
+  Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+  Vec2 offset{0, 0};
+  Vec2 size{100, 100};
+};
+// Centred at a point of the parent (0..1 each way) plus offset.
+constexpr Box At(Vec2 anchor, Vec2 offset, Vec2 size) { return {anchor, anchor, {0.5f, 0.5f}, offset, size}; }
+// At a point of the parent with its own pivot there (a bottom edge, a corner).
+constexpr Box AtPivot(Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) { return {anchor, anchor, pivot, offset, size}; }
+// Filling the parent, inset on every side.
+constexpr Box Inset(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
+// Over a part of the parent (min..max), offsetMin from the lower-left anchor and offsetMax from
+// the upper-right one.
+constexpr Box Span(Vec2 min, Vec2 max, Vec2 offsetMin = {0, 0}, Vec2 offsetMax = {0, 0}) {
+  return {min, max, {0.5f, 0.5f}, (offsetMin + offsetMax) / 2, offsetMax - offsetMin};
+}
+// Across the top of the parent, `top` units down, `height` tall, inset left and right.
+constexpr Box TopStrip(float top, float height, float left = 60, float right = 60) {
+  return {{0, 1}, {1, 1}, {0.5f, 1}, {(left - right) / 2, -top}, {-(left + right), height}};
+}
+
+// Centred `x` right of the parent's top centre, its own top `top` units below the parent's top.
+constexpr Box BelowTop(float x, float top, Vec2 size) { return At({0.5f, 1}, {x, -(top + size.y / 2)}, size); }
+// Across the bottom of the parent, `bottom` units up, `height` tall, inset left and right.
+constexpr Box BottomStrip(float bottom, float height, float left = 60, float right = 60) {
+  return {{0, 0}, {1, 0}, {0.5f, 0}, {(left - right) / 2, bottom}, {-(left + right), height}};
+}
+
+// Puts an existing node in its box (a relayout moves nodes this way).
+void Apply(Node* n, const Box& box);
+// A new child in its box.
+Node* Place(Node* parent, const std::string& name, const Box& box);
+// Shorthands of Place: centred at a point of the parent, and filling it.
 Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
-// A child filling its parent, inset on every side.
 Node* Fill(Node* parent, const std::string& name, float inset = 0);
-// A child anchored to a part of its parent (min..max), inset by offsets: offsetMin from the
-// lower-left anchor, offsetMax from the upper-right one.
+// Kept for the level card builder until its rewrite moves it to Place(parent, name, Span(...)).
 Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax);
-// Anchors n across the top of its parent, `top` units down, `height` tall, inset left and right.
-void TopRow(Node* n, float top, float height, float left = 60, float right = 60);
 // The white card of a dialog panel ("Card"), centred, with its shadow and a face that catches taps.
 Node* DialogCard(Node* root, Vec2 size);
 // An animated element on node with these states.

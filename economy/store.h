@@ -76,7 +76,7 @@ class Store : public Component {
   static void OpenSceneStore(ItemType type, bool animate);
 
   // --- texts (pure, for the panel and its tests)
-  // The store title without bracketed parts (" ?\(.*?\)"), or "Gem Offer " + (i + 1).
+  // The store title without bracketed parts (each with one space before it), or "Gem Offer " + (i + 1).
   static std::string GemTitle(const std::optional<std::string>& storeTitle, int i);
   // amount + " Gems" and, for a ratio above 1, the green bonus percentage.
   static std::string GemAmountText(int amount, float ratio, bool storeReady);

@@ -85,12 +85,16 @@ void LevelSummary::Update() {
 }
 
 void LevelSummary::LateUpdate() {
-  if (shown_) CoverCounters();
+  // Also while the panel grows and shrinks away: the counters stay put over the screen's own.
+  if (shown_ || (panel && panel->node()->activeInHierarchy())) CoverCounters();
 }
 
 void LevelSummary::CoverCounters() {
   for (auto [own, under] : {std::pair{keysTR, coverKeys}, std::pair{gemsTR, coverGems}}) {
     if (!own || !under) continue;
+    // The panel's scale is undone, so the pair is one size however far the panel has grown.
+    const float parentScale = own->parent() ? own->parent()->LocalToWorld().ScaleFactor() : 1.f;
+    if (parentScale > 1e-3f) own->scale = under->LocalToWorld().ScaleFactor() / parentScale;
     own->SetWorldPosition(under->WorldPosition());
     own->sizeDelta = under->size();
   }

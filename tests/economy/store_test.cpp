@@ -21,6 +21,13 @@ TEST(StoreTexts, GemTitlesLoseTheirBracketedPart) {
                       {"100 Gems(Mindweave)", 0, "100 Gems"},
                       {"Pile (big) of (shiny) gems", 0, "Pile of gems"},
                       {"Plain", 0, "Plain"},
+                      {"Gems  (two spaces)", 0, "Gems "},
+                      {"Gems (unclosed", 0, "Gems (unclosed"},
+                      {"Gems (a) (b", 0, "Gems (b"},
+                      {"((nested)) pack", 0, ") pack"},
+                      {"Gems (first\nline) end", 0, "Gems (first\nline) end"},
+                      {"(All) gems", 0, " gems"},
+                      {"", 0, ""},
                       {std::nullopt, 2, "Gem Offer 3"}};
   for (const Row& row : rows) EXPECT_EQ(Store::GemTitle(row.title, row.i), row.shown) << row.title.value_or("-");
 }
