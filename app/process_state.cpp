@@ -11,6 +11,7 @@
 #include "economy/remote.h"
 #include "economy/save_problems.h"
 #include "framework/camera_move.h"
+#include "framework/ghost_inputfield.h"
 #include "meta/challenge_badge.h"
 #include "meta/gift_box.h"
 #include "meta/level_button.h"
@@ -53,6 +54,9 @@ void ResetProcessState() {
   CameraMove::movLock = CameraMove::btnLock = false;
   CameraMove::specAnim = UAnimHandle{};
 
+  // --- text entry (the field's own copy-and-paste buffer)
+  GhostInputfield::clipboard.clear();
+
   // --- inventory and saved preferences
   ItemManager::ClearLabels();
   ItemManager::lifeRegainTimer = 0;
@@ -91,6 +95,8 @@ void ResetProcessState() {
 
   // --- sound, screen, scenes, settings
   SoundManager::effects.clear();
+  ScreenManager::canvasSize = ScreenManager::resolution = Vec2{};
+  ScreenManager::safeArea = Bounds2D{};
   SceneTransitionManager::loadedScene.clear();
   Settings::ResetCache();
 }

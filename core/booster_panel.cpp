@@ -35,9 +35,6 @@ bool InTutorial() {
   return e && e->activeScene() == "Tutorial";
 }
 
-// Keeps ShowRightBoosters from running again inside the enable it triggers.
-bool showingRight = false;
-
 // A count pill that turns green with a white "+" when the count is out: a tap buys more.
 class CountBadge : public Component {
  public:
@@ -97,15 +94,15 @@ std::string BoosterPanel::ClueLabel() {
 void BoosterPanel::ShowRightBoosters() {
   BoosterPanel* bp = m_boosters;
   WordObject* wo = WordObject::activeWord;
-  if (!bp || !wo || showingRight) return;
-  showingRight = true;
+  if (!bp || !wo || bp->showingRight_) return;
+  bp->showingRight_ = true;
   bp->node()->SetActive(true);
   const bool tutorial = InTutorial();
   const Offer o = OfferFor(*wo, tutorial);
   if (o.rc && bp->revealClueTxt) bp->revealClueTxt->SetText(ClueLabel());
   bp->ShowBoosters(o.r1, o.r1kw, o.r50, o.re, o.rc);
   if (wo->data.state != WordState::Solved && !tutorial) bp->ShowPlus(true);
-  showingRight = false;
+  bp->showingRight_ = false;
 }
 
 void BoosterPanel::ShowBoosters(bool show_r1, bool show_r1kw, bool show_r50, bool show_re, bool show_rc) {

@@ -93,6 +93,8 @@ class BoosterPanel : public Component {
   void Relayout(const std::vector<UAnimObject*>& shown);
   UAnimHandle layout_;
   bool shownPanel_ = false;
+  // Keeps ShowRightBoosters from running again inside the enable it triggers.
+  bool showingRight_ = false;
 };
 
 }  // namespace mw
