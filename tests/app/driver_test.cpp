@@ -41,7 +41,7 @@ class DriverViewTest : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
+    ResetProcessState();
     engine = std::make_unique<Engine>();
     engine->SetScreenSize(540, 960);  // a canvas of 1080 x 1920
     engine->RegisterScene("Test", [](Node&) {});

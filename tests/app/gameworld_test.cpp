@@ -107,9 +107,8 @@ class GameWorldTest : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
     Clock::Get().Reset();
-    ResetStatics();
+    ResetProcessState();
     engine = std::make_unique<Engine>();
     engine->SetScreenSize(540, 960);
     engine->RegisterScene(kGameWorldScene, BuildGameWorldScene);
@@ -118,13 +117,10 @@ class GameWorldTest : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
-    ResetStatics();
+    ResetProcessState();
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
     Log::SetMuted(false);
   }
-
-  static void ResetStatics() { ResetProcessState(); }
 
   // Sun (start) opens Moon, Star (key) and Planet (clueless); Moon leads to Comet (phantom).
   static std::shared_ptr<LevelData> SkyLevel(LevelType type = LevelType::MainQuest) {

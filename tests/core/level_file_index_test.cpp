@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/process_state.h"
 #include "core/level_file.h"
 #include "core/level_loader.h"
 #include "platform/log.h"
@@ -259,11 +260,12 @@ class ShippedIndexTest : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     Assets::SetRoot(root.string());
     Storage::Set(std::make_unique<MemoryStorage>());
+    ResetProcessState();
   }
   void TearDown() override {
     Assets::SetRoot(oldRoot);
     std::filesystem::remove_all(root);
-    LevelLoader::levels.clear();
+    ResetProcessState();
     Log::SetMuted(false);
   }
 

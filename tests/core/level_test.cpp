@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/process_state.h"
 #include "core/level_loader.h"
 #include "framework/utf.h"
 #include "platform/log.h"
@@ -39,9 +40,9 @@ class LevelTest : public testing::Test {
  protected:
   void SetUp() override {
     mem = InstallMemoryStorage();
-    LevelLoader::levelProgress.clear();
+    ResetProcessState();
   }
-  void TearDown() override { LevelLoader::levelProgress.clear(); }
+  void TearDown() override { ResetProcessState(); }
   MemoryStorage* mem = nullptr;
 };
 

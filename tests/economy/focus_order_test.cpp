@@ -22,10 +22,6 @@ class FocusOrderTest : public InventoryFixture {
     m = keep->CreateChild("Inventory")->AddComponent<ItemManager>();
     Frame();
   }
-  void ResetStatics() override {
-    InventoryFixture::ResetStatics();
-    SettingsStore::store = nullptr;
-  }
   ItemManager* m = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "economy/remote.h"
 #include "economy/remote_data.h"
+#include "support/engine_fixture.h"
 
 namespace mw {
 namespace {
@@ -58,7 +59,9 @@ TEST(Items, DescriptionOrderAndLineBreaks) {
   EXPECT_EQ(Items(0, 0, 0, 0, 7, 0).Description(true), "") << "keys are not described";
 }
 
-TEST(Items, ValuesComeFromTheRemoteReferenceSettings) {
+class ItemValues : public FreshProcessTest {};
+
+TEST_F(ItemValues, ComeFromTheRemoteReferenceSettings) {
   Items b(10, 1, 2, 3, 4, 5);
   Remote::data().refItemValues = Items(100, 20, 30, 40, 50, 60);
   Remote::data().storeItemAmts = Items(5, 6, 7, 8, 9, 10);
@@ -74,7 +77,6 @@ TEST(Items, ValuesComeFromTheRemoteReferenceSettings) {
     EXPECT_EQ(Items::Count(r.type), r.count) << ItemTypeName(r.type);
   }
   EXPECT_EQ(b.value(), 10 + 20 * 1 + 30 * 2 + 40 * 3 + 60 * 5) << "keys are not counted";
-  Remote::Reset();
 }
 
 TEST(Item, TagsAndText) {

@@ -16,9 +16,13 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store = InstallMemoryStorage();
+    ResetProcessState();
     Prefs::Deserialize();
   }
-  void TearDown() override { Storage::Set(std::make_unique<MemoryStorage>()); }
+  void TearDown() override {
+    Storage::Set(std::make_unique<MemoryStorage>());
+    ResetProcessState();
+  }
 
   std::string File() const { return StoredText(*store, "prefs.csv"); }
   // Puts a file in place (as an editor would) and loads it.

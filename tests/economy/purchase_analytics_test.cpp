@@ -23,7 +23,6 @@ TEST_F(PurchaseAnalyticsTest, AProductNotReceivedIsReportedWithThePurchase) {
   EXPECT_EQ(rec.calls->back().values, (AnalyticsValues{{"product", std::string("mystery_item")},
                                                        {"receipt", std::string("receipt-1")},
                                                        {"transactionID", std::string("T-9")}}));
-  IAPOperator::Reset();
 }
 
 TEST_F(PurchaseAnalyticsTest, ABoughtGemPackIsReportedToTheAttributionService) {
@@ -49,7 +48,6 @@ TEST_F(PurchaseAnalyticsTest, ABoughtGemPackIsReportedToTheAttributionService) {
   EXPECT_EQ(texts[3], (std::pair<std::string, std::string>{"af_content_id", "gems_0"}));
   EXPECT_EQ(texts[4].first, "af_receipt_id");
   EXPECT_FALSE(texts[4].second.empty());
-  IAPOperator::Reset();
 }
 
 }  // namespace

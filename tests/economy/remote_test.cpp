@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/process_state.h"
 #include "economy/item_manager.h"
 #include "economy/store_values.h"
 #include "platform/log.h"
@@ -52,15 +53,14 @@ class RemoteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetMuted(true);
-    Remote::Reset();
+    ResetProcessState();
     service = MemoryRemoteSettings::Install();
     std::string why;
     ASSERT_TRUE(Remote::Parse(kDefaults, record, &why)) << why;
     EXPECT_EQ(why, "");
   }
   void TearDown() override {
-    Remote::Reset();
-    RemoteSettings::Reset();
+    ResetProcessState();
     Log::SetMuted(false);
   }
   // The service delivers a document, as a poll after a good read would.
@@ -224,11 +224,12 @@ TEST(RemoteDefaults, TheShippedFileReadsWithoutProblems) {
 
 // Remote and the desktop service together: a document on a loopback HTTP server reaches
 // the lookups through the service's update notification.
-TEST(RemoteOverHttp, TheUpdateRunsDeserialize) {
+class RemoteOverHttp : public FreshProcessTest {};
+
+TEST_F(RemoteOverHttp, TheUpdateRunsDeserialize) {
   Log::SetMuted(true);
   SettingsServer server;
   if (!server.running()) GTEST_SKIP() << "python3 could not start the loopback server";
-  Remote::Reset();
   RemoteSettings::Set(std::make_unique<DocumentRemoteSettings>(server.Url("/good")));
   Remote record;
   ASSERT_TRUE(Remote::Parse(kDefaults, record, nullptr));
@@ -239,8 +240,6 @@ TEST(RemoteOverHttp, TheUpdateRunsDeserialize) {
   }
   EXPECT_EQ(Remote::GetInt("max_lives"), 7);
   EXPECT_EQ(record._data->storeValues.gemAmounts[2], 1300);
-  Remote::Reset();
-  RemoteSettings::Reset();
   Log::SetMuted(false);
 }
 
@@ -252,10 +251,7 @@ namespace {
 
 // The poller on the persistent root: each frame moves a read on; regaining focus asks for a
 // fresh one, whose values reach the lookups on a later frame.
-class RemotePollerTest : public EngineFixture<60> {
- protected:
-  void ResetStatics() override { EngineFixture<60>::ResetStatics(); }
-};
+class RemotePollerTest : public EngineFixture<60> {};
 
 TEST_F(RemotePollerTest, FocusRegainedReadsAgain) {
   MemoryRemoteSettings* service = MemoryRemoteSettings::Install();

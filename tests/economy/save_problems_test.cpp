@@ -14,17 +14,12 @@ class SaveProblemsTest : public InventoryFixture {
  protected:
   void SetUp() override {
     InventoryFixture::SetUp();
-    SaveProblems::Reset();
     store->files["items.txt"] = "50\n10\n20\n1\n0\n0\n0\n0\n";
     m = CreateInventory();
     Frame();
     Node* n = engine->sceneRoot()->CreateChild("Messages");
     messages = n->AddComponent<MessageManager>();
     messages->titleTxt = n->CreateChild("Title")->AddComponent<Label>();
-  }
-  void TearDown() override {
-    SaveProblems::Reset();
-    InventoryFixture::TearDown();
   }
   ItemManager* m = nullptr;
   MessageManager* messages = nullptr;

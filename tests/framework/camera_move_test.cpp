@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "app/process_state.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -41,8 +42,7 @@ class CameraMoveTest : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     Clock::Get().Reset();
-    CameraMove::orthSize = 500;
-    CameraMove::movLock = CameraMove::btnLock = false;
+    ResetProcessState();
     engine = std::make_unique<Engine>();
     engine->SetScreenSize(1080, 1920);  // one canvas unit per pixel
     Node* camNode = engine->sceneRoot()->CreateChild("Camera");
@@ -65,6 +65,7 @@ class CameraMoveTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    ResetProcessState();
     Log::SetMuted(false);
   }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/process_state.h"
 #include "framework/utf.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -28,11 +29,10 @@ class GhostInputfieldTest : public ::testing::Test {
   void SetUp() override {
     Clock::Get().Reset();
     engine.SetScreenSize(1080, 1920);
-    GhostInputfield::clipboard.clear();
+    ResetProcessState();
     field = GhostInputfield::Create(engine.sceneRoot());
     Frames(1);
   }
-  void TearDown() override { GhostInputfield::selected = nullptr; }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kDt);

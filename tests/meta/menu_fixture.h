@@ -47,7 +47,6 @@ class MenuFixture : public ::testing::Test {
     auto mem = std::make_unique<MemoryStorage>();
     store = mem.get();
     Storage::Set(std::move(mem));
-    Prefs::Unload();
     ResetStatics();
     Clock::Get().Reset();
     Clock::Get().timeScale = 1;
@@ -73,7 +72,6 @@ class MenuFixture : public ::testing::Test {
     ResetStatics();
     WallClock::Get().SetReal();
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
     Log::SetMuted(false);
   }
 

@@ -134,7 +134,6 @@ TEST_F(QuestReviewTest, PreorderRewardUntilTheEndDate) {
     EXPECT_EQ(ItemManager::GemCount(), c.gems);
     Run(0.7);
   }
-  Remote::Reset();
 }
 
 TEST_F(QuestReviewTest, DayMonthYearDates) {

@@ -24,7 +24,9 @@ TEST(QuizDataTest, ListTextFormRoundTrips) {
   EXPECT_TRUE(Data::DeserializeArray("").empty());
 }
 
-TEST(QuizContentTest, CheckFindsEachBrokenRule) {
+class QuizContentTest : public FreshProcessTest {};
+
+TEST_F(QuizContentTest, CheckFindsEachBrokenRule) {
   struct Case {
     Data puzzle;
     std::string problem;  // "" = no problem
@@ -54,9 +56,7 @@ TEST(QuizContentTest, CheckFindsEachBrokenRule) {
   EXPECT_NE(twice[0].find("puzzle 1 (owl): the answer is already in this list"), std::string::npos);
 }
 
-TEST(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
-  QuizContent::Reset();
-  Remote::Reset();
+TEST_F(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   const auto& builtin = QuizContent::Builtin();
   const DailyDefaults& d = QuizContent::Defaults();
   const std::vector<Data> remote = QuizManager::challengePuzzles();
@@ -69,10 +69,9 @@ TEST(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   EXPECT_NEAR(d.advertShowDelays[0], 300, 1);
   EXPECT_GT(Remote::data().challengeSpin.gemFreq, 0);
   EXPECT_GT(GiftBox::visibleTime(), 0);
-  Remote::Reset();
 }
 
-TEST(QuizContentTest, MalformedDefaultsAreReported) {
+TEST_F(QuizContentTest, MalformedDefaultsAreReported) {
   std::vector<std::string> errors;
   EXPECT_FALSE(QuizContent::ParseDefaults("{\"gift\": {\"advertShowDelays\": [300, 0]}}", "d.json", &errors));
   ASSERT_FALSE(errors.empty());
@@ -172,8 +171,7 @@ TEST_F(QuizTest, FivePuzzlesThenTheWheelThenTomorrow) {
 // With the shipped table (several kinds, one or two draws a slot), run several spins: every
 // time the counts and the items file grow by exactly the winning slot's bundle.
 TEST_F(QuizTest, TheShippedWheelPaysExactlyWhatTheWinningSlotShows) {
-  Remote::Reset();
-  challengeSpin = Remote::data().challengeSpin;
+  challengeSpin = Remote::data().challengeSpin;  // the shipped table
   const ItemType kinds[] = {ItemType::Gems, ItemType::Keys, ItemType::RevealOne, ItemType::RevealOneKW,
                             ItemType::Reveal50, ItemType::RemoveExtra};
   for (int round = 0; round < 6; ++round) {

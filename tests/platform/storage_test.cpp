@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/process_state.h"
 #include "economy/save_problems.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -79,6 +80,7 @@ class FileStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetMuted(true);
+    ResetProcessState();
     root = fs::temp_directory_path() / ("mw_storage_test_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
@@ -86,6 +88,7 @@ class FileStorageTest : public ::testing::Test {
   }
   void TearDown() override {
     Storage::Set(std::make_unique<MemoryStorage>());  // a store the test installed finishes now
+    ResetProcessState();
     std::error_code ec;
     fs::remove_all(root, ec);
     Log::SetMuted(false);
@@ -274,7 +277,6 @@ TEST_F(FileStorageTest, ClosingTheStoreWritesWhatIsLeft) {
 }
 
 TEST_F(FileStorageTest, AFailureFoundLaterReachesTheSaveProblems) {
-  SaveProblems::Reset();
   auto owned = std::make_unique<FileStorage>(root.string());
   FileStorage& storage = *owned;
   Storage::Set(std::move(owned));
@@ -303,8 +305,6 @@ TEST_F(FileStorageTest, AFailureFoundLaterReachesTheSaveProblems) {
   EXPECT_FALSE(SaveProblems::AnyPending());
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Progress saved again"));
   EXPECT_EQ(Read("items.txt"), "6\n");
-  Storage::Set(std::make_unique<MemoryStorage>());
-  SaveProblems::Reset();
 }
 
 TEST_F(FileStorageTest, ASetCommittedBeforeAKillIsFinishedAtTheNextStart) {

@@ -24,14 +24,10 @@ class AnalyticsTest : public DatedEngineFixture {
     DatedEngineFixture::SetUp();
     ServiceConfig::SetForTest(kConfig);
     FixedDeviceIdentifier::Install("0123456789abcdef0123456789abcdef");
-    AnalyticsConnection::Reset();
-    LevelLoader::levelProgress.clear();
   }
   void TearDown() override {
-    AnalyticsConnection::Reset();
     DeviceIdentifier::SetFactory(nullptr);
     ServiceConfig::Reset();
-    LevelLoader::levelProgress.clear();
     DatedEngineFixture::TearDown();
   }
   std::vector<nlohmann::json> Lines() const {

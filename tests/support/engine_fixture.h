@@ -33,6 +33,13 @@ inline std::string StoredText(const MemoryStorage& store, const std::string& pat
   return it == store.files.end() ? "<none>" : it->second;
 }
 
+// A test of process-wide state that needs no engine: a new process before and after it.
+class FreshProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProcessState(); }
+  void TearDown() override { ResetProcessState(); }
+};
+
 template <int FramesPerSecond>
 class EngineFixture : public ::testing::Test {
  protected:
@@ -41,7 +48,6 @@ class EngineFixture : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     store = InstallMemoryStorage();
-    Prefs::Unload();
     Clock::Get().Reset();
     Clock::Get().timeScale = 1;
     ResetStatics();
@@ -53,7 +59,6 @@ class EngineFixture : public ::testing::Test {
     ResetStatics();
     Clock::Get().timeScale = 1;
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
     Log::SetMuted(false);
   }
 

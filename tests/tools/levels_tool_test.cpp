@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/process_state.h"
 #include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
@@ -94,17 +95,13 @@ class LevelsToolTest : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     Storage::Set(std::make_unique<MemoryStorage>());
+    ResetProcessState();
     Clock::Get().Reset();
     Clock::Get().timeScale = 1;
   }
   void TearDown() override {
     for (const std::string& f : files) std::filesystem::remove(f);
-    LevelData::current.reset();
-    GameManager::levelData.clear();
-    GameManager::connections.clear();
-    WordObject::activeWord = nullptr;
-    WordKeyboard::letterPointer = 0;
-    WordKeyboard::emptyWordLetters.clear();
+    ResetProcessState();
     Log::SetMuted(false);
   }
   std::string TempPng(const std::string& name) {
