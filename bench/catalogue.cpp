@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "core/level_file.h"
 #include "core/level_loader.h"
 #include "platform/log.h"
@@ -40,6 +41,7 @@ MemoryStorage* InstallStorage() {
   auto storage = std::make_unique<MemoryStorage>();
   MemoryStorage* raw = storage.get();
   Storage::Set(std::move(storage));
+  ResetProcessState();  // a new process over that data folder
   return raw;
 }
 
@@ -143,7 +145,6 @@ void BM_GeneratedCatalogueProgress(benchmark::State& state) {
   Log::SetMuted(true);
   MemoryStorage* storage = InstallStorage();
   LevelSetResult set = LoadGenerated();
-  LevelLoader::levels.clear();
   LevelLoader::LoadLevels(set.holder, LevelHolder{});
   WriteProgress(*storage, LevelLoader::levels);
   for (auto _ : state) {
@@ -159,7 +160,6 @@ void BM_GeneratedCatalogueFull(benchmark::State& state) {
   MemoryStorage* storage = InstallStorage();
   {
     LevelSetResult set = LoadGenerated();
-    LevelLoader::levels.clear();
     LevelLoader::LoadLevels(set.holder, LevelHolder{});
     WriteProgress(*storage, LevelLoader::levels);
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "core/board_factory.h"
 #include "core/game_manager.h"
 #include "core/level.h"
@@ -69,6 +70,7 @@ struct Scene {
     auto mem = std::make_unique<MemoryStorage>();
     MemoryStorage* raw = mem.get();
     Storage::Set(std::move(mem));
+    ResetProcessState();
     LevelData::current = FortyWordLevel();
     WriteProgress(*raw, *LevelData::current);
     engine = std::make_unique<Engine>();
@@ -76,7 +78,7 @@ struct Scene {
   }
   ~Scene() {
     engine.reset();
-    LevelData::current.reset();
+    ResetProcessState();
     Log::SetMuted(false);
   }
   std::unique_ptr<Engine> engine;

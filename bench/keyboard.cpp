@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/process_state.h"
 #include "core/word.h"
 #include "core/word_keyboard.h"
 #include "framework/utf.h"
@@ -26,6 +27,7 @@ struct Scene {
   Scene() {
     Log::SetMuted(true);
     Clock::Get().Reset();
+    ResetProcessState();
     engine.SetScreenSize(1080, 1920);
     kb = WordKeyboard::Create(engine.sceneRoot());
     engine.Frame(1.0 / 60);

@@ -30,12 +30,11 @@ MemoryStorage* FreshStorage() {
   raw->files["progress/welcome_progress.txt"] = "1#0#0#500\n";
   raw->dirs.push_back("progress");
   Storage::Set(std::move(storage));
-  Prefs::Unload();
   return raw;
 }
 
 void ResetRun() {
-  ResetProcessState();
+  ResetProcessState();  // the shipped sets are read as at a real start
   // Coming back from a level: the list is shown and laid out at once.
   MenuOperator::gameState = GameState::ReturnFree;
 }
@@ -67,7 +66,6 @@ void BM_MenuStartupShipped(benchmark::State& state) {
     state.PauseTiming();
     FreshStorage();
     ResetRun();
-    LevelLoader::levels.clear();  // the shipped sets are read as at a real start
     state.ResumeTiming();
     buttons = Close(state, StartMenu());
   }
@@ -110,7 +108,6 @@ void BM_MenuStartup1000Levels(benchmark::State& state) {
     MemoryStorage* storage = FreshStorage();
     ResetRun();
     Generated(free, premium, *storage);
-    LevelLoader::levels.clear();
     LevelLoader::freeLevels = free;
     LevelLoader::premiumLevels = premium;
     state.ResumeTiming();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/process_state.h"
 #include "economy/item_manager.h"
 #include "framework/uanim.h"
 #include "platform/clock.h"
@@ -21,6 +22,7 @@ constexpr double kDt = 1.0 / 60;
 void BM_FrameWithRewardParticles(benchmark::State& state) {
   Log::SetMuted(true);
   Storage::Set(std::make_unique<MemoryStorage>());
+  ResetProcessState();
   Clock::Get().Reset();
   auto engine = std::make_unique<Engine>();
   ItemManager* im = engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();

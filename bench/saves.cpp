@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "app/process_state.h"
 #include "core/answer_saves.h"
 #include "core/board_factory.h"
 #include "core/game_manager.h"
@@ -57,7 +58,7 @@ struct Session {
     std::string error;
     storage->Prepare(&error);
     Storage::Set(std::move(storage));
-    Prefs::Unload();
+    ResetProcessState();
     for (int i = 0; i < 40; ++i) Prefs::SetInt("counter_" + std::to_string(i), i * 7);  // a settings file of the usual size
     level = LargestLevel();
     if (!level) return;
@@ -71,8 +72,7 @@ struct Session {
   }
   ~Session() {
     engine.reset();
-    LevelData::current.reset();
-    Prefs::Unload();
+    ResetProcessState();
     Storage::Set(std::make_unique<MemoryStorage>());
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/process_state.h"
 #include "app/quiz_view.h"
 #include "app/services_setup.h"
 #include "economy/prefs.h"
@@ -26,7 +27,7 @@ struct WheelFixture {
   explicit WheelFixture(bool draw) {
     Log::SetMuted(true);
     Storage::Set(std::make_unique<MemoryStorage>());
-    Prefs::Unload();
+    ResetProcessState();
     WallClock::Get().SetManualLocal({2024, 5, 14, 12, 0, 0});
     if (draw) {
       BackendOptions o;
@@ -54,6 +55,7 @@ struct WheelFixture {
   }
   ~WheelFixture() {
     engine.UnloadAll();
+    ResetProcessState();
     WallClock::Get().SetReal();
   }
   void Step() {
