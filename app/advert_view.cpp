@@ -211,12 +211,20 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 
 }  // namespace
 
+bool ParseAdvertReadiness(const std::string& text, AdvertReadiness* out) {
+  if (text == "ready") *out = AdvertReadiness::Ready;
+  else if (text == "none") *out = AdvertReadiness::None;
+  else if (text == "fail") *out = AdvertReadiness::Fail;
+  else return false;
+  return true;
+}
+
 bool HouseAdvertService::IsReady(const std::string&) {
   // An advert that has reported is over, though its panel goes only at the end of the frame:
   // what its reward opens (a wheel with its own advert button) finds the next one ready.
   const Node* panel = showing_.get();
   const auto* running = panel ? panel->GetComponent<AdvertPanel>() : nullptr;
-  return readiness() != AdvertReadiness::None && !(running && running->done);
+  return readiness != AdvertReadiness::None && !(running && running->done);
 }
 
 void HouseAdvertService::Show(const std::string& placement, std::function<void(ShowResult)> done) {
@@ -227,7 +235,7 @@ void HouseAdvertService::Show(const std::string& placement, std::function<void(S
   }
   Log::Info("Advert: showing " + placement);
   // Over every scene (the lasting root draws last), so nothing else can be touched meanwhile.
-  Node* panel = engine->Instantiate(MakeAdvertPanel(readiness() == AdvertReadiness::Fail, std::move(done)),
+  Node* panel = engine->Instantiate(MakeAdvertPanel(readiness == AdvertReadiness::Fail, std::move(done)),
                                     engine->persistentRoot());
   showing_ = panel ? panel->ref() : NodeRef();
 }

@@ -12,6 +12,11 @@ namespace mw {
 inline constexpr const char* kAdvertPanel = "AdvertPanel";
 inline constexpr const char* kAdvertClose = "AdvertClose";
 
+// What the house advert does when asked: have one ready (the default), never have one, or
+// start showing and then fail. The command line and the driver choose it.
+enum class AdvertReadiness { Ready, None, Fail };
+bool ParseAdvertReadiness(const std::string& text, AdvertReadiness* out);
+
 class HouseAdvertService : public RewardedVideoService {
  public:
   static constexpr float kSeconds = 5;       // the advert's length
@@ -24,6 +29,8 @@ class HouseAdvertService : public RewardedVideoService {
 
   // Makes every later RewardedVideoService::Create() a house advert.
   static void Install();
+  // The host's option, which every house advert follows (process-wide, like the command line).
+  static inline AdvertReadiness readiness = AdvertReadiness::Ready;
 
  private:
   bool initialized_ = false;

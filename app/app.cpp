@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/services/adverts.h"
 #include "platform/storage.h"
 
 namespace mw {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/advert_view.h"
 #include "app/app.h"
 #include "app/gameworld_scene.h"
 #include "app/process_state.h"
@@ -33,7 +34,6 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
-#include "platform/services/adverts.h"
 #include "platform/services/remote_settings.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -467,7 +467,7 @@ void Driver::Restart() {
   // The host's advert readiness option holds for the new run too.
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(app_.options().adverts, &readiness);
-  RewardedVideoService::SetReadiness(readiness);
+  HouseAdvertService::readiness = readiness;
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
@@ -682,7 +682,7 @@ const std::vector<Driver::Command>& Driver::Commands() {
          AdvertReadiness r;
          if (!ParseAdvertReadiness(c.args[0], &r))
            return d.Fail(c, "adverts wants ready, none or fail, not '" + c.args[0] + "'");
-         RewardedVideoService::SetReadiness(r);
+         HouseAdvertService::readiness = r;
          return true;
        }},
       {"activate-offer", 1, 1, "activate-offer PRODUCT_ID",

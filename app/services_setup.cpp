@@ -50,7 +50,7 @@ void InstallOutsideServices(const RunOptions& options) {
   // The desktop's house advert, ready as the command line says; a browser in a window.
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(options.adverts, &readiness);
-  RewardedVideoService::SetReadiness(readiness);
+  HouseAdvertService::readiness = readiness;
   HouseAdvertService::Install();
   InstallStoreSheet();
   if (!options.headless) SdlUrlOpener::Install();

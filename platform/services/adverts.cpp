@@ -9,11 +9,6 @@ RewardedVideoService::Factory& CurrentFactory() {
   return factory;
 }
 
-AdvertReadiness& CurrentReadiness() {
-  static AdvertReadiness readiness = AdvertReadiness::Ready;
-  return readiness;
-}
-
 }  // namespace
 
 const char* ShowResultName(ShowResult result) {
@@ -27,29 +22,6 @@ const char* ShowResultName(ShowResult result) {
   }
   return "Failed";
 }
-
-bool ParseAdvertReadiness(const std::string& text, AdvertReadiness* out) {
-  if (text == "ready") *out = AdvertReadiness::Ready;
-  else if (text == "none") *out = AdvertReadiness::None;
-  else if (text == "fail") *out = AdvertReadiness::Fail;
-  else return false;
-  return true;
-}
-
-const char* AdvertReadinessName(AdvertReadiness readiness) {
-  switch (readiness) {
-    case AdvertReadiness::Ready:
-      return "ready";
-    case AdvertReadiness::None:
-      return "none";
-    case AdvertReadiness::Fail:
-      return "fail";
-  }
-  return "ready";
-}
-
-AdvertReadiness RewardedVideoService::readiness() { return CurrentReadiness(); }
-void RewardedVideoService::SetReadiness(AdvertReadiness readiness) { CurrentReadiness() = readiness; }
 
 std::unique_ptr<RewardedVideoService> RewardedVideoService::Create() {
   if (CurrentFactory()) return CurrentFactory()();

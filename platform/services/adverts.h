@@ -12,12 +12,6 @@ namespace mw {
 enum class ShowResult { Finished, Skipped, Failed };
 const char* ShowResultName(ShowResult result);
 
-// What the desktop advert does when asked: have one ready (the default), never have one,
-// or start showing and then fail. The command line and the driver choose it.
-enum class AdvertReadiness { Ready, None, Fail };
-bool ParseAdvertReadiness(const std::string& text, AdvertReadiness* out);
-const char* AdvertReadinessName(AdvertReadiness readiness);
-
 class RewardedVideoService {
  public:
   virtual ~RewardedVideoService() = default;
@@ -26,10 +20,6 @@ class RewardedVideoService {
   virtual bool IsReady(const std::string& placement) = 0;
   // done is called once, possibly in a later frame.
   virtual void Show(const std::string& placement, std::function<void(ShowResult)> done) = 0;
-
-  // The readiness every desktop advert follows (process-wide, like the command line it comes from).
-  static AdvertReadiness readiness();
-  static void SetReadiness(AdvertReadiness readiness);
 
   // A new service; the default has no adverts at all. The app installs the desktop advert.
   using Factory = std::function<std::unique_ptr<RewardedVideoService>()>;

@@ -13,12 +13,12 @@ class HouseAdvertTest : public EngineFixture<60> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    RewardedVideoService::SetReadiness(AdvertReadiness::Ready);
+    HouseAdvertService::readiness = AdvertReadiness::Ready;
     engine->LoadScene("");
     Frame();
   }
   void TearDown() override {
-    RewardedVideoService::SetReadiness(AdvertReadiness::Ready);
+    HouseAdvertService::readiness = AdvertReadiness::Ready;
     EngineFixture::TearDown();
   }
   void Show() {
@@ -70,14 +70,14 @@ TEST_F(HouseAdvertTest, ClosedEarlyIsSkipped) {
 }
 
 TEST_F(HouseAdvertTest, FailModeShowsThenFailsAndNoneIsNeverReady) {
-  RewardedVideoService::SetReadiness(AdvertReadiness::Fail);
+  HouseAdvertService::readiness = AdvertReadiness::Fail;
   EXPECT_TRUE(ads.IsReady("revealClue"));
   Show();
   EXPECT_NE(Panel(), nullptr);
   Run(HouseAdvertService::kFailAfter + 0.1);
   EXPECT_EQ(results, std::vector<std::string>{"Failed"});
 
-  RewardedVideoService::SetReadiness(AdvertReadiness::None);
+  HouseAdvertService::readiness = AdvertReadiness::None;
   EXPECT_FALSE(ads.IsReady("revealClue"));
   Show();
   EXPECT_EQ(results, (std::vector<std::string>{"Failed", "Failed"}));
