@@ -84,7 +84,7 @@ class TimeManager : public Component {
   static void StopTimedEvent(const std::string& name);
   static bool ContainsEvent(const std::string& eventID) { return timedEvents.Contains(eventID); }
   // Forgets the registry, the lines held for a later restore, the date-reset listeners and the
-  // run-time factories: what a new process starts without (ResetProcessState calls it).
+  // step timers: what a new process starts without (ResetProcessState calls it).
   static void ResetRegistry();
 
   // --- the timestamps file
@@ -93,8 +93,8 @@ class TimeManager : public Component {
   // Rebuilds a run-time event ("unlock@", "start_offer@", "end_offer@" + key) from a line.
   static bool DeserializeSpecialTimedEvent(const std::string& symbols, std::optional<TimePoint> startDate);
 
-  // Retries the run-time lines that could not be rebuilt at load (their factory or the level
-  // catalogue was missing); the catalogue and the shop call it once they are set up, and
+  // Retries the run-time lines that could not be rebuilt at load (the level catalogue was not
+  // read yet); the catalogue and the shop call it once they are set up, and
   // the manager calls it at its first frame.
   static void RestoreHeldEvents();
   // What the level catalogue asks while a manager exists (false / nothing without one). The
@@ -128,7 +128,7 @@ class TimeManager : public Component {
   void StopOwnStepTimers();
   static void Register(const std::string& id, std::shared_ptr<TimedEvent> event);
 
-  // Lines of run-time events that could not be rebuilt yet (no factory, no catalogue):
+  // Lines of run-time events that could not be rebuilt yet (no catalogue):
   // written back unchanged until an event with that id is registered.
   static inline std::vector<std::pair<std::string, std::string>> heldLines_;
   // While the file is read again on coming back: the run-time events that were running, by id.

@@ -6,11 +6,14 @@
 #include "meta/menu_fixture.h"
 #include "services/developer_settings.h"
 #include "services/fps_counter.h"
+#include "support/engine_fixture.h"
 
 namespace mw {
 namespace {
 
-TEST(FPSCounterTest, ReadoutOfTheStoredFrames) {
+class FPSCounterTest : public FreshProcessTest {};
+
+TEST_F(FPSCounterTest, ReadoutOfTheStoredFrames) {
   struct Case {
     const char* name;
     std::deque<float> times;
@@ -28,13 +31,11 @@ TEST(FPSCounterTest, ReadoutOfTheStoredFrames) {
   EXPECT_EQ(FPSCounter::FormatN(60), "60.00");
 }
 
-TEST(FPSCounterTest, KeepsTheLastHundredFrames) {
-  FPSCounter::frameTimes.clear();
+TEST_F(FPSCounterTest, KeepsTheLastHundredFrames) {
   for (int i = 0; i < 250; ++i) FPSCounter::Record(i < 200 ? 1.f : 0.01f);
   EXPECT_EQ(FPSCounter::frameTimes.size(), 100u);
   EXPECT_EQ(FPSCounter::frameTimes.front(), 1.f) << "oldest first: frames 150 to 249";
   EXPECT_EQ(FPSCounter::Record(0.01f), "avg: 2.02\n1%: 1.00\n");  // 49 slow frames and 51 fast ones
-  FPSCounter::frameTimes.clear();
 }
 
 class DeveloperToolsTest : public MenuFixture {
@@ -43,12 +44,7 @@ class DeveloperToolsTest : public MenuFixture {
     MenuFixture::SetUp();
     TutorialDone();
     Prefs::SetInt("debug_mode", 1);
-    FPSCounter::frameTimes.clear();
     OpenMenu();
-  }
-  void TearDown() override {
-    MenuFixture::TearDown();
-    FPSCounter::frameTimes.clear();
   }
   DeveloperSettings* OpenPanel() {
     EXPECT_NE(FPSCounter::f, nullptr) << "debug mode brings the counter";
