@@ -286,7 +286,6 @@ TEST_F(LevelUnlockTest, ACountDownKeepsRunningWhileTheGameIsClosed) {
   // Closed for five minutes: a new process reads everything back.
   engine->UnloadAll();
   ResetStatics();
-  Prefs::Unload();
   Pass(300);
   MenuOperator::gameState = GameState::ReturnFree;
   OpenMenu();
@@ -299,7 +298,6 @@ TEST_F(LevelUnlockTest, ACountDownKeepsRunningWhileTheGameIsClosed) {
   // Closed again past the end: the level is open on the next start.
   engine->UnloadAll();
   ResetStatics();
-  Prefs::Unload();
   Pass(400);
   MenuOperator::gameState = GameState::ReturnFree;
   OpenMenu();
