@@ -181,7 +181,7 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   band->AddComponent<kit::VerticalGradient>(kit::colors::kViolet, kM.bandBottom);
   Node* shine = kit::Place(band, "Shine", kM.shine);
   shine->rotation = kM.shineTilt;
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), kM.shineRadius);
+  kit::AddImage(shine, kit::colors::kShine, kM.shineRadius);
   panel->shine = shine;
   panel->headline = kit::AddLabel(kit::Place(band, "Headline", kM.headline),
                                   "<material=\"CC H3\">PREMIUM LEVEL</material>", kM.headlineText, kit::colors::kGold,

@@ -50,7 +50,7 @@ Button* DialogButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 of
   Image* face = kit::AddImage(b, color, size.y / 2);
   Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * kM.shineTop},
                            {size.x - kM.shineNarrower, size.y * kM.shineHeight});
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * kM.shineHeight / 2);
+  kit::AddImage(shine, kit::colors::kShine, size.y * kM.shineHeight / 2);
   Node* text = kit::Fill(b, "Label", kM.buttonInset);
   *label = kit::AddLabel(text, "", kM.buttonText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(*label, kM.buttonTextMin, true);

@@ -30,6 +30,7 @@ inline constexpr Color kAccentDeep = Color::RGB(0xF0, 0x6A, 0x2E);
 inline constexpr Color kGold = Color::RGB(0xFF, 0xC9, 0x3C);
 inline constexpr Color kViolet = Color::RGB(0x6C, 0x4C, 0xF0);
 inline constexpr Color kGlass = Color(1, 1, 1, 0.14f);             // translucent chips on the sky
+inline constexpr Color kShine = Color(1, 1, 1, 0.16f);             // the light band across a button's top
 
 // The dark shades: night violets at the strength each role wants. Shadows, dims, glass and
 // wells are drawn with these and with no hand-written dark colour elsewhere.
@@ -60,6 +61,8 @@ inline constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);     // a 
 inline constexpr Color kChipOnWhite = Color(0.16f, 0.14f, 0.36f, 0.12f);   // counter chips on the quiz card
 inline constexpr Color kBoosterWell = Color(0.16f, 0.14f, 0.36f, 0.1f);    // the wheel's booster counts
 inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // behind the quiz's keys
+inline constexpr Color kDimDeveloper = Color(0.04f, 0.03f, 0.12f, 0.6f);   // behind the developer panel
+inline constexpr Color kFPSChip = Color(0.05f, 0.05f, 0.12f, 0.72f);       // the frame-rate chip
 
 // The colour with another opacity (a shade that fades in from clear).
 constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
