@@ -212,7 +212,11 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 }  // namespace
 
 bool HouseAdvertService::IsReady(const std::string&) {
-  return readiness() != AdvertReadiness::None && !showing_;
+  // An advert that has reported is over, though its panel goes only at the end of the frame:
+  // what its reward opens (a wheel with its own advert button) finds the next one ready.
+  const Node* panel = showing_.get();
+  const auto* running = panel ? panel->GetComponent<AdvertPanel>() : nullptr;
+  return readiness() != AdvertReadiness::None && !(running && running->done);
 }
 
 void HouseAdvertService::Show(const std::string& placement, std::function<void(ShowResult)> done) {

@@ -177,6 +177,7 @@ App::~App() {
   if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
   engine_.reset();
   backend_.reset();
+  Storage::Get().Flush();  // the exit waits until every save is on the disk
 }
 
 bool App::Init(std::string* error, int* exitCode) {

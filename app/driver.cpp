@@ -27,6 +27,7 @@
 #include "framework/ghost_inputfield.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
+#include "meta/level_list.h"
 #include "meta/menu_operator.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -185,6 +186,7 @@ void Driver::Step() {
   ++frames_;
   SyncWallClock();
   e.Frame(App::kFixedStep);
+  if (trace_) TellSaved();
 }
 
 void Driver::Frames(int n) {
@@ -214,7 +216,21 @@ void Driver::Tap(Vec2 topLeft) {
   Step();
 }
 
+namespace {
+// The level list builds the cards of the rows near its view only: a card asked for by name
+// is scrolled into the view first, while the list shows and the level is in its open tab.
+void RevealLevelCard(Engine& engine, const std::string& name) {
+  LevelList* list = LevelList::ll;
+  if (!list || name.find("Level: ") == std::string::npos) return;
+  const std::string level = LevelList::LevelNameIn(name);
+  Node* tab = list->OpenContainer();
+  if (level.empty() || !tab || tab->destroyed() || !Visible(engine, tab, false)) return;
+  list->ScrollIntoView(level);
+}
+}  // namespace
+
 Node* Driver::FindVisible(Engine& engine, const std::string& name, bool onScreen) {
+  RevealLevelCard(engine, name);
   if (Node* n = FindIn(engine, engine.sceneRoot(), name, onScreen)) return n;
   return FindIn(engine, engine.persistentRoot(), name, onScreen);
 }
@@ -589,6 +605,29 @@ const std::vector<Driver::Command>& Driver::Commands() {
          if (d.WaitFor([&] { return FindVisible(e, a[0]) == nullptr; }, kSettleSeconds)) return true;
          return d.Fail(c, "the node \"" + a[0] + "\" is still visible");
        }},
+      {"expect-apart", 2, 2, "expect-apart NAME1 NAME2",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         // Waits for both to show, then looks once: where they stand now must not overlap.
+         Node *first = nullptr, *second = nullptr;
+         auto shown = [&] {
+           first = FindVisible(e, a[0]);
+           second = FindVisible(e, a[1]);
+           return first && second;
+         };
+         if (!d.WaitFor(shown, kSettleSeconds))
+           return d.Fail(c, "no visible node \"" + (first ? a[1] : a[0]) + "\"" + Suggest(e, first ? a[1] : a[0]));
+         const Rect r1 = TopLeftRect(e, first), r2 = TopLeftRect(e, second);
+         const float w = std::min(r1.x + r1.w, r2.x + r2.w) - std::max(r1.x, r2.x);
+         const float h = std::min(r1.y + r1.h, r2.y + r2.h) - std::max(r1.y, r2.y);
+         if (w <= 0.5f || h <= 0.5f) return true;
+         auto text = [](const Rect& r) {
+           return "[" + std::to_string(std::lround(r.x)) + ", " + std::to_string(std::lround(r.y)) + ", " +
+                  std::to_string(std::lround(r.w)) + ", " + std::to_string(std::lround(r.h)) + "]";
+         };
+         return d.Fail(c, "\"" + a[0] + "\" " + text(r1) + " overlaps \"" + a[1] + "\" " + text(r2));
+       }},
       {"expect-state", 2, 2, "expect-state NAME STATE",
        [](Driver& d, const ScriptCommand& c) {
          Engine& e = d.app_.engine();
@@ -677,20 +716,36 @@ const std::vector<ScriptCommandSpec>& ScriptCommands() {
 int Driver::Run() {
   // MW_DRIVER_TRACE=1: a line on stdout as each command completes (the crash trials learn from it
   // what the game had reported when it was killed).
+  // A line is told once the saves it made are on the disk, not merely taken by the storage.
   const char* traceEnv = std::getenv("MW_DRIVER_TRACE");
-  const bool trace = traceEnv && *traceEnv && std::string(traceEnv) != "0";
+  trace_ = traceEnv && *traceEnv && std::string(traceEnv) != "0";
   for (const ScriptCommand& c : commands_) {
     if (!Exec(c)) return 1;
-    if (trace) {
-      std::printf("mindweave: done line %d\n", c.line);
-      std::fflush(stdout);
+    if (trace_) {
+      traced_.push_back({c.line, Storage::Get().writesMade()});
+      TellSaved();
     }
     if (launch_ && launch_->done() && !launch_->error().empty()) {
       failure_ = "--level: " + launch_->error();
       return 1;
     }
   }
+  if (trace_) {
+    Storage::Get().Flush();
+    TellSaved();
+  }
   return 0;
+}
+
+void Driver::TellSaved() {
+  const uint64_t settled = Storage::Get().writesSettled();
+  bool told = false;
+  while (!traced_.empty() && traced_.front().second <= settled) {
+    std::printf("mindweave: done line %d\n", traced_.front().first);
+    traced_.pop_front();
+    told = true;
+  }
+  if (told) std::fflush(stdout);
 }
 
 // --- the program's entry

@@ -3,6 +3,7 @@
 // scenes, in simulated time (each frame 1/60 s of game time and of wall-clock time), and
 // checks what a player would see. Also the start-up options that the window shares with it:
 // a fixed wall-clock start (--now) and opening one level directly (--level).
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,6 +81,11 @@ class Driver {
   int64_t frames_ = 0;
   double advanced_ = 0;  // seconds added by advance-clock
   void SyncWallClock();
+  // MW_DRIVER_TRACE: completed lines waiting for their saves to reach the disk, with the count
+  // of writes made by then.
+  bool trace_ = false;
+  std::deque<std::pair<int, uint64_t>> traced_;
+  void TellSaved();
 };
 
 // The options the driver reads from the command line, applied to a freshly initialised App:

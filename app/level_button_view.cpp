@@ -35,13 +35,15 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   b->sizeDelta = {300, 330};
 
   const int h = std::clamp(static_cast<int>(level.hardness), 0, 4);
-  // The body's looks for this level's difficulty (the only ones it asks for).
-  const std::string k = std::to_string(h);
-  std::vector<UAnimState> bodyStates = {
-      UAnimState::Make("open_" + k).Color(kHardness[h]),
-      UAnimState::Make("unlocking_" + k).Color(Mix(kHardness[h], kNight, 0.55f)),
-      UAnimState::Make("close_" + k).Color(Mix(kHardness[h], kNight, 0.8f)),
-  };
+  // The body's looks for every difficulty: the list hands a card that scrolled away to the
+  // next level that scrolls in, whatever its difficulty.
+  std::vector<UAnimState> bodyStates;
+  for (int d = 0; d < 5; ++d) {
+    const std::string k = std::to_string(d);
+    bodyStates.push_back(UAnimState::Make("open_" + k).Color(kHardness[d]));
+    bodyStates.push_back(UAnimState::Make("unlocking_" + k).Color(Mix(kHardness[d], kNight, 0.55f)));
+    bodyStates.push_back(UAnimState::Make("close_" + k).Color(Mix(kHardness[d], kNight, 0.8f)));
+  }
 
   // The highlight of an affordable level: a gold ring that breathes.
   Node* glow = kit::Fill(b, "Unlockable", -10);

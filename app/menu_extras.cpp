@@ -12,6 +12,7 @@
 #include "meta/level_promo.h"
 #include "meta/quest_tracker.h"
 #include "meta/title_easter_egg.h"
+#include "platform/scene_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -88,7 +89,7 @@ std::shared_ptr<LevelData> HiddenLevel() {
 
 }  // namespace
 
-void BuildTitleClouds(Node* title) {
+TitleEasterEgg* BuildTitleClouds(Node* title) {
   auto* egg = title->AddComponent<TitleEasterEgg>();
   egg->reward = HiddenLevel();
   Node* clouds = kit::Fill(title, "Clouds");
@@ -98,6 +99,7 @@ void BuildTitleClouds(Node* title) {
     egg->clouds.push_back(MakeCloud(clouds, i, {0, 0}, egg));
     arc->clouds.push_back(egg->clouds.back()->node());
   }
+  return egg;
 }
 
 void AddQuestTracker(Node& root) {
@@ -106,7 +108,11 @@ void AddQuestTracker(Node& root) {
     qt->levelEvents = QuestTracker::ParseLevelEvents(*text);
   else
     Log::Warning("QuestTracker: no quests.json in the assets");
-  LevelPromo::panelTemplate = MakeLevelGiftPanel;
+  // Last child of the scene: drawn over everything else of it.
+  SceneTemplates::Of(root).Add(LevelPromo::kResource, [] {
+    Engine* engine = Engine::Get();
+    return engine && engine->sceneRoot() ? engine->Instantiate(MakeLevelGiftPanel(), engine->sceneRoot()) : nullptr;
+  });
 }
 
 std::unique_ptr<Node> MakeLevelGiftPanel() {

@@ -9,10 +9,12 @@
 
 namespace mw {
 
+class TitleEasterEgg;
+
 inline constexpr const char* kTitleCloudPrefix = "TitleCloud: ";
 
-// The clouds as children of the title, drawn behind its text.
-void BuildTitleClouds(Node* title);
+// The clouds as children of the title, drawn behind its text; returns the egg holding the hidden level.
+TitleEasterEgg* BuildTitleClouds(Node* title);
 // The tracker on the scene root; it checks the completed-level count before its first frame.
 void AddQuestTracker(Node& root);
 std::unique_ptr<Node> MakeLevelGiftPanel();

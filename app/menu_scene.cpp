@@ -2,6 +2,8 @@
 // board, the level list in two tabs, the level details, the settings and the dialogs.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "meta/level_list.h"
 #include "meta/level_summary.h"
 #include "meta/menu_operator.h"
+#include "meta/title_easter_egg.h"
 #include "meta/message_manager.h"
 #include "meta/quiz_manager.h"
 #include "platform/engine.h"
@@ -53,7 +56,7 @@ struct MenuMetrics {
   // The mascot, its halo of sparks and its eyelids.
   float mascotHolder = 460, halo = 520, haloRange = 230, haloSpeed = 12;
   int sparks = 8;
-  float sparkBig = 40, sparkSmall = 26, sparkRound = 0.22f;
+  float sparkBig = 40, sparkSmall = 26, sparkGlow = 0.8f;
   kit::Box glow = kit::At({0.5f, 0.5f}, {0, -10}, {400, 400});
   float mascot = 400;
   float lidLeftX = -57, lidRightX = 56, lidY = 50, lidWidth = 106;
@@ -213,6 +216,30 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
   return badge;
 }
 
+// A soft round spark: a disc that is brightest in its middle and fades to nothing at its rim.
+void AddSoftSpark(Node* n, float radius, Color c) {
+  auto* mesh = n->AddComponent<MeshView>();
+  constexpr int kSegments = 20;
+  mesh->vertices.push_back({0, 0});
+  mesh->colors.push_back(c);
+  for (int ring = 1; ring <= 2; ++ring) {
+    // The inner ring keeps most of the light, so the middle reads as a dot and the edge as glow.
+    const float r = ring == 1 ? radius * 0.38f : radius;
+    const Color rc = ring == 1 ? c.WithAlpha(c.a * 0.8f) : c.WithAlpha(0);
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / kSegments;
+      mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
+      mesh->colors.push_back(rc);
+    }
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    const int j = (i + 1) % kSegments;
+    mesh->indices.insert(mesh->indices.end(), {0, 1 + i, 1 + j});
+    const int a = 1 + i, b = 1 + j, oa = 1 + kSegments + i, ob = 1 + kSegments + j;
+    mesh->indices.insert(mesh->indices.end(), {a, oa, ob, a, ob, b});
+  }
+}
+
 }  // namespace
 
 void BuildMenuScene(Node& root) {
@@ -236,15 +263,15 @@ void BuildMenuScene(Node& root) {
   kit::AddLabel(kit::Place(title, "Name", kM.name), "<material=\"CC H2\">Mindweave</material>", kM.nameSize,
                 Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kM.taglineColor);
-  BuildTitleClouds(title);
+  TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {kM.mascotHolder, kM.mascotHolder});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {kM.halo, kM.halo});
   for (int i = 0; i < kM.sparks; ++i) {
     const float size = i % 2 ? kM.sparkSmall : kM.sparkBig;
+    // A round spark with a faint glow around it, so the halo twinkles instead of tumbling squares.
     Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
-    spark->rotation = 45;
-    kit::AddImage(spark, Color(1, 0.9f, 0.55f, i % 2 ? 0.45f : 0.7f), size * kM.sparkRound);
+    AddSoftSpark(spark, size * kM.sparkGlow, Color(1, 0.93f, 0.62f, i % 2 ? 0.7f : 0.95f));
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
   circle->range = kM.haloRange;
@@ -346,7 +373,8 @@ void BuildMenuScene(Node& root) {
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
-  BuildGiftBox(root);
+  // The gift belongs to the main menu: it fades and shrinks away with it when the level list opens.
+  BuildGiftBox(root, menuPanel);
   BuildMessageLayer(root);
   BuildStore(root);
   AddQuestTracker(root);
@@ -369,10 +397,16 @@ void BuildMenuScene(Node& root) {
   list->freeCG = freeCG;
   list->premCG = premCG;
   list->canvasWidth = [viewport] { return viewport->size().x; };
-  // Locks of the list follow the switch between menu and list.
-  auto tintLocks = [](Color c) {
+  // Locks of the list follow the switch between menu and list; a card that scrolls in later
+  // takes the tint of the others.
+  auto lockTint = std::make_shared<Color>(1, 1, 1, 1);
+  auto tintLocks = [lockTint](Color c) {
+    *lockTint = Color(1, 1, 1, std::max(c.a, 0.f));
     for (auto& [key, button] : LevelButton::levelButtons)
-      if (button && button->icon && button->icon->image) button->icon->image->color = Color(1, 1, 1, std::max(c.a, 0.f));
+      if (button && button->icon && button->icon->image) button->icon->image->color = *lockTint;
+  };
+  list->buttonBound = [lockTint](LevelButton& button) {
+    if (button.icon && button.icon->image) button.icon->image->color = *lockTint;
   };
 
   auto* op = controllers->AddComponent<MenuOperator>();
@@ -381,6 +415,7 @@ void BuildMenuScene(Node& root) {
   summary->coverGems = gemsChip;
   summary->coverKeys = keysChip;
   op->levelLoader = list;
+  if (titleEgg && titleEgg->reward) op->unlistedLevels.push_back(titleEgg->reward);
   op->menuPanel = menuPanel;
   op->levelPanel = levelPanel;
   op->menuGroup = menuGroup;

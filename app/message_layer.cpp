@@ -87,6 +87,21 @@ class DialogButtons : public Component {
   Button *a_ = nullptr, *b_ = nullptr;
 };
 
+// The sliding notification's height on the screen. A landscape screen is too short to keep it
+// under the top bar without running into a panel's header (the level-cleared ribbon), so there
+// it passes over the top bar for its few seconds; the slide itself only moves it sideways.
+class NotificationPlace : public Component {
+ public:
+  Node* note = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!note || !e) return;
+    const bool portrait = e->portrait();
+    note->anchoredPosition.y = portrait ? -250.f : -86.f;
+    note->sizeDelta.y = portrait ? 150.f : 132.f;
+  }
+};
+
 }  // namespace
 
 MessageManager* BuildMessageLayer(Node& parent) {
@@ -145,6 +160,7 @@ MessageManager* BuildMessageLayer(Node& parent) {
   kit::ShrinkToFit(noteText, kM.noteTextMin);
   kit::AddImage(note, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* noteClick = note->AddComponent<Button>();
+  root->AddComponent<NotificationPlace>()->note = note;
 
   auto* mm = root->AddComponent<MessageManager>();
   mm->panel = panel;

@@ -1,9 +1,7 @@
 #include "app/process_state.h"
 
 #include "core/game_manager.h"
-#include "core/keyboard_hooks.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
@@ -11,6 +9,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
+#include "economy/save_problems.h"
 #include "framework/camera_move.h"
 #include "meta/level_button.h"
 #include "meta/level_summary.h"
@@ -41,21 +40,18 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
-  LevelHooks::Get() = LevelHooks{};
-  KeyboardHooks::Reset();
 
   // --- the board's camera
-  CameraMove::hooks = {};
   CameraMove::orthSize = 500;
   CameraMove::movLock = CameraMove::btnLock = false;
 
   // --- inventory and saved preferences
-  ItemManager::hooks = {};
   ItemManager::ClearLabels();
   ItemManager::lifeRegainTimer = 0;
   ItemManager::GemChangeEvent.RemoveAllListeners();
   ItemManager::KeyChangeEvent.RemoveAllListeners();
   Prefs::Unload();
+  SaveProblems::Reset();
 
   // --- remote settings and purchases (the services themselves are made again by their factories)
   Remote::Reset();
@@ -68,9 +64,7 @@ void ResetProcessState() {
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();
-  DeviceNotification::initialized = false;
-  DeviceNotification::levelUnlockReminder = nullptr;
-  Notification::showInternal = nullptr;
+  DeviceNotification::Reset();
 
   // --- menu
   LevelButton::levelButtons.clear();
@@ -83,7 +77,6 @@ void ResetProcessState() {
   // --- sound, screen, scenes, settings
   SoundManager::effects.clear();
   SceneTransitionManager::loadedScene.clear();
-  ScreenManager::screenSafeArea = nullptr;
   Settings::ResetCache();
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui_kit.h"
 #include "core/booster_panel.h"
 #include "core/word_keyboard.h"
+#include "economy/store.h"
 #include "economy/item_manager.h"
 #include "framework/letter_layout.h"
 #include "framework/uanim_object.h"
@@ -288,6 +289,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(shadow, colors::kWheelShadow, radius + 20);
   Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {2 * radius + 44, 2 * radius + 44});
   kit::AddImage(rim, colors::kGold, radius + 22);
+  rim->AddComponent<CachedLayer>();  // all up to the turning face is copied while it spins
   Node* wheel = kit::Place(body, "Wheel", {0.5f, 0.5f}, {0, wheelY}, {2 * radius, 2 * radius});
   auto* mesh = wheel->AddComponent<MeshView>();
   const int slots = quiz::kWheelSlots;
@@ -311,6 +313,7 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   kit::AddImage(hub, Color(1, 1, 1), 70);
   kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
   sp->spinner = wheel;
+  wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
   Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});
@@ -363,6 +366,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   panelControl->node()->scale = 0;
 
   Node* around = kit::Fill(panel, "QuizAround");
+  around->AddComponent<CachedLayer>();  // what the quiz covers stands still under it
   Image* shade = kit::AddImage(around, colors::kShadeDeep);
   shade->raycastTarget = true;
   Button* exit2 = around->AddComponent<Button>();
@@ -532,14 +536,14 @@ QuizManager* BuildQuizPanel(Node& root) {
 
 // --- the gift and its free spin
 
-GiftBox* BuildGiftBox(Node& root) {
+GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
   const DailyDefaults& d = QuizContent::Defaults();
   Node* controllers = root.CreateChild("GiftControllers");
   auto* gift = controllers->AddComponent<GiftBox>();
   gift->advertShowDelays = d.advertShowDelays;
   gift->delayOffsetRange = d.delayOffsetRange;
 
-  Node* box = kit::Place(&root, quiz::kGiftBox, kG.portrait);
+  Node* box = kit::Place(boxParent ? boxParent : &root, quiz::kGiftBox, kG.portrait);
   controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
                                 AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
@@ -588,7 +592,7 @@ GiftBox* BuildGiftBox(Node& root) {
   gift->spinner = wheel;
   gift->blocked = [] {
     const bool details = LevelSummary::ls && LevelSummary::ls->shown();
-    const bool shop = ItemManager::hooks.IsStoreOpen && ItemManager::hooks.IsStoreOpen();
+    const bool shop = Store::IsOpen();
     return details || shop;
   };
   return gift;

@@ -40,7 +40,8 @@ QuizManager* BuildQuizPanel(Node& root);
 Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float radius);
 
 // The gift (hidden until due) and the free-spin wheel it opens, over everything under root.
-GiftBox* BuildGiftBox(Node& root);
+// The gift itself stands on boxParent when given (the main menu, so it leaves with the menu).
+GiftBox* BuildGiftBox(Node& root, Node* boxParent = nullptr);
 
 // The quiz's five ticks and its badge on the menu's quiz button.
 void DecorateQuizButton(Node* button, QuizManager* quiz);

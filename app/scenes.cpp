@@ -31,6 +31,9 @@ void LoadingScreen::Start() {
 
 void LoadingScreen::Update() {
   if (!load_) return;
+  // Once the loading screen has been shown there is nothing left to wait for: the menu is
+  // built at the end of this frame instead of after two more full loading frames.
+  if (++updates_ > 1 && load_->progress < 0.9f) load_->progress = 0.9f;
   // The platform reports 0.9 when loading is done.
   fill_ = std::clamp(load_->progress / 0.9f, 0.f, 1.f);
   if (barFill) {

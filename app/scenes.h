@@ -28,6 +28,7 @@ class LoadingScreen : public Component {
  private:
   std::shared_ptr<AsyncSceneLoad> load_;
   float fill_ = 0;
+  int updates_ = 0;
 };
 
 // Rebuilds the scene when the screen turns between portrait and landscape.

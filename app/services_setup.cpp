@@ -3,10 +3,10 @@
 #include "app/app.h"
 #include "app/advert_view.h"
 #include "app/developer_views.h"
+#include "app/store_sheet.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
-#include "economy/value_pack_data.h"
 #include "platform/sdl/sdl_url.h"
 #include "platform/services/adverts.h"
 #include "platform/services/purchasing.h"
@@ -24,9 +24,6 @@ void EnsureServices(Engine& engine) {
   Node* keep = engine.persistentRoot();
   // The settings store before any reader; it reloads first when the game comes back.
   if (!SettingsStore::store) keep->CreateChild("SettingsStore")->AddComponent<SettingsStore>();
-  // The tunable values answer the time manager (offer windows) and the inventory (lives).
-  Remote::InstallHooks();
-  ValuePackData::InstallTimeHooks();
   // The time manager first: the inventory's life count-down is one of its events.
   if (!TimeManager::tm) keep->CreateChild("TimeManager")->AddComponent<TimeManager>();
   if (!ItemManager::im) keep->CreateChild("Inventory")->AddComponent<ItemManager>();
@@ -55,6 +52,7 @@ void InstallOutsideServices(const RunOptions& options) {
   ParseAdvertReadiness(options.adverts, &readiness);
   RewardedVideoService::SetReadiness(readiness);
   HouseAdvertService::Install();
+  InstallStoreSheet();
   if (!options.headless) SdlUrlOpener::Install();
 }
 

@@ -103,7 +103,9 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   auto made = std::make_unique<Node>(sheet::kSheet);
   Node* layer = made.get();
   layer->Stretch();
-  kit::AddImage(kit::Fill(layer, "Dim"), kS.dim)->raycastTarget = true;
+  Node* dim = kit::Fill(layer, "Dim");
+  dim->AddComponent<CachedLayer>();  // the shop stands still under the sheet
+  kit::AddImage(dim, kS.dim)->raycastTarget = true;
 
   Node* card = kit::Place(layer, "Card", kit::AtPivot({0.5f, 0}, {0.5f, 0}, {0, -kS.height}, {kS.maxWidth, kS.height}));
   Image* face = kit::AddImage(card, kit::colors::kCard, kS.radius);
@@ -140,6 +142,13 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
       layer, [card](float t) { card->anchoredPosition.y = -kS.height * (1 - t) * (1 - t); }, {}, false, kS.slideTime);
 }
 
-void InstallStoreSheet() { LocalStore::presentSheet = PresentStoreSheet; }
+namespace {
+class StoreSheet : public PaymentSheet {
+ public:
+  void Present(const PaymentSheetRequest& request) override { PresentStoreSheet(request); }
+};
+}  // namespace
+
+void InstallStoreSheet() { PaymentSheet::Set(std::make_unique<StoreSheet>()); }
 
 }  // namespace mw

@@ -13,7 +13,7 @@ inline constexpr const char* kCancel = "StoreSheet: Cancel";
 
 // Shows the sheet for a purchase over the current scene; the answer goes to the request.
 void PresentStoreSheet(const PaymentSheetRequest& request);
-// Makes it the local store's sheet.
+// Makes it the local store's sheet (once, at start-up).
 void InstallStoreSheet();
 
 }  // namespace mw

@@ -11,6 +11,7 @@
 #include "economy/value_pack.h"
 #include "economy/value_pack_data.h"
 #include "framework/uanim_object.h"
+#include "platform/scene_templates.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -381,10 +382,14 @@ class PopupFit : public Component {
   float last_ = -1;
 };
 
-// The offer pop-ups' builders and the sheet come with the scene that has a shop.
-void InstallPopupBuilders() {
-  ValuePack::createPanel = [](const std::string& resource) { return BuildOfferPopup(resource); };
-  InstallStoreSheet();
+// The offer pop-ups come with the scene that has a shop.
+void AddPopupTemplates(Node& scene) {
+  SceneTemplates& templates = SceneTemplates::Of(scene);
+  for (const char* resource : {ValuePack::kOfferPanel, ValuePack::kNoMoreLivesPanel})
+    templates.Add(resource, [name = std::string(resource)]() -> Node* {
+      ValuePack* vp = BuildOfferPopup(name);
+      return vp ? vp->node() : nullptr;
+    });
 }
 
 }  // namespace
@@ -506,7 +511,7 @@ Store* BuildStore(Node& parent) {
   iap->gems = gemsChip;
   iap->lives = livesChip;
 
-  InstallPopupBuilders();
+  AddPopupTemplates(parent);
   // Above the scene, below the dialogs.
   Node* messages = parent.Find("MessageLayer");
   const int at = messages ? messages->GetSiblingIndex() : -1;

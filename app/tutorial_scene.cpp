@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/gameworld_scene.h"
 #include "app/ui_kit.h"
@@ -22,45 +23,126 @@
 namespace mw {
 namespace {
 
-// Keeps the hint above the open word box it points at (below it when the top bar is in the
-// way), its arrow bobbing.
+// Keeps the hint next to the open word box it points at, where it hides the least of the other
+// words: above or below the box, slid sideways, or further off on a stem when the boxes around
+// stand close; its arrow bobbing at the box.
 class PointAtEmptyWord : public Component {
  public:
   Node* arrow = nullptr;
+  Node* stem = nullptr;
+  Label* text = nullptr;
+
+  static constexpr const char* kTwoLines = "Tap an empty word box\nto guess its word";
+  static constexpr const char* kOneLine = "Tap an empty word box to guess its word";
+
   void LateUpdate() override {
     Engine* engine = Engine::Get();
     if (!engine) return;
+    // A landscape board is short and its boxes close together: there the bubble is one low line
+    // that fits between two rows of boxes.
+    const bool portrait = engine->portrait();
+    node()->sizeDelta = portrait ? Vec2{640, 170} : Vec2{1000, 84};
+    if (text) text->SetText(portrait ? kTwoLines : kOneLine);
     WordObject* target = Tutorial1Manager::HintTarget();
     float side = 1;  // 1: above the box, -1: below it
+    float stemLength = 0;
     if (target) {
       const Rect r = engine->CanvasRect(target->Box());
       const Vec2 size = node()->sizeDelta;
       const Rect free = UIManager::ui ? UIManager::ui->FreeBoardArea() : Rect{0, 0, engine->canvasSize().x, 0};
-      const float x = std::clamp(r.center().x, size.x / 2 + 8, engine->canvasSize().x - size.x / 2 - 8);
-      const float above = r.yMax() + size.y / 2 + 10, below = r.y - size.y / 2 - 10;
-      // Above the box unless the top bar is in the way or it would hide more of the board.
-      auto hidden = [&](float y) {
-        const Rect bubble{x - size.x / 2, y - size.y / 2, size.x, size.y};
-        float area = 0;
-        for (const auto& [id, wo] : GameManager::levelData) {
-          if (!wo || wo == target || !wo->Box()->activeInHierarchy()) continue;
-          const Rect b = engine->CanvasRect(wo->Box());
-          const float w = std::min(b.xMax(), bubble.xMax()) - std::max(b.x, bubble.x);
-          const float h = std::min(b.yMax(), bubble.yMax()) - std::max(b.y, bubble.y);
-          if (w > 0 && h > 0) area += w * h;
-        }
-        return area;
-      };
-      const bool roomAbove = above + size.y / 2 <= free.yMax() + UIManager::kBoardMargin;
-      const bool roomBelow = below - size.y / 2 >= free.y - UIManager::kBoardMargin;
-      side = !roomAbove || (roomBelow && hidden(below) < hidden(above)) ? -1.f : 1.f;
+      std::vector<Rect> others;
+      for (const auto& [id, wo] : GameManager::levelData)
+        if (wo && wo != target && wo->Box()->activeInHierarchy()) others.push_back(engine->CanvasRect(wo->Box()));
+      const Placement p = Place(r, size, free, engine->canvasSize().x, others);
+      side = p.side;
+      stemLength = p.stem;
       // The node's parent is the scene root (canvas units, origin lower left).
       node()->anchorMin = node()->anchorMax = {0, 0};
-      node()->anchoredPosition = {x, side > 0 ? above : below};
-      if (arrow) arrow->anchoredPosition.x = std::clamp(r.center().x - x, -size.x / 2 + 40, size.x / 2 - 40);
+      node()->anchoredPosition = {p.x, p.y};
+      const float arrowX = ArrowX(p.aim, p.x, size);
+      if (arrow) arrow->anchoredPosition.x = arrowX;
+      if (stem) {
+        stem->SetActive(stemLength > 0);
+        stem->sizeDelta = {14, stemLength};
+        stem->anchoredPosition = {arrowX, side * (-size.y / 2 - stemLength / 2)};
+      }
     }
+    // At the end of a stem the arrow's tip just reaches into the box, clear of its word.
+    const float arrowOff = stemLength > 0 ? stemLength - 20 : 0;
     if (arrow)
-      arrow->anchoredPosition.y = side * (-node()->sizeDelta.y / 2 + 6 * std::sin(Clock::Get().time() * 5));
+      arrow->anchoredPosition.y = side * (-node()->sizeDelta.y / 2 - arrowOff + 6 * std::sin(Clock::Get().time() * 5));
+  }
+
+ private:
+  struct Placement {
+    float x = 0, y = 0, side = 1, stem = 0, aim = 0;  // aim: where on the box the arrow points
+  };
+  static constexpr float kGap = 10;         // between the bubble (or its arrow's stem) and the box
+  static constexpr float kStemGap = 30;     // a stem starts once the bubble stands this far off
+  static constexpr float kPerUnitOff = 20;  // cost of each unit the bubble stands further off
+
+  // The arrow at the point aimed at, as far as the bubble's rounded ends allow.
+  static float ArrowX(float aim, float x, Vec2 size) { return std::clamp(aim - x, -size.x / 2 + 40, size.x / 2 - 40); }
+
+  static float Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+  }
+
+  static Placement Place(const Rect& r, Vec2 size, const Rect& free, float canvasWidth, const std::vector<Rect>& others) {
+    const float screenMin = size.x / 2 + 8, screenMax = canvasWidth - size.x / 2 - 8;
+    const float centred = std::clamp(r.center().x, screenMin, screenMax);
+    const float above = r.yMax() + size.y / 2 + kGap, below = r.y - size.y / 2 - kGap;
+    const float top = free.yMax() + UIManager::kBoardMargin, bottom = free.y - UIManager::kBoardMargin;
+    const bool roomAbove = above + size.y / 2 <= top;
+    const bool roomBelow = below - size.y / 2 >= bottom;
+    // Slid sideways only as far as the arrow still meets the box's middle.
+    const float reach = std::max(0.f, size.x / 2 - 60);
+    const float xMin = std::max(screenMin, r.center().x - reach), xMax = std::min(screenMax, r.center().x + reach);
+    Placement best{centred, roomAbove ? above : below, roomAbove ? 1.f : -1.f, 0, r.center().x};
+    float bestCost = std::numeric_limits<float>::max(), bestShift = 0;
+    for (float s : {1.f, -1.f}) {
+      // Above only with room under the top bar; below when there is room, or no room above.
+      if (s > 0 ? !roomAbove : !(roomBelow || !roomAbove)) continue;
+      const float nearY = s > 0 ? above : below;
+      // How far off the bubble may stand on this side: up to the edge of the free board.
+      const float span = s > 0 ? top - size.y / 2 - nearY : nearY - (bottom + size.y / 2);
+      constexpr float kStep = 20;
+      for (float off = 0; off <= std::max(0.f, span); off += kStep) {
+        const float stem = off >= kStemGap ? off : 0;
+        if (off > 0 && stem == 0) continue;  // no bubble hovering loose just off the box
+        const float y = nearY + s * off;
+        constexpr int kSteps = 20;
+        for (int i = 0; i <= kSteps; ++i) {
+          const float x = xMin <= xMax ? xMin + (xMax - xMin) * static_cast<float>(i) / kSteps : centred;
+          const Rect bubble{x - size.x / 2, y - size.y / 2, size.x, size.y};
+          float bubbleCost = off * kPerUnitOff;
+          for (const Rect& o : others) bubbleCost += Overlap(bubble, o);
+          // A stem may meet the box off its middle, to pass between the boxes in the way.
+          for (float aimAt : {0.5f, 0.25f, 0.75f}) {
+            if (stem == 0 && aimAt != 0.5f) continue;
+            const float aim = r.x + r.w * aimAt, ax = x + ArrowX(aim, x, size);
+            if (ax < r.x + 20 || ax > r.xMax() - 20) continue;
+            float cost = bubbleCost;
+            if (stem > 0) {
+              const float stemFrom = s > 0 ? r.yMax() : bubble.yMax(), stemTo = s > 0 ? bubble.y : r.y;
+              const Rect stemRect{ax - 7, stemFrom, 14, std::max(0.f, stemTo - stemFrom)};
+              // A stem across a word hides little of it but reads badly: it costs more.
+              for (const Rect& o : others) cost += 8 * Overlap(stemRect, o);
+            }
+            const float shift = std::fabs(x - centred) + std::fabs(aim - r.center().x);
+            // On a tie: nearer the box's middle, and above.
+            if (cost < bestCost - 1 || (cost < bestCost + 1 && shift < bestShift - 1)) {
+              bestCost = cost;
+              bestShift = shift;
+              best = {x, y, s, stem, aim};
+            }
+          }
+        }
+      }
+    }
+    return best;
   }
 };
 
@@ -83,8 +165,8 @@ void BuildTutorialScene(Node& root) {
   group->blocksRaycasts = false;
   Node* bubble = kit::Fill(hint, "Bubble");
   kit::AddImage(bubble, kit::colors::kGold, 40);
-  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", 14), "Tap an empty word box\nto guess its word", 44,
-                              kit::colors::kInk, kit::kDisplayFont);
+  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", 14), PointAtEmptyWord::kTwoLines, 44, kit::colors::kInk,
+                              kit::kDisplayFont);
   text->autoSize = true;
   text->fontSizeMin = 20;
   Node* arrow = kit::Place(hint, "Arrow", {0.5f, 0.5f}, {0, -75}, {60, 60});
@@ -92,6 +174,13 @@ void BuildTutorialScene(Node& root) {
   kit::AddImage(arrow, kit::colors::kGold, 8);
   arrow->SetAsFirstSibling();
   point->arrow = arrow;
+  // A bubble standing off its box reaches it along a stem, drawn behind the bubble.
+  Node* stem = kit::Place(hint, "Stem", {0.5f, 0.5f}, {0, 0}, {14, 0});
+  kit::AddImage(stem, kit::colors::kGold, 7);
+  stem->SetAsFirstSibling();
+  stem->SetActive(false);
+  point->stem = stem;
+  point->text = text;
   auto* anim = hint->AddComponent<UAnimObject>();
   anim->AddState(UAnimState::Make("active").Enabled(true).Scale(1));
   anim->AddState(UAnimState::Make("disabled").Enabled(false).Scale(0));

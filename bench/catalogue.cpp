@@ -1,4 +1,5 @@
-// Start-up cost of the level catalogue: reading the level sets, the progress folder and
+// Start-up cost of the level catalogue: reading the level sets (parsed in full, and through
+// their index), the progress folder and
 // every level's progress statistics (what the level list shows), for the shipped sets and
 // for a generated catalogue of 1,000 levels of 40 words.
 #include <benchmark/benchmark.h>
@@ -91,12 +92,21 @@ const std::map<std::string, std::string>& GeneratedFiles() {
       out["gen/" + file] = std::move(text);
     }
     out["gen/set.json"] = set + "], \"isFree\": true}";
+    // The index the level tool would write beside the set.
+    LevelSetResult parsed = LevelFile::LoadSet(
+        [&out](const std::string& path) -> std::optional<std::string> {
+          auto it = out.find(path);
+          if (it == out.end()) return std::nullopt;
+          return it->second;
+        },
+        "gen");
+    out["gen/" + std::string(LevelIndex::kFileName)] = LevelIndex::Write(parsed);
     return out;
   }();
   return files;
 }
 
-LevelSetResult LoadGenerated() {
+LevelSetResult LoadGenerated(bool useIndex = false) {
   const auto& files = GeneratedFiles();
   return LevelFile::LoadSet(
       [&](const std::string& path) -> std::optional<std::string> {
@@ -104,7 +114,7 @@ LevelSetResult LoadGenerated() {
         if (it == files.end()) return std::nullopt;
         return it->second;
       },
-      "gen");
+      "gen", useIndex);
 }
 
 void BM_GeneratedCatalogueParse(benchmark::State& state) {
@@ -116,6 +126,18 @@ void BM_GeneratedCatalogueParse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GeneratedCatalogueParse)->Unit(benchmark::kMillisecond);
+
+// The same set through its index, as the game starts: every file read and hashed, no words parsed.
+void BM_GeneratedCatalogueIndexed(benchmark::State& state) {
+  Log::SetMuted(true);
+  GeneratedFiles();
+  for (auto _ : state) {
+    LevelSetResult set = LoadGenerated(true);
+    if (set.index != LevelSetResult::Index::Used) state.SkipWithError("the index was not used");
+    benchmark::DoNotOptimize(set.holder.levels.data());
+  }
+}
+BENCHMARK(BM_GeneratedCatalogueIndexed)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratedCatalogueProgress(benchmark::State& state) {
   Log::SetMuted(true);

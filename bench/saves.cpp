@@ -1,18 +1,33 @@
-// A save after an answer, on a real data folder: the files one right answer rewrites (the
-// solved-word count in "prefs.csv", the level's progress file and, for a key word, the
-// inventory "items.txt"), each written whole through the storage of the desktop build.
+// A save after an answer, on a real data folder, through the path the game takes: the level's
+// board is loaded, a word is solved and GameManager::SerializeProgress writes the progress file,
+// then pays the word (the inventory "items.txt" for a key word) and counts it ("prefs.csv"); the
+// frame's end hands the writes to the disk. Two figures:
+// - SaveAfterAnswer: what the game's thread spends, from the answer to the end of its frame;
+// - SaveAfterAnswerOnDisk: from the answer until every file is on the disk (flushed, renamed).
+// The game's thread is timed twice: with answers coming while the disk still works on the
+// last one, and with the disk idle before each answer (the thread then starts cold: that
+// figure is mostly the game's own code after a sleep, a store in memory shows the same).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/answer_saves.h"
+#include "core/board_factory.h"
+#include "core/game_manager.h"
+#include "core/level.h"
 #include "core/level_file.h"
+#include "core/level_loader.h"
+#include "core/word_object.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
-#include "core/level_loader.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -20,28 +35,6 @@ namespace mw {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Folder {
-  Folder() {
-    Log::SetMuted(true);
-    root = fs::temp_directory_path() / ("mw_bench_saves_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    auto storage = std::make_unique<FileStorage>(root.string());
-    std::string error;
-    storage->Prepare(&error);
-    Storage::Set(std::move(storage));
-    Prefs::Unload();
-    // A player some way into the game: a settings file of the usual size.
-    for (int i = 0; i < 40; ++i) Prefs::SetInt("counter_" + std::to_string(i), i * 7);
-  }
-  ~Folder() {
-    Prefs::Unload();
-    Storage::Set(std::make_unique<MemoryStorage>());
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
-};
 
 // The largest shipped level, as the running level holds it.
 std::shared_ptr<LevelData> LargestLevel() {
@@ -54,28 +47,111 @@ std::shared_ptr<LevelData> LargestLevel() {
   return best;
 }
 
-void BM_SaveAfterAnswer(benchmark::State& state) {
+// A player some way into the game, in the level scene of the largest level.
+struct Session {
+  Session() {
+    Log::SetMuted(true);
+    root = fs::temp_directory_path() / ("mw_bench_saves_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto storage = std::make_unique<FileStorage>(root.string());
+    std::string error;
+    storage->Prepare(&error);
+    Storage::Set(std::move(storage));
+    Prefs::Unload();
+    for (int i = 0; i < 40; ++i) Prefs::SetInt("counter_" + std::to_string(i), i * 7);  // a settings file of the usual size
+    level = LargestLevel();
+    if (!level) return;
+    LevelData::current = level;
+    engine = std::make_unique<Engine>();
+    engine->SetScreenSize(540, 960);
+    engine->sceneRoot()->CreateChild("Items")->AddComponent<ItemManager>();
+    BoardFactory::Build(engine->sceneRoot());
+    for (int i = 0; i < 30; ++i) engine->Frame(1.0 / 60);  // loaded, pop-ins settled
+    Storage::Get().Flush();
+  }
+  ~Session() {
+    engine.reset();
+    LevelData::current.reset();
+    Prefs::Unload();
+    Storage::Set(std::make_unique<MemoryStorage>());
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    Log::SetMuted(false);
+  }
+  // The words of the kind asked for (key words, or the others that are answered).
+  std::vector<WordObject*> Words(bool keyWords) const {
+    std::vector<WordObject*> out;
+    for (auto& [id, wo] : GameManager::levelData) {
+      if (!wo || wo->data.type == WordData::Type::StartWord) continue;
+      if ((wo->data.type == WordData::Type::KeyWord) == keyWords) out.push_back(wo);
+    }
+    return out;
+  }
+  // The word open again, unpaid and uncounted: its answer is news. Then the frames the game
+  // runs while the player looks for the next answer.
+  void Unsolve(WordObject& w, bool waitForDisk) {
+    w.data.state = WordState::Active;
+    w.data.current.assign(w.data.answer.size(), u'_');
+    GameManager::SerializeProgress();
+    if (const ItemManager::RewardLedger* paid = ItemManager::Ledger()) {
+      ItemManager::RewardLedger ledger = *paid;
+      ledger.words.erase(w.data.id);
+      ItemManager::TrackRewards(ledger);
+    }
+    int solved = 0;
+    for (auto& [id, wo] : GameManager::levelData)
+      if (wo && wo->data.type != WordData::Type::StartWord && wo->data.state == WordState::Solved) ++solved;
+    Prefs::SetString("solved_words_at", AnswerSaves::CountedText({LevelData::NormalizeName(level->name), solved}));
+    if (waitForDisk) Storage::Get().Flush();
+    for (int i = 0; i < 10; ++i) engine->Frame(1.0 / 60);
+  }
+  fs::path root;
+  std::shared_ptr<LevelData> level;
+  std::unique_ptr<Engine> engine;
+};
+
+enum class Until {
+  FrameEnd,           // the game's thread, answers coming while the disk still works on the last
+  FrameEndDiskIdle,   // the game's thread, the disk idle before the answer (and the thread cold)
+  OnDisk,             // the answer until every file is flushed and renamed
+};
+
+void SaveAfterAnswer(benchmark::State& state, Until until) {
   const bool keyWord = state.range(0) != 0;
-  Folder folder;
-  std::shared_ptr<LevelData> level = LargestLevel();
-  if (!level) {
+  Session session;
+  if (!session.level) {
     state.SkipWithError("no shipped levels");
     return;
   }
-  std::vector<const WordData*> words;
-  for (const auto& [id, w] : level->levelData) words.push_back(&w);
-  ItemManager::FileCounts counts = ItemManager::kStartCounts;
-  for (auto _ : state) {
-    LevelLoader::WordSolved();
-    if (keyWord) {
-      counts[2] += 3;
-      Storage::Get().Write(ItemManager::ItemFilePath(), ItemManager::ItemsText(counts));
-    }
-    benchmark::DoNotOptimize(LevelLoader::SerializeProgress(*level, 0.5f, {120, -40}, 500, words));
+  std::vector<WordObject*> words = session.Words(keyWord);
+  if (words.empty()) {
+    state.SkipWithError("the level has no such word");
+    return;
   }
-  state.SetLabel(level->name + ", " + std::to_string(words.size()) + " words" + (keyWord ? ", key word" : ""));
+  size_t next = 0;
+  for (auto _ : state) {
+    WordObject& w = *words[next++ % words.size()];
+    session.Unsolve(w, until != Until::FrameEnd);
+    const auto start = std::chrono::steady_clock::now();
+    w.data.state = WordState::Solved;
+    w.data.current = w.data.answer;
+    GameManager::SerializeProgress();
+    Storage::Get().EndFrame();
+    if (until == Until::OnDisk) Storage::Get().Flush();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  Storage::Get().Flush();
+  state.SetLabel(session.level->name + ", " + std::to_string(GameManager::levelData.size()) + " words" +
+                 (keyWord ? ", key word" : ""));
 }
-BENCHMARK(BM_SaveAfterAnswer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAfterAnswer(benchmark::State& state) { SaveAfterAnswer(state, Until::FrameEnd); }
+void BM_SaveAfterAnswerDiskIdle(benchmark::State& state) { SaveAfterAnswer(state, Until::FrameEndDiskIdle); }
+void BM_SaveAfterAnswerOnDisk(benchmark::State& state) { SaveAfterAnswer(state, Until::OnDisk); }
+// Saves that wait for the disk take its own speed (milliseconds): a fixed, modest count.
+BENCHMARK(BM_SaveAfterAnswer)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAfterAnswerDiskIdle)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAfterAnswerOnDisk)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mw

@@ -1,6 +1,7 @@
 // A drawn frame of every scene as a player meets it, through the real program (App, data
 // folder, driver) at 540x960 offscreen: start-up, menu, level list, level details, a level
-// with its keyboard open, the level-cleared panel and the shop. Each figure is one frame of logic and
+// with its keyboard open, the level-cleared panel, the shop, its payment sheet, the settings,
+// the daily quiz, its prize wheel (at rest and turning) and the gift box. Each figure is one frame of logic and
 // a full drawing (the frame is marked changed first); "x_floor" divides it by SDL's floor
 // measured in the same run: clearing, one full-screen image copy and the present.
 // The Idle figures are frames in which nothing changed, as a phone would run them.
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,6 +140,20 @@ constexpr const char* kTutorialDone =
     "write-file progress/welcome_progress.txt \"1#0#0#500\\n\"\n"
     "write-file prefs.csv \"qt_levelProg,int,1\\nstarter_reward_gained,string,1.3.2025\\n\"\n";
 
+// The same player with today's first gift due at once (its play time long past).
+constexpr const char* kGiftDue =
+    "write-file progress/welcome_progress.txt \"1#0#0#500\\n\"\n"
+    "write-file prefs.csv \"qt_levelProg,int,1\\nstarter_reward_gained,string,1.3.2025\\n"
+    "gift_dateID,int,1462161710\\ngift_advert_timer,float,400\\n\"\n";
+
+// The day's five quiz puzzles of a new player solved, up to the prize wheel.
+constexpr const char* kQuizSolved =
+    "enter-quiz Apple\nwait 2.5\ntap-node QuizContinue\nwait 1.5\n"
+    "enter-quiz Cat\nwait 2.5\ntap-node QuizContinue\nwait 1.5\n"
+    "enter-quiz Moon\nwait 2.5\ntap-node QuizContinue\nwait 1.5\n"
+    "enter-quiz Pizza\nwait 2.5\ntap-node QuizContinue\nwait 1.5\n"
+    "enter-quiz Snowman\nwait 2.5\ntap-node QuizContinue\nwait 1.5\nexpect-node Spinner\n";
+
 std::string Quote(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -170,7 +186,7 @@ std::string SolveScript(const std::string& level) {
   std::map<int32_t, const WordData*> words;
   std::deque<int32_t> queue;
   std::set<int32_t> seen;
-  for (const WordData& w : it->second->levelDataValues) {
+  for (const auto& [id, w] : it->second->levelData) {
     words[w.id] = &w;
     if (w.type == WordData::Type::StartWord) {
       queue.push_back(w.id);
@@ -196,6 +212,18 @@ std::unique_ptr<Session> Reach(const std::string& scene) {
   if (scene == "Shop")
     return std::make_unique<Session>("", std::string(kTutorialDone) +
                                              "wait 3\ntap-node ShopButton\nwait 1.5\nexpect-node Store\n");
+  if (scene == "StoreSheet")
+    return std::make_unique<Session>("", std::string(kTutorialDone) +
+                                             "wait 3\ntap-node ShopButton\nwait 1.5\ntap-node \"GemPack: 2\"\n"
+                                             "expect-node StoreSheet\nwait 1.5\n");
+  if (scene == "Settings")
+    return std::make_unique<Session>("", std::string(kTutorialDone) +
+                                             "wait 3\ntap-node SettingsButton\nwait 1.5\nexpect-node SettingsCloseButton\n");
+  if (scene == "Quiz" || scene == "Wheel")
+    return std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node QuizButton\nwait 2\n" +
+                                             (scene == "Wheel" ? kQuizSolved : "expect-node \"QuizAssociation: 0\"\n"));
+  if (scene == "GiftBox")
+    return std::make_unique<Session>("", std::string(kGiftDue) + "adverts ready\nwait 3\nexpect-state GiftBox enabled\nwait 1\n");
   if (scene == "LevelList" || scene == "LevelDetails") {
     auto s = std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node PlayButton\nwait 1.5\n");
     if (s->ok() && scene == "LevelDetails") {
@@ -252,6 +280,46 @@ void DrawnFrame(benchmark::State& state, const std::string& scene, bool idle) {
   state.counters["drawn"] = static_cast<double>(engine.renderStats().drawn - drawnBefore) / std::max<int64_t>(1, state.iterations());
 }
 
+// The prize wheel while it turns after SPIN: every frame really differs, nothing is forced.
+// A spin lasts some eight seconds of frames, so the run is held to five of them.
+void BM_SpinningWheel(benchmark::State& state, const char* scene) {
+  double floor = FloorSeconds();
+  auto session = Reach(scene);
+  if (!session || !session->ok() || !session->Play("tap-node SpinButton\nwait 0.5\n")) {
+    state.SkipWithError(("cannot spin the wheel: " + (session ? session->error() : std::string())).c_str());
+    return;
+  }
+  App& app = session->app();
+  Engine& engine = app.engine();
+  uint64_t drawnBefore = engine.renderStats().drawn;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) app.Step(App::kFixedStep);
+  double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(1, state.iterations());
+  state.counters["floor_ms"] = floor * 1000;
+  state.counters["x_floor"] = floor > 0 ? perFrame / floor : 0;
+  state.counters["drawn"] = static_cast<double>(engine.renderStats().drawn - drawnBefore) / std::max<int64_t>(1, state.iterations());
+}
+
+// Frames presented in each second of a screen nobody touches, over ten minutes of frames after the
+// decorations came to rest (a count-down's once-a-second text is a real change and counts).
+void BM_IdlePresentsPerSecond(benchmark::State& state, const char* scene) {
+  auto session = Reach(scene);
+  if (!session || !session->ok() || !session->Play("wait 16\n")) {
+    state.SkipWithError(("cannot reach " + std::string(scene)).c_str());
+    return;
+  }
+  App& app = session->app();
+  Engine& engine = app.engine();
+  constexpr int kSeconds = 600;
+  uint64_t drawn = 0;
+  for (auto _ : state) {
+    uint64_t before = engine.renderStats().drawn;
+    for (int f = 0; f < kSeconds * 60; ++f) app.Step(App::kFixedStep);
+    drawn += engine.renderStats().drawn - before;
+  }
+  state.counters["presents_per_s"] = static_cast<double>(drawn) / (static_cast<double>(state.iterations()) * kSeconds);
+}
+
 void BM_DrawnFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, false); }
 void BM_IdleFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, true); }
 
@@ -295,9 +363,148 @@ BENCHMARK_CAPTURE(BM_DrawnFrame, LevelDetails, "LevelDetails")->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_DrawnFrame, Level, "Level")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, LevelCleared, "LevelCleared")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, Shop, "Shop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, StoreSheet, "StoreSheet")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Settings, "Settings")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Quiz, "Quiz")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Wheel, "Wheel")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, GiftBox, "GiftBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinningWheel, Wheel, "Wheel")->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_IdleFrame, Menu, "Menu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, LevelList, "LevelList")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Level, "Level")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdleFrame, Quiz, "Quiz")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdlePresentsPerSecond, Menu, "Menu")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdlePresentsPerSecond, LevelList, "LevelList")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdlePresentsPerSecond, Level, "Level")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdlePresentsPerSecond, Quiz, "Quiz")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace mw
+
+// --- the level list with the shipped levels and with 1,000 generated ones
+namespace mw {
+namespace {
+
+// The shipped assets with their level sets replaced by `count` generated levels, half free
+// (the start-up benchmark's catalogue, in a folder of its own).
+std::filesystem::path GeneratedListAssets(int count) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / ("mindweave_bench_list_assets_" + std::to_string(count));
+  if (fs::exists(dir / "levels" / "premium" / "set.json", ec)) return dir;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "levels", ec);
+  for (const auto& entry : fs::directory_iterator(MW_SOURCE_ASSETS, ec))
+    if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), dir / entry.path().filename(), ec);
+  const char* hardness[] = {"Easy", "Medium", "Hard", "Crazy", "Nightmare"};
+  for (int set = 0; set < 2; ++set) {
+    fs::path folder = dir / "levels" / (set == 0 ? "free" : "premium");
+    fs::create_directories(folder, ec);
+    std::string list;
+    for (int l = 0; l < count / 2; ++l) {
+      std::string name = (set == 0 ? "welcome" : "premium_" + std::to_string(l));
+      if (set == 0 && l > 0) name = "generated_" + std::to_string(l);
+      std::ofstream out(folder / (name + ".json"));
+      out << "{\"name\": \"" << (l == 0 && set == 0 ? std::string("Welcome") : name) << "\", \"hardness\": \""
+          << hardness[l % 5] << "\", \"unlockType\": \"Keys\", \"levelType\": \"" << (set == 0 ? "MainQuest" : "Premium")
+          << "\", \"unlockPrice\": " << l % 40 << ", \"unlockTime\": " << 600 + l
+          << ", \"summary\": \"A generated level for timing the list.\", \"words\": [";
+      for (int id = 1; id <= 40; ++id) {
+        out << (id > 1 ? "," : "") << "{\"id\": " << id << ", \"type\": \""
+            << (id == 1 ? "StartWord" : id % 7 == 0 ? "KeyWord" : "NormalWord") << "\", \"position\": [" << (id % 8) * 4
+            << ", " << (id / 8) * 3 << "], \"neighbours\": [" << (id > 1 ? std::to_string(id - 1) : "")
+            << (id > 1 && id < 40 ? ", " : "") << (id < 40 ? std::to_string(id + 1) : "")
+            << "], \"answer\": \"Word\", \"hint\": \"Generated hint " << id << "\", \"seed\": " << id << "}";
+      }
+      out << "]}\n";
+      list += (list.empty() ? "\"" : ", \"") + name + ".json\"";
+    }
+    std::ofstream(folder / "set.json") << "{\"levels\": [" << list << "], \"isFree\": " << (set == 0 ? "true" : "false")
+                                       << "}\n";
+  }
+  return dir;
+}
+
+// The assets folder for one benchmark, the usual one again afterwards.
+class AssetsFor {
+ public:
+  explicit AssetsFor(int levels) : old_(Assets::Root()) {
+    if (levels > 0) Assets::SetRoot(GeneratedListAssets(levels).string());
+  }
+  ~AssetsFor() { Assets::SetRoot(old_); }
+
+ private:
+  std::string old_;
+};
+
+enum class ListFrameKind { Drawn, Logic, Scrolling };
+
+// The open level list (free tab, a player past the tutorial): a drawn frame, the frame's logic
+// alone, or a drawn frame while the list scrolls (each frame 45 units further, back and forth).
+void ListFrame(benchmark::State& state, int levels, ListFrameKind kind) {
+  AssetsFor assets(levels);
+  double floor = FloorSeconds();
+  auto session = Reach("LevelList");
+  if (!session || !session->ok()) {
+    state.SkipWithError(("cannot reach the level list: " + (session ? session->error() : std::string("no script"))).c_str());
+    return;
+  }
+  App& app = session->app();
+  Engine& engine = app.engine();
+  Node* viewport = engine.sceneRoot()->FindDeep("LevelViewport");
+  Node* content = viewport ? viewport->Find("Content") : nullptr;
+  if (!content || !viewport) {
+    state.SkipWithError("no level list content");
+    return;
+  }
+  const float limit = std::max(0.f, content->size().y - viewport->size().y);
+  float direction = 1;
+  size_t nodes = 0;
+  std::function<void(const Node*)> count = [&](const Node* n) {
+    if (!n->activeInHierarchy()) return;
+    ++nodes;
+    for (size_t i = 0; i < n->childCount(); ++i) count(n->child(i));
+  };
+  count(content);
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    switch (kind) {
+      case ListFrameKind::Drawn:
+        engine.Invalidate();
+        app.Step(App::kFixedStep);
+        break;
+      case ListFrameKind::Logic:
+        engine.Frame(App::kFixedStep);
+        break;
+      case ListFrameKind::Scrolling: {
+        float y = content->anchoredPosition.y + 45 * direction;
+        if (y > limit || y < 0) {
+          direction = -direction;
+          y = std::clamp(y, 0.f, limit);
+        }
+        content->anchoredPosition.y = y;
+        app.Step(App::kFixedStep);
+        break;
+      }
+    }
+  }
+  double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(1, state.iterations());
+  if (kind != ListFrameKind::Logic) {
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["x_floor"] = floor > 0 ? perFrame / floor : 0;
+  }
+  state.counters["levels"] = static_cast<double>(LevelLoader::levels.size());
+  state.counters["list_nodes"] = static_cast<double>(nodes);
+}
+
+void BM_LevelListFrame(benchmark::State& state, int levels, ListFrameKind kind) { ListFrame(state, levels, kind); }
+
+BENCHMARK_CAPTURE(BM_LevelListFrame, Drawn_Shipped, 0, ListFrameKind::Drawn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Drawn_1000, 1000, ListFrameKind::Drawn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Logic_Shipped, 0, ListFrameKind::Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Logic_1000, 1000, ListFrameKind::Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Scrolling_Shipped, 0, ListFrameKind::Scrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelListFrame, Scrolling_1000, 1000, ListFrameKind::Scrolling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mw

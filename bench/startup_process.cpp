@@ -1,7 +1,8 @@
 // A whole start as a player's phone runs it: the mindweave program started as a new process
 // on a data folder of a player who finished the tutorial, to the first drawn frame of the
 // menu (--quit-on-scene Menu), with the shipped levels and with catalogues of 1,000 and 5,000
-// generated levels of 40 words (an assets folder given through MW_ASSETS). "peak_MB" is the
+// generated levels of 40 words (an assets folder given through MW_ASSETS, each set with the
+// index the level tool writes). "peak_MB" is the
 // largest resident size the process reached.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,9 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "core/level_file.h"
 
 extern char** environ;
 
@@ -24,11 +29,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped assets with their level sets replaced by `count` generated levels, half free.
+// Each set's index, as `mindweave-levels index` writes it.
+void WriteIndex(const fs::path& folder) {
+  auto read = [](const std::string& path) -> std::optional<std::string> {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  LevelSetResult set = LevelFile::LoadSet(read, folder.string());
+  std::ofstream(folder / LevelIndex::kFileName, std::ios::binary) << LevelIndex::Write(set);
+}
+
+// The shipped assets with their level sets replaced by `count` generated levels, half free,
+// each set with its index.
 fs::path GeneratedAssets(int count) {
   std::error_code ec;
   fs::path dir = fs::temp_directory_path(ec) / ("mindweave_bench_assets_" + std::to_string(count));
-  if (fs::exists(dir / "levels" / "premium" / "set.json", ec)) return dir;
+  if (fs::exists(dir / "levels" / "premium" / LevelIndex::kFileName, ec)) return dir;
   fs::remove_all(dir, ec);
   fs::create_directories(dir / "levels", ec);
   for (const auto& entry : fs::directory_iterator(MW_SOURCE_ASSETS, ec))
@@ -59,6 +76,7 @@ fs::path GeneratedAssets(int count) {
     }
     std::ofstream(folder / "set.json") << "{\"levels\": [" << list << "], \"isFree\": " << (set == 0 ? "true" : "false")
                                        << "}\n";
+    WriteIndex(folder);
   }
   return dir;
 }

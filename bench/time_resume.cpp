@@ -79,15 +79,9 @@ void BM_ResumeUnlocks(benchmark::State& state) {
     level->unlockTime = 86400 + i;
     LevelLoader::levels[level->normalizedName()] = level;
   }
-  TimeManager::levelUnlockTimedEvent = [](const std::shared_ptr<LevelData>& lvl) {
-    auto e = std::make_shared<TimedEvent>("unlock@" + lvl->normalizedName(), true, lvl->unlockTime, true);
-    e->ReplaceEvents(nullptr, nullptr, [] { return false; });
-    e->startDate = WallClock::Get().Now();
-    return e;
-  };
   s.Create({});
   for (const auto& [key, level] : LevelLoader::levels) {
-    auto e = TimeManager::levelUnlockTimedEvent(level);
+    auto e = LevelData::LevelUnlockTimedEvent(level);
     TimeManager::timedEvents.Set(e->name, e);
     TimeManager::StartTimedEvent(e->name, true);
   }

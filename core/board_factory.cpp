@@ -162,6 +162,7 @@ BoardFactory::Board BoardFactory::Build(Node* parent) {
   b.gameManager->wordButtons = b.words;
   b.gameManager->wordTexts = b.texts;
   b.gameManager->connectParent = b.connections;
+  b.cameraMove->selection = b.gameManager;
   return b;
 }
 

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/game_manager.h"
-#include "core/level_hooks.h"
+#include "core/ghost_word.h"
+#include "core/word_keyboard.h"
 #include "core/word_object.h"
 #include "economy/item_manager.h"
+#include "economy/store.h"
+#include "meta/message_manager.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "platform/engine.h"
@@ -207,28 +210,28 @@ void BoosterPanel::RevealOne(bool keyWord) {
       [id] {
         WordObject* w = GameManager::Word(id);
         if (!w) return;
-        LevelHooks& h = LevelHooks::Get();
+        WordKeyboard* keys = WordKeyboard::wk;
         if (w->data.type != WordData::Type::PhantomWord) {
-          int pos = h.PointedEmptyPosition ? h.PointedEmptyPosition() : -1;
+          int pos = keys ? WordKeyboard::GetEmptyLetterIndexAt(WordKeyboard::letterPointer) : -1;
           // With no pointed position the first hidden letter is revealed, so the booster never goes to waste.
           if (pos < 0 || pos >= static_cast<int>(w->data.current.size()) || w->data.current[static_cast<size_t>(pos)] != u'_') {
             const std::vector<int> unsolved = w->UnsolvedIDs();
             pos = unsolved.empty() ? 0 : unsolved.front();
           }
-          if (h.ClearBoundedLetters) h.ClearBoundedLetters();
+          if (keys) keys->ClearBoundedLetters();
           w->SolveLetters(1, SelectMode::Selected, pos, true);
           const bool solved = w->data.state == WordState::Solved;
           SoundManager::PlayOneShot(!solved ? "booster_click"
                                         : w->data.type == WordData::Type::KeyWord ? "keyword_solve" : "word_solve");
           Log::Info("<color=green>R1: " + ToU8(w->data.current) + "</color>");
           GameManager::SerializeProgress();
-          if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
+          if (keys) keys->SetupWord(w->data, false, true);
         } else {
           const std::u16string text = w->SolveLetters(1, SelectMode::First, -1, false);
           SoundManager::PlayOneShot("booster_click");
           Log::Info("<color=green>R1: " + ToU8(text) + "</color>");
-          if (h.GhostCheck)
-            h.GhostCheck(text);
+          if (GhostWord::gw)
+            GhostWord::gw->Check(text);
           else
             Log::Error("RevealOne: no phantom-word entry to check " + ToU8(text));
           GameManager::SerializeProgress();
@@ -248,13 +251,13 @@ void BoosterPanel::Reveal50() {
       [id] {
         WordObject* w = GameManager::Word(id);
         if (!w) return;
-        LevelHooks& h = LevelHooks::Get();
-        if (h.ClearBoundedLetters) h.ClearBoundedLetters();
+        WordKeyboard* keys = WordKeyboard::wk;
+        if (keys) keys->ClearBoundedLetters();
         SoundManager::PlayOneShot("booster_click");
         w->SolveLetters(Hidden(w->data) / 2, SelectMode::Random, -1, true);
-        if (h.ResetLetterPointer) h.ResetLetterPointer();
+        if (keys) WordKeyboard::letterPointer = 0;
         GameManager::SerializeProgress();
-        if (h.UpdateKeyboard) h.UpdateKeyboard(w->data);
+        if (keys) keys->SetupWord(w->data, false, true);
         if (UIManager::ui) UIManager::ui->UpdateProgress();
         ShowRightBoosters();
       },
@@ -271,9 +274,9 @@ void BoosterPanel::RemoveExtra() {
       [id] {
         WordObject* w = GameManager::Word(id);
         if (!w) return;
-        LevelHooks& h = LevelHooks::Get();
+        WordKeyboard* keys = WordKeyboard::wk;
         const bool phantom = w->data.type == WordData::Type::PhantomWord;
-        if (!phantom && h.ClearBoundedLetters) h.ClearBoundedLetters();
+        if (!phantom && keys) keys->ClearBoundedLetters();
         SoundManager::PlayOneShot("booster_click");
         if (w->data.state == WordState::Active)
           w->data.state = WordState::ActiveRE;
@@ -282,9 +285,9 @@ void BoosterPanel::RemoveExtra() {
         // Stored, so every later keyboard of the word has no decoys.
         GameManager::SerializeProgress();
         if (phantom) {
-          if (h.GhostRemoveExtraLetters) h.GhostRemoveExtraLetters();
-        } else if (h.RemoveExtraLetters) {
-          h.RemoveExtraLetters();
+          if (GhostWord::gw) GhostWord::gw->RemoveExtraLetters();
+        } else if (keys) {
+          keys->RemoveExtraLetters();
         }
         ShowRightBoosters();
       },
@@ -312,12 +315,9 @@ void BoosterPanel::RevealClue() {
       log("gems", revealCluePrice);
       break;
     case BuyResult::NotEnoughGems:
-      if (ItemManager::hooks.ShowActionText)
-        ItemManager::hooks.ShowActionText(
-            "Not Enough Gems", "Buy more at the shop.", "Go to store!",
-            [] {
-              if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
-            },
+      if (MessageManager::mm)
+        MessageManager::mm->ShowActionText(
+            "Not Enough Gems", "Buy more at the shop.", "Go to store!", [] { Store::OpenSceneStore(ItemType::Gems, true); },
             true, true);
       break;
     default:

@@ -9,7 +9,6 @@
 #include "core/board_factory.h"
 #include "core/connection_object.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "economy/item_manager.h"
 #include "economy/store.h"
@@ -45,6 +44,11 @@ ConnectionState GameManager::GetConnectionState(WordState a, WordState b) {
   if (WordObject::IsOpen(a)) return b == WordState::Solved ? ConnectionState::Active : ConnectionState::Invisible;
   if (a == WordState::Solved) return b == WordState::Solved ? ConnectionState::Solved : ConnectionState::Active;
   return ConnectionState::Invisible;
+}
+
+const WordData* GameManager::RunningWord(int32_t id) {
+  WordObject* wo = gm ? Word(id) : nullptr;
+  return wo ? &wo->data : nullptr;
 }
 
 std::vector<WordObject*> GameManager::GetWords(const std::vector<int32_t>& ids) {
@@ -88,22 +92,15 @@ bool GameManager::SerializeProgress() {
 
 void GameManager::Awake() {
   gm = this;
-  WordData::runningLevel = [](int32_t id) -> const WordData* {
-    WordObject* wo = Word(id);
-    return wo ? &wo->data : nullptr;
-  };
-  ItemManager::hooks.SelectedWordUnsolvedLetters = []() -> std::optional<int> {
-    if (!WordObject::activeWord) return std::nullopt;
-    int correct = 0, letters = 0;
-    WordObject::activeWord->data.GetCorrectCount(correct, letters);
-    return letters - correct;
-  };
-  CameraMove::hooks.UnselectActiveWord = [](bool force) {
-    if (UIManager::ui)
-      UIManager::ui->UnselectActiveWord(force);
-    else
-      WordObject::SetActiveWord(nullptr);
-  };
+}
+
+void GameManager::UnselectActiveWord(bool forceUnselect) {
+  // A stale board (another running level has taken over) drops nothing.
+  if (gm != this) return;
+  if (UIManager::ui)
+    UIManager::ui->UnselectActiveWord(forceUnselect);
+  else
+    WordObject::SetActiveWord(nullptr);
 }
 
 void GameManager::Start() {
@@ -120,9 +117,7 @@ void GameManager::OnDestroy() {
   levelData.clear();
   connections.clear();
   WordObject::activeWord = nullptr;
-  WordData::runningLevel = nullptr;
-  ItemManager::hooks.SelectedWordUnsolvedLetters = nullptr;
-  CameraMove::hooks.UnselectActiveWord = nullptr;
+  if (CameraMove::cm && CameraMove::cm->selection == this) CameraMove::cm->selection = nullptr;
 }
 
 void GameManager::OnApplicationFocus(bool focus) {

@@ -12,6 +12,7 @@
 #include "core/id_map.h"
 #include "core/word.h"
 #include "core/word_object.h"
+#include "framework/camera_move.h"
 #include "platform/math.h"
 #include "platform/node.h"
 
@@ -37,7 +38,7 @@ struct Connection {
         length(Vec2::Distance(parentPos_, childPos_)), state(state_) {}
 };
 
-class GameManager : public Component {
+class GameManager : public Component, public BoardSelection {
  public:
   // --- scene settings
   std::shared_ptr<LevelData> loadLevel;  // played when no level has been chosen
@@ -73,7 +74,11 @@ class GameManager : public Component {
   static bool SerializeProgress();
   // The box of a word id; null when the level has none.
   static WordObject* Word(int32_t id);
+  // The running level's record of a word: nullptr without a running level or such a word.
+  static const WordData* RunningWord(int32_t id);
 
+  // The board camera drops the selection through the in-level interface (or directly without one).
+  void UnselectActiveWord(bool forceUnselect) override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
-#include "core/keyboard_hooks.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "core/word.h"
 #include "core/word_object.h"
@@ -187,7 +185,7 @@ void GhostWord::Check(std::optional<std::u16string> entry) {
     MessageManager::ShowNoMoreLives();
     return;
   }
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!sel) return;
   const std::u16string A = ToUpper(sel->answer);
   const std::u16string C = ToUpper(sel->current);
@@ -266,7 +264,7 @@ void GhostWord::Shake() {
 }
 
 void GhostWord::RemoveExtraLetters() {
-  const WordData* sel = KeyboardHooks::Selected();
+  const WordData* sel = WordObject::Selected();
   if (!sel || !letterLayoutGroup) return;
   const std::u16string A = ToUpper(sel->answer);
   for (Letter* key : std::vector<Letter*>(keyboardLetters)) {
@@ -294,9 +292,6 @@ void GhostWord::RemoveExtraLetters() {
 
 void GhostWord::Awake() {
   gw = this;
-  LevelHooks& h = LevelHooks::Get();
-  h.GhostCheck = [this](const std::u16string& entry) { Check(entry); };
-  h.GhostRemoveExtraLetters = [this] { RemoveExtraLetters(); };
 }
 
 void GhostWord::OnDisable() {
@@ -306,9 +301,6 @@ void GhostWord::OnDisable() {
 void GhostWord::OnDestroy() {
   if (gw != this) return;
   gw = nullptr;
-  LevelHooks& h = LevelHooks::Get();
-  h.GhostCheck = nullptr;
-  h.GhostRemoveExtraLetters = nullptr;
 }
 
 GhostWord* GhostWord::Create(Node* parent) {

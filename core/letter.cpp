@@ -1,7 +1,6 @@
 // A tile: its label, its look, its partner across the rows and its click.
 #include "core/letter.h"
 
-#include "core/keyboard_hooks.h"
 #include "core/word_keyboard.h"
 #include "framework/uanim.h"
 #include "framework/uanim_object.h"

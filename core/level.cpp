@@ -8,6 +8,7 @@
 #include "framework/utf.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "time/time_manager.h"
 
 namespace mw {
 
@@ -46,8 +47,6 @@ std::optional<UnlockType> ParseUnlockType(std::string_view n) { return Parse<Unl
 
 std::shared_ptr<LevelData> LevelData::current;
 int LevelData::lvlSeed = 0;
-std::function<bool(const std::string&)> LevelData::ContainsTimedEvent;
-std::function<std::optional<double>(const std::string&)> LevelData::TimedEventSortSeconds;
 
 std::string LevelData::NormalizeName(std::string_view name) {
   std::u16string lower = ToLower(ToU16(name));
@@ -81,7 +80,7 @@ const float* StoredProgress(const LevelData& level) {
 LevelState LevelData::GetLevelState() const {
   const float* entry = StoredProgress(*this);
   if (!entry && !isUnlocked) {
-    bool unlocking = ContainsTimedEvent && ContainsTimedEvent(UnlockEventId(*this));
+    bool unlocking = TimeManager::HoldsEvent(UnlockEventId(*this));
     return unlocking ? LevelState::Unlocking : LevelState::Locked;
   }
   const float p = entry ? *entry : 0.0f;
@@ -102,8 +101,7 @@ int LevelData::sortingIndex() const {
     case LevelState::New:
       return 2000000 + letterCount;
     case LevelState::Unlocking: {
-      std::optional<double> seconds;
-      if (TimedEventSortSeconds) seconds = TimedEventSortSeconds(UnlockEventId(*this));
+      std::optional<double> seconds = TimeManager::EventSortSeconds(UnlockEventId(*this));
       return 3000000 + (seconds ? Nearest(*seconds) : 0);
     }
     case LevelState::Locked:

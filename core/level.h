@@ -18,6 +18,57 @@ namespace mw {
 
 class TimedEvent;
 
+// A level's words by id, read when first asked for. A catalogue built from a set's index knows
+// a level's list data without its words; the first look at them (opening the level, its
+// statistics, the authors' checks) parses its file through the loader, once.
+class LevelWords {
+ public:
+  using Map = IdMap<WordData>;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+  // Fills the map it is given; runs at most once, on the first access.
+  using Loader = std::function<void(Map& words)>;
+
+  LevelWords() = default;
+  explicit LevelWords(Loader loader) : loader_(std::make_shared<Loader>(std::move(loader))) {}
+
+  // Whether the words are still unread.
+  bool deferred() const { return loader_ != nullptr; }
+  void SetLoader(Loader loader) { loader_ = std::make_shared<Loader>(std::move(loader)); }
+
+  iterator begin() { return Words().begin(); }
+  iterator end() { return Words().end(); }
+  const_iterator begin() const { return Words().begin(); }
+  const_iterator end() const { return Words().end(); }
+  size_t size() const { return Words().size(); }
+  bool empty() const { return Words().empty(); }
+  void clear() {
+    loader_.reset();
+    words_.clear();
+  }
+  bool insert(int32_t id, WordData value) { return Words().insert(id, std::move(value)); }
+  WordData& operator[](int32_t id) { return Words()[id]; }
+  bool contains(int32_t id) const { return Words().contains(id); }
+  WordData* find(int32_t id) { return Words().find(id); }
+  const WordData* find(int32_t id) const { return Words().find(id); }
+  bool erase(int32_t id) { return Words().erase(id); }
+  operator const Map&() const { return Words(); }  // NOLINT: reads like the map it stands for
+
+ private:
+  Map& Words() const {
+    if (loader_) {
+      // Dropped before it runs, so a loader that looks at the words sees an empty map, not itself.
+      std::shared_ptr<Loader> loader = std::move(loader_);
+      loader_.reset();
+      (*loader)(words_);
+    }
+    return words_;
+  }
+
+  mutable Map words_;
+  mutable std::shared_ptr<Loader> loader_;
+};
+
 enum class LevelHardness : int32_t { Easy = 0, Medium = 1, Hard = 2, Crazy = 3, Nightmare = 4 };
 enum class LevelType : int32_t { MainQuest = 0, Premium = 1 };
 enum class UnlockType : int32_t { Keys = 0, Gems = 1, Levels = 2 };
@@ -58,9 +109,11 @@ class LevelData {
   int32_t format = 5;
   std::string rawDataPath = "RawLevelData/";
   std::string summary;
+  // The word lists of the stored form; filled only by OnBeforeSerialize (the catalogue keeps
+  // a level's words once, in levelData).
   std::vector<int32_t> levelDataKeys;
   std::vector<WordData> levelDataValues;
-  IdMap<WordData> levelData;
+  LevelWords levelData;
   std::function<void(bool)> UpdateLevelButton;
   std::function<void(int)> LevelUnlockCounter;
   int32_t keyWordCount = -1;
@@ -70,13 +123,6 @@ class LevelData {
   // The level being played; empty while none is chosen.
   static std::shared_ptr<LevelData> current;
   static int lvlSeed;
-
-  // The time manager answers through these while it exists; unset means "no such event".
-  // Whether it holds a timed event with this id.
-  static std::function<bool(const std::string& id)> ContainsTimedEvent;
-  // For a held event: the signed seconds from now to its start date, or its interval when
-  // it has no start date; nothing when the event is not held.
-  static std::function<std::optional<double>(const std::string& id)> TimedEventSortSeconds;
 
   static std::string NormalizeName(std::string_view name);
   std::string normalizedName() const { return NormalizeName(name); }
@@ -103,8 +149,6 @@ class LevelData {
   // A single event of unlockTime seconds starting now. Its handlers find the level by name in
   // the catalogue when they run (the catalogue may have been reloaded since), else use lvl.
   static std::shared_ptr<TimedEvent> LevelUnlockTimedEvent(const std::shared_ptr<LevelData>& lvl);
-  // Lets the time manager rebuild stored "unlock@" lines with LevelUnlockTimedEvent.
-  static void RegisterUnlockFactory();
   void StartUnlockLevelTimer();
   // Seconds left of a running count-down (rounded), or -1 and false.
   bool IsUnlocking(int& tics, std::shared_ptr<TimedEvent>& te) const;

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/utf.h"
+#include "platform/log.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -301,14 +303,57 @@ LevelFileResult LevelFile::Parse(std::string_view text, const std::string& file)
         result.errors.push_back(file + ": word " + std::to_string(word->id) + ": id is used twice");
     }
   }
-  level->OnBeforeSerialize();
   level->CalculateCounts();
   result.level = std::move(level);
   return result;
 }
 
-LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder) {
+namespace {
+
+// The index entries by file name; nothing when the index is missing or damaged (said in `set`).
+std::map<std::string, LevelIndex::Entry> ReadIndex(const LevelFile::Reader& read, LevelSetResult& set) {
+  std::map<std::string, LevelIndex::Entry> out;
+  std::optional<std::string> text = read(set.folder + "/" + LevelIndex::kFileName);
+  if (!text) {
+    set.index = LevelSetResult::Index::Missing;
+    return out;
+  }
+  std::optional<std::vector<LevelIndex::Entry>> entries = LevelIndex::Read(*text, &set.indexProblem);
+  if (!entries) {
+    set.index = LevelSetResult::Index::Damaged;
+    return out;
+  }
+  set.index = LevelSetResult::Index::Used;
+  for (LevelIndex::Entry& e : *entries) {
+    std::string file = e.file;
+    out.emplace(std::move(file), std::move(e));
+  }
+  return out;
+}
+
+// The words of an indexed level, parsed from its file when first needed.
+LevelWords::Loader WordsFromFile(std::shared_ptr<const LevelFile::Reader> read, std::string path,
+                                 LevelFileStamp stamp) {
+  return [read = std::move(read), path = std::move(path), stamp](LevelWords::Map& words) {
+    std::optional<std::string> text = (*read)(path);
+    if (!text) {
+      Log::Error("<color=red>Level data: </color>" + path + ": cannot be read");
+      return;
+    }
+    if (LevelFileStamp::Of(*text) != stamp)
+      Log::Warning("<color=red>Level data: </color>" + path + ": changed since the catalogue was read");
+    LevelFileResult parsed = LevelFile::Parse(*text, path);
+    for (const std::string& error : parsed.errors) Log::Error("<color=red>Level data: </color>" + error);
+    if (!parsed.level) return;
+    for (auto& [id, word] : parsed.level->levelData) words.insert(id, std::move(word));
+  };
+}
+
+}  // namespace
+
+LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder, bool useIndex) {
   LevelSetResult result;
+  result.folder = folder;
   const std::string setFile = folder + "/set.json";
   std::optional<std::string> text = read(setFile);
   if (!text) {
@@ -359,6 +404,12 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder)
   }
   if (!doc.contains("levels")) f.Error("missing levels");
 
+  std::map<std::string, LevelIndex::Entry> index;
+  std::shared_ptr<const Reader> sharedRead;
+  if (useIndex) {
+    index = ReadIndex(read, result);
+    sharedRead = std::make_shared<const Reader>(read);
+  }
   std::set<std::string> seen;
   for (const std::string& name : files) {
     const std::string path = folder + "/" + name;
@@ -372,17 +423,31 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder)
       result.errors.push_back(path + ": cannot be read");
       continue;
     }
+    const LevelFileStamp stamp = LevelFileStamp::Of(*levelText);
+    if (auto entry = index.find(name); entry != index.end() && entry->second.stamp == stamp) {
+      std::shared_ptr<LevelData> level = std::move(entry->second.level);
+      level->levelData.SetLoader(WordsFromFile(sharedRead, path, stamp));
+      holder.levels.push_back(std::move(level));
+      result.levelFiles.push_back(path);
+      result.levelStamps.push_back(stamp);
+      result.levelClean.push_back(true);
+      result.fromIndex.push_back(true);
+      continue;
+    }
     LevelFileResult level = Parse(*levelText, path);
     result.errors.insert(result.errors.end(), level.errors.begin(), level.errors.end());
     if (!level.level) continue;
     holder.levels.push_back(level.level);
     result.levelFiles.push_back(path);
+    result.levelStamps.push_back(stamp);
+    result.levelClean.push_back(level.errors.empty());
+    result.fromIndex.push_back(false);
   }
   return result;
 }
 
 LevelSetResult LevelFile::LoadAssetSet(const std::string& folder) {
-  return LoadSet([](const std::string& path) { return Assets::Read(path); }, folder);
+  return LoadSet([](const std::string& path) { return Assets::Read(path); }, folder, true);
 }
 
 }  // namespace mw

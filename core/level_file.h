@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/level.h"
+#include "core/level_file_index.h"
 
 namespace mw {
 
@@ -20,11 +21,20 @@ struct LevelFileResult {
 };
 
 struct LevelSetResult {
+  std::string folder;
   LevelHolder holder;
   std::vector<std::string> levelFiles;   // the file of each loaded level, parallel to holder.levels
+  // Parallel to levelFiles: what the file held, whether it loaded without a problem, and
+  // whether the level came from the set's index (its words are read when first needed).
+  std::vector<LevelFileStamp> levelStamps;
+  std::vector<bool> levelClean;
+  std::vector<bool> fromIndex;
   std::vector<std::string> listedFiles;  // every file set.json lists, loaded or not
   std::vector<std::string> errors;
   bool found = false;                   // set.json could be read
+  // How the set's index was used: not there, not usable, or used (for the files it matched).
+  enum class Index { None, Missing, Damaged, Used } index = Index::None;
+  std::string indexProblem;  // why a damaged index was not used
 };
 
 class LevelFile {
@@ -35,9 +45,12 @@ class LevelFile {
   // `file` names the file in messages.
   static LevelFileResult Parse(std::string_view text, const std::string& file);
   // The set in `folder` ("<folder>/set.json" and the files it lists), read through `read`.
-  static LevelSetResult LoadSet(const Reader& read, const std::string& folder);
-  // A set folder of the game's assets, e.g. "levels/free". (The level tool reads folders
-  // anywhere on disk through LoadSet with its own reader.)
+  // With `useIndex` a level whose file matches its entry in the set's index is taken from
+  // there and its words are parsed (through `read`) when first asked for; every other level
+  // file is parsed at once.
+  static LevelSetResult LoadSet(const Reader& read, const std::string& folder, bool useIndex = false);
+  // A set folder of the game's assets, e.g. "levels/free", through its index. (The level
+  // tool reads folders anywhere on disk through LoadSet with its own reader.)
   static LevelSetResult LoadAssetSet(const std::string& folder);
 };
 

@@ -56,23 +56,36 @@ bool WriteProgressText(const std::string& path, const std::string& text) {
 }  // namespace
 
 void LevelLoader::LeaveOutUnfinishable(LevelSetResult& set) {
-  std::vector<std::shared_ptr<LevelData>> kept;
-  std::vector<std::string> keptFiles;
+  LevelSetResult kept;
+  const bool parallel = set.levelFiles.size() == set.holder.levels.size();
   for (size_t i = 0; i < set.holder.levels.size(); ++i) {
     const std::shared_ptr<LevelData>& level = set.holder.levels[i];
     const std::string file = i < set.levelFiles.size() ? set.levelFiles[i] : (level ? level->name : "");
-    std::vector<std::string> problems = level ? UnfinishableProblems(*level, file) : std::vector<std::string>{};
+    // The index holds only levels that can be finished; checking them would parse every one.
+    const bool indexed = i < set.fromIndex.size() && set.fromIndex[i];
+    std::vector<std::string> problems =
+        level && !indexed ? UnfinishableProblems(*level, file) : std::vector<std::string>{};
     if (!level || problems.empty()) {
-      kept.push_back(level);
-      if (i < set.levelFiles.size()) keptFiles.push_back(set.levelFiles[i]);
+      kept.holder.levels.push_back(level);
+      if (parallel) {
+        kept.levelFiles.push_back(set.levelFiles[i]);
+        if (i < set.levelStamps.size()) kept.levelStamps.push_back(set.levelStamps[i]);
+        if (i < set.levelClean.size()) kept.levelClean.push_back(set.levelClean[i]);
+        if (i < set.fromIndex.size()) kept.fromIndex.push_back(set.fromIndex[i]);
+      }
       continue;
     }
     std::string why;
     for (const std::string& p : problems) why += (why.empty() ? "" : "; ") + p;
     Log::Error("<color=red>Level left out, it cannot be finished: </color>" + level->name + " (" + why + ")");
   }
-  set.holder.levels = std::move(kept);
-  if (set.levelFiles.size() >= keptFiles.size()) set.levelFiles = std::move(keptFiles);
+  set.holder.levels = std::move(kept.holder.levels);
+  if (parallel) {
+    set.levelFiles = std::move(kept.levelFiles);
+    set.levelStamps = std::move(kept.levelStamps);
+    set.levelClean = std::move(kept.levelClean);
+    set.fromIndex = std::move(kept.fromIndex);
+  }
 }
 
 void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& premiumLevels) {
@@ -86,8 +99,18 @@ void LevelLoader::LoadLevels(const LevelHolder& freeLevels, const LevelHolder& p
 bool LevelLoader::LoadShippedLevels() {
   LevelSetResult free = LevelFile::LoadAssetSet("levels/free");
   LevelSetResult premium = LevelFile::LoadAssetSet("levels/premium");
-  for (const LevelSetResult* set : {&free, &premium})
+  for (const LevelSetResult* set : {&free, &premium}) {
     for (const std::string& error : set->errors) Log::Error("<color=red>Level data: </color>" + error);
+    // Without a usable index the set still loads, only slower: every level file is parsed.
+    if (set->index == LevelSetResult::Index::Damaged)
+      Log::Warning("Level index of " + set->folder + " is damaged (" + set->indexProblem + "), reading every level");
+    else if (set->index == LevelSetResult::Index::Missing && set->found)
+      Log::Info("Level index of " + set->folder + " is missing, reading every level");
+    const size_t indexed = static_cast<size_t>(std::count(set->fromIndex.begin(), set->fromIndex.end(), true));
+    if (set->index == LevelSetResult::Index::Used && indexed < set->fromIndex.size())
+      Log::Info("Level index of " + set->folder + ": " + std::to_string(set->fromIndex.size() - indexed) +
+                " level files changed since it was written, read in full");
+  }
   LeaveOutUnfinishable(free);
   LeaveOutUnfinishable(premium);
   // A fresh load replaces the registry instead of clashing with the previous load's levels.

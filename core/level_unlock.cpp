@@ -50,12 +50,6 @@ std::shared_ptr<TimedEvent> LevelData::LevelUnlockTimedEvent(const std::shared_p
   return te;
 }
 
-void LevelData::RegisterUnlockFactory() {
-  TimeManager::levelUnlockTimedEvent = [](const std::shared_ptr<LevelData>& level) {
-    return LevelUnlockTimedEvent(level);
-  };
-}
-
 void LevelData::StartUnlockLevelTimer() {
   std::shared_ptr<LevelData> self = CatalogueEntry(*this);
   // A level outside the catalogue still unlocks while it lives (its event holds no owner).
@@ -94,7 +88,7 @@ void LevelData::Unlock() {
   if (!storage.DirExists("/progress")) storage.MakeDir("/progress");
   const std::string path = LevelLoader::GetProgressPath(name);
   if (!storage.Exists(path)) storage.Write(path, "");
-  if (Notification::showInternal) Notification::showInternal({"New Level Opened!\n" + name, nullptr});
+  Notification::ShowInternal({"New Level Opened!\n" + name, nullptr});
   const std::string key = LevelLoader::ProgressKey(name);
   if (!LevelLoader::levelProgress.count(key)) LevelLoader::levelProgress[key] = -1;
   if (UpdateLevelButton) UpdateLevelButton(true);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/game_manager.h"
 #include "framework/text_format.h"
 #include "framework/utf.h"
 
@@ -174,12 +175,7 @@ bool WordData::showClue() const {
   return type == Type::NormalWord || state == WordState::ActiveSH || state == WordState::ActiveRESH;
 }
 
-WordData::WordLookup WordData::runningLevel;
-
-std::string WordData::GetAssociations() const {
-  if (!runningLevel) return GetAssociations([](int32_t) -> const WordData* { return nullptr; });
-  return GetAssociations(runningLevel);
-}
+std::string WordData::GetAssociations() const { return GetAssociations(GameManager::RunningWord); }
 
 std::string WordData::GetAssociations(const WordLookup& lookup) const {
   std::vector<std::string> solved;

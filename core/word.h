@@ -83,10 +83,9 @@ class WordData {
   bool isActive() const;
   bool showClue() const;
 
-  // The running level's word records by id: nullptr when the level has no such word.
+  // Word records by id: nullptr when there is no such word.
   using WordLookup = std::function<const WordData*(int32_t id)>;
-  // Set by the running level while a level scene is up; unset means no running level.
-  static WordLookup runningLevel;
+  // The associations among the running level's words (none without a running level).
   std::string GetAssociations() const;
   std::string GetAssociations(const WordLookup& lookup) const;
 

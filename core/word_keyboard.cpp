@@ -6,9 +6,7 @@
 
 #include "core/booster_panel.h"
 #include "core/game_manager.h"
-#include "core/keyboard_hooks.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "core/word.h"
 #include "core/word_object.h"
@@ -243,7 +241,7 @@ bool WordKeyboard::InQuiz() {
 bool WordKeyboard::HasLives() { return !ItemManager::im || ItemManager::LivesCount() > 0; }
 
 void WordKeyboard::ApplyButtonRule(bool requireOpenState) {
-  const WordData* sel = KeyboardHooks::Selected();
+  const WordData* sel = WordObject::Selected();
   bool open = PlacedLetterCount() > 0 && sel && (!requireOpenState || sel->isActive()) &&
               sel->type != WordData::Type::KeyWord;
   ControlApplyButton(open, true);
@@ -252,7 +250,7 @@ void WordKeyboard::ApplyButtonRule(bool requireOpenState) {
 Letter* WordKeyboard::AddLetter(Letter* key) {
   WordKeyboard* kb = wk;
   if (!kb || !key) return nullptr;
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!InQuiz() && !sel) {
     if (UIManager::ui) UIManager::ui->UnselectActiveWord(false);
     return nullptr;
@@ -348,7 +346,7 @@ void WordKeyboard::CheckWord() {
   }
   std::map<int, char16_t> placed = PlacedLetters();
   if (placed.empty()) return;
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!sel) return;
   const int before = Differences(*sel);
   std::vector<bool> correct;
@@ -376,7 +374,7 @@ void WordKeyboard::CheckWord() {
 }
 
 void WordKeyboard::CheckWordQuiz(bool animateIfIncorrect) {
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!sel) return;
   std::vector<bool> correct;
   if (sel->TestAnswer(PlacedLetters(), false, correct)) {
@@ -409,7 +407,7 @@ void WordKeyboard::ClearBoundedLetters() {
 // --- boosters and rebuilds
 
 std::vector<Letter*> WordKeyboard::GetExtraKeyboardLetters() {
-  const WordData* sel = KeyboardHooks::Selected();
+  const WordData* sel = WordObject::Selected();
   if (!sel) return {};
   std::u16string missing = sel->GetKeyboardLetters();
   std::vector<Letter*> extra;
@@ -462,14 +460,14 @@ void WordKeyboard::RebuildKeepingEntry(const WordData& wd) {
 
 void WordKeyboard::OrientationChange() {
   if (!node()->activeInHierarchy()) return;
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!sel) return;
   RebuildKeepingEntry(*sel);
   if (UIManager::ui) UIManager::ui->SetHintText(*sel);
 }
 
 void WordKeyboard::Refresh() {
-  WordData* sel = KeyboardHooks::Selected();
+  WordData* sel = WordObject::Selected();
   if (!sel || !sel->isActive() || sel->type == WordData::Type::PhantomWord) {
     if (UIManager::ui) UIManager::ui->UnselectActiveWord(true);
     return;
@@ -481,13 +479,6 @@ void WordKeyboard::Refresh() {
 
 void WordKeyboard::Awake() {
   wk = this;
-  // What the board and the boosters ask of the keyboard.
-  LevelHooks& h = LevelHooks::Get();
-  h.PointedEmptyPosition = [] { return GetEmptyLetterIndexAt(letterPointer); };
-  h.ClearBoundedLetters = [this] { ClearBoundedLetters(); };
-  h.UpdateKeyboard = [this](const WordData& data) { SetupWord(data, false, true); };
-  h.ResetLetterPointer = [] { letterPointer = 0; };
-  h.RemoveExtraLetters = [this] { RemoveExtraLetters(); };
 }
 
 void WordKeyboard::OnDestroy() {
@@ -495,12 +486,6 @@ void WordKeyboard::OnDestroy() {
   wk = nullptr;
   emptyWordLetters.clear();
   letterPointer = 0;
-  LevelHooks& h = LevelHooks::Get();
-  h.PointedEmptyPosition = nullptr;
-  h.ClearBoundedLetters = nullptr;
-  h.UpdateKeyboard = nullptr;
-  h.ResetLetterPointer = nullptr;
-  h.RemoveExtraLetters = nullptr;
 }
 
 void WordKeyboard::OnApplicationFocus(bool focus) {

@@ -8,7 +8,6 @@
 #include "core/booster_panel.h"
 #include "core/game_manager.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "economy/item_manager.h"
 #include "framework/camera_move.h"
 #include "framework/uanim_object.h"

@@ -60,6 +60,8 @@ class WordObject : public Component {
   // The selected word; null while none is.
   static inline WordObject* activeWord = nullptr;
   static void SetActiveWord(WordObject* wo);
+  // The selected word's record: the word box's own copy; null while none is selected.
+  static WordData* Selected() { return activeWord ? &activeWord->data : nullptr; }
 
   void SetWordData(const WordData& data, const NodeFactory& labelTemplate, Node* labelParent);
   void SetState(WordState state, bool animate, bool initialize);

@@ -4,10 +4,16 @@
 #include <string_view>
 
 #include "core/booster_panel.h"
+#include "core/game_manager.h"
+#include "core/word_object.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
+#include "economy/remote.h"
+#include "economy/store.h"
+#include "economy/store_values.h"
 #include "framework/text_format.h"
+#include "meta/message_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -112,9 +118,9 @@ int32_t ItemManager::Reveal50KWCount() { return CountOf(ItemType::Reveal50KW); }
 int32_t ItemManager::RemoveExtraCount() { return CountOf(ItemType::RemoveExtra); }
 
 int32_t ItemManager::livesMax() {
-  if (hooks.RemoteLivesMax)
-    if (std::optional<int32_t> v = hooks.RemoteLivesMax()) return *v;
-  return kDefaultLivesMax;
+  std::optional<int32_t> v = Remote::FindInt("max_lives");
+  // A maximum below one life would leave the player locked out for good.
+  return v && *v >= 1 ? *v : kDefaultLivesMax;
 }
 
 // --- setters
@@ -352,18 +358,21 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
 
 void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
 
-void ItemManager::OpenShop(ItemType type) {
-  if (hooks.OpenStore)
-    hooks.OpenStore(type, true);
-  else
-    Log::Warning("<color=red>ItemManager: </color>no shop to open at " + ItemTypeName(type));
+void ItemManager::OpenShop(ItemType type) { Store::OpenSceneStore(type, true); }
+
+std::optional<int> ItemManager::SelectedWordUnsolvedLetters() {
+  // Only a running level has words to reveal; the quiz's word is its own.
+  if (!GameManager::gm || !WordObject::activeWord) return std::nullopt;
+  int correct = 0, letters = 0;
+  WordObject::activeWord->data.GetCorrectCount(correct, letters);
+  return letters - correct;
 }
 
 void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool skipBuyTest) {
   if (!Require("using an item")) return;
-  std::optional<int> unsolved = hooks.SelectedWordUnsolvedLetters ? hooks.SelectedWordUnsolvedLetters() : std::nullopt;
+  std::optional<int> unsolved = SelectedWordUnsolvedLetters();
   if (!skipBuyTest) {
-    if (hooks.IsStoreOpen && hooks.IsStoreOpen()) {
+    if (Store::IsOpen()) {
       PlaySound("button_click");
       OpenShop(item);
       return;
@@ -393,21 +402,22 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   lives = 0;
   if (offerID != 0 && offerID != 1) return false;
   if (!Require("buying lives")) return false;
-  std::optional<LifeOffers> offers = hooks.StoreLifeOffers ? hooks.StoreLifeOffers() : std::nullopt;
+  const StoreValues& offers = Remote::data().storeValues;
   const auto id = static_cast<size_t>(offerID);
-  if (!offers || offers->lifePrices.size() <= id || offers->lifeAmounts.size() <= id) {
+  if (offers.lifePrices.size() <= id || offers.lifeAmounts.size() <= id) {
     Log::Error("<color=red>ItemManager: </color>no life offer " + std::to_string(offerID) + " in the shop values");
     return false;
   }
-  const int32_t price = offers->lifePrices[id];
+  const int32_t price = offers.lifePrices[id];
   if (GemCount() >= price) {
     if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
-    lives = offers->lifeAmounts[id];
+    lives = offers.lifeAmounts[id];
     AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
-  if (hooks.ShowActionText)
-    hooks.ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); }, true, true);
+  if (MessageManager::mm)
+    MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
+                                       true, true);
   else
     Log::Warning("<color=red>ItemManager: </color>no dialog to say \"Not Enough Gems\"");
   return false;
@@ -494,7 +504,7 @@ void ItemManager::Awake() {
     return;
   }
   im = this;
-  if (hooks.ActivateRemote) hooks.ActivateRemote();
+  Remote::Activate();
   Deserialize();
 }
 

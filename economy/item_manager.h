@@ -34,34 +34,6 @@ class ItemManager : public Component {
   // The starting inventory of a new player (and after a developer reset).
   static constexpr int32_t kStartLives = 10;
 
-  // Gem prices and life amounts of the two life offers of the shop.
-  struct LifeOffers {
-    std::vector<int32_t> lifeAmounts;
-    std::vector<int32_t> lifePrices;
-  };
-
-  // The inventory reaches the rest of the game through these; each is set by the part
-  // that owns the thing (shop, dialogs, sound, level, remote settings, analytics).
-  struct Hooks {
-    // Opens the shop at a section (Store.OpenStore(type, animate)).
-    std::function<void(ItemType type, bool animate)> OpenStore;
-    // Whether the shop panel is open.
-    std::function<bool()> IsStoreOpen;
-    // Unsolved letters of the selected word of the level; nothing when no word is selected.
-    std::function<std::optional<int>()> SelectedWordUnsolvedLetters;
-    // One-button dialog (MessageManager.ShowActionText).
-    std::function<void(const std::string& title, const std::string& content, const std::string& applyText,
-                       std::function<void()> act, bool hasExitBtn, bool applyClosesWindow)>
-        ShowActionText;
-    // Activates the remote settings record (Remote.Serialize) when the inventory starts.
-    std::function<void()> ActivateRemote;
-    // The remote integer "max_lives"; kDefaultLivesMax while unset or empty.
-    std::function<std::optional<int32_t>()> RemoteLivesMax;
-    // The remote shop values of the life offers; without them no lives can be bought.
-    std::function<std::optional<LifeOffers>()> StoreLifeOffers;
-  };
-  static inline Hooks hooks;
-
   // A counter registered by a panel. tr is the node that pulses when the value changes.
   struct ValueLabel {
     Label* tmp = nullptr;
@@ -109,6 +81,7 @@ class ItemManager : public Component {
   static int32_t Reveal50Count();
   static int32_t Reveal50KWCount();
   static int32_t RemoveExtraCount();
+  // The remote integer "max_lives"; kDefaultLivesMax while it is unset or below one life.
   static int32_t livesMax();
   static std::string ItemFilePath() { return "/items.txt"; }
 
@@ -229,6 +202,8 @@ class ItemManager : public Component {
   static ItemManager* Require(const char* what);
   static void PlaySound(const std::string& clip);
   static void OpenShop(ItemType type);
+  // Unsolved letters of the running level's selected word; nothing when no word is selected.
+  static std::optional<int> SelectedWordUnsolvedLetters();
   static LabelRegistry* Registry(ItemType type);
   std::unique_ptr<Node> MakeParticle() const;
   void ContentParticles(const Items& items, Node* start, Node* gemTR, bool serialize);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "economy/remote.h"
 #include "framework/uutil.h"
 
 namespace mw {
@@ -58,8 +59,6 @@ std::string Item::TypeToString() const { return ToTextID(type).value_or("NO IDEN
 
 std::string Item::ToString() const { return TypeToString() + std::to_string(count); }
 
-Items::Source Items::refItemValues;
-Items::Source Items::storeItemAmts;
 
 Items::Items(int32_t gems, int32_t revealOne, int32_t revealOneKW, int32_t reveal50, int32_t keys,
              int32_t removeExtra)
@@ -88,8 +87,7 @@ const int32_t* FieldOf(const Items& bundle, ItemType item) {
 }  // namespace
 
 int32_t Items::Value(ItemType item) {
-  std::optional<Items> ref = refItemValues ? refItemValues() : std::nullopt;
-  if (!ref) return 0;
+  const Items* ref = &Remote::data().refItemValues;
   // A gem is worth one gem; kinds without a reference value count as one.
   if (item == ItemType::Gems) return 1;
   const int32_t* field = FieldOf(*ref, item);
@@ -97,8 +95,7 @@ int32_t Items::Value(ItemType item) {
 }
 
 int32_t Items::Count(ItemType item) {
-  std::optional<Items> amounts = storeItemAmts ? storeItemAmts() : std::nullopt;
-  if (!amounts) return 0;
+  const Items* amounts = &Remote::data().storeItemAmts;
   const int32_t* field = FieldOf(*amounts, item);
   return field ? *field : 0;
 }

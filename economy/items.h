@@ -68,12 +68,7 @@ struct Items {
         int32_t keysCount, int32_t removeExtraCount);
   bool operator==(const Items&) const = default;
 
-  // Remote reference values (gem value of one unit) and shop unit amounts, as bundles.
-  // The remote settings install these; while unset every value and count is 0.
-  using Source = std::function<std::optional<Items>()>;
-  static Source refItemValues;
-  static Source storeItemAmts;
-
+  // The remote reference value (gems for one unit) and shop unit amount of a kind.
   static int32_t Value(ItemType item);
   static int32_t Count(ItemType item);
   // The bundle's worth in gems; keys are not counted.

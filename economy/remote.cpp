@@ -9,6 +9,7 @@
 #include "economy/store.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "framework/uutil.h"
 #include "platform/log.h"
 #include "platform/services/remote_settings.h"
 #include "platform/storage.h"
@@ -28,13 +29,6 @@ std::string ServerUpdateText(const DateTime& t) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%d.%d.%d - %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
   return buf;
-}
-
-template <class M>
-std::optional<typename M::mapped_type> Lookup(const M& map, const std::string& key) {
-  auto it = map.find(key);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
 }
 
 }  // namespace
@@ -193,24 +187,24 @@ void Remote::Deserialize() {
 }
 
 bool Remote::GetBool(const std::string& id) {
-  if (auto v = Lookup(bools, id)) return *v;
+  if (auto v = UUtil::Find(bools, id)) return *v;
   return data().GetBool(id).value_or(false);
 }
 
 int32_t Remote::GetInt(const std::string& id) { return FindInt(id).value_or(0); }
 
 std::optional<int32_t> Remote::FindInt(const std::string& id) {
-  if (auto v = Lookup(ints, id)) return v;
+  if (auto v = UUtil::Find(ints, id)) return v;
   return data().GetInt(id);
 }
 
 float Remote::GetFloat(const std::string& id) {
-  if (auto v = Lookup(floats, id)) return *v;
+  if (auto v = UUtil::Find(floats, id)) return *v;
   return data().GetFloat(id).value_or(0.0f);
 }
 
 std::optional<std::string> Remote::GetString(const std::string& id) {
-  if (auto v = Lookup(strings, id)) return v;
+  if (auto v = UUtil::Find(strings, id)) return v;
   return data().GetString(id);
 }
 
@@ -222,22 +216,8 @@ ValuePackData* Remote::GetValuePack(const std::string& productID) {
   return vp;
 }
 
-void Remote::InstallHooks() {
-  ItemManager::hooks.ActivateRemote = [] {
-    if (!r) Authored().Serialize();
-  };
-  ItemManager::hooks.RemoteLivesMax = []() -> std::optional<int32_t> {
-    std::optional<int32_t> v = FindInt("max_lives");
-    // A maximum below one life would leave the player locked out for good.
-    if (v && *v < 1) return std::nullopt;
-    return v;
-  };
-  ItemManager::hooks.StoreLifeOffers = []() -> std::optional<ItemManager::LifeOffers> {
-    const StoreValues& v = data().storeValues;
-    return ItemManager::LifeOffers{v.lifeAmounts, v.lifePrices};
-  };
-  Items::refItemValues = [] { return std::optional<Items>(data().refItemValues); };
-  Items::storeItemAmts = [] { return std::optional<Items>(data().storeItemAmts); };
+void Remote::Activate() {
+  if (!r) Authored().Serialize();
 }
 
 void Remote::Reset() {

@@ -77,8 +77,9 @@ class Remote {
   // The same without the log line (events looking their offer up).
   static ValuePackData* FindValuePack(const std::string& productID);
 
-  // The inventory's and the items' reads of remote values.
-  static void InstallHooks();
+  // Makes the authored record the active one unless a record is active already (the
+  // inventory starting).
+  static void Activate();
   // Forgets the active record, the service values and the loaded defaults (a restart).
   static void Reset();
 

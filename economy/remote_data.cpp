@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/uutil.h"
 #include "platform/log.h"
 
 namespace mw {
@@ -149,13 +150,6 @@ std::optional<bool> BoolOf(const json& j) {
   return j.get<bool>();
 }
 
-template <class M>
-std::optional<typename M::mapped_type> Lookup(const M& map, const std::string& key) {
-  auto it = map.find(key);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-
 }  // namespace
 
 json RemoteData::ItemsToJson(const Items& i) {
@@ -215,10 +209,10 @@ std::optional<ValuePackData> RemoteData::ValuePackFromJson(const json& j, std::s
   return vp;
 }
 
-std::optional<bool> RemoteData::GetBool(const std::string& key) const { return Lookup(bools, key); }
-std::optional<int32_t> RemoteData::GetInt(const std::string& key) const { return Lookup(ints, key); }
-std::optional<float> RemoteData::GetFloat(const std::string& key) const { return Lookup(floats, key); }
-std::optional<std::string> RemoteData::GetString(const std::string& key) const { return Lookup(strings, key); }
+std::optional<bool> RemoteData::GetBool(const std::string& key) const { return UUtil::Find(bools, key); }
+std::optional<int32_t> RemoteData::GetInt(const std::string& key) const { return UUtil::Find(ints, key); }
+std::optional<float> RemoteData::GetFloat(const std::string& key) const { return UUtil::Find(floats, key); }
+std::optional<std::string> RemoteData::GetString(const std::string& key) const { return UUtil::Find(strings, key); }
 
 ValuePackData* RemoteData::FindValuePack(const std::string& productID) const {
   for (const auto& vp : valuePacks)

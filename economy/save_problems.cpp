@@ -1,5 +1,6 @@
 #include "economy/save_problems.h"
 
+#include <optional>
 #include <vector>
 
 #include "meta/message_manager.h"
@@ -40,12 +41,14 @@ void SaveProblems::FollowStorage() {
   const void* now = &Storage::Get();
   if (now == storage_) return;
   storage_ = now;
+  Storage::SetOutcomeListener(&SaveProblems::Outcome);
   pending_.clear();
   told_ = false;
 }
 
 bool SaveProblems::Report(const std::string& file, bool written, std::function<bool()> retry) {
   FollowStorage();
+  reported_.insert(file);
   if (written) {
     pending_.erase(file);
   } else {
@@ -60,6 +63,31 @@ bool SaveProblems::Report(const std::string& file, bool written, std::function<b
   // Once every file is on disk again, a later failure is news again.
   if (pending_.empty()) told_ = false;
   return written;
+}
+
+void SaveProblems::Outcome(const std::string& file, bool written) {
+  FollowStorage();
+  if (!reported_.count(file)) return;
+  if (written) {
+    if (!pending_.erase(file) || !pending_.empty()) return;
+    told_ = false;
+    Log::Info("<color=green>Progress saved again</color>");
+    return;
+  }
+  // The others are tried at the next change, as after any failure; trying them from here would
+  // write every frame while the disk refuses.
+  if (!pending_.count(file)) pending_[file] = [file] { return Rewrite(file); };
+  if (!told_) {
+    told_ = true;
+    ShowDialog(Storage::Get().lastError());
+  }
+  ShowWaitingDialog();
+}
+
+bool SaveProblems::Rewrite(const std::string& file) {
+  std::optional<std::string> content = Storage::Get().Read(file);
+  const bool written = !content || Storage::Get().Write(file, *content);
+  return Report(file, written, [file] { return Rewrite(file); });
 }
 
 bool SaveProblems::RetryPending() { return Retry(""); }
@@ -83,6 +111,7 @@ bool SaveProblems::Retry(const std::string& except) {
 
 void SaveProblems::Reset() {
   pending_.clear();
+  reported_.clear();
   told_ = false;
   retrying_ = false;
   dialogWaiting_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace mw {
@@ -21,6 +22,11 @@ class SaveProblems {
   // Tries every waiting file again; false while any is still not saved.
   static bool RetryPending();
   static bool AnyPending() { return !pending_.empty(); }
+  // The storage's word on a write that finished after its writer was told it was taken (the
+  // desktop writes on a thread of its own): a failure keeps the file waiting, to be written
+  // again with what the storage holds for it, and tells the player once; the success of a
+  // waiting file is the end of its wait. Files no writer reported here are left alone.
+  static void Outcome(const std::string& file, bool written);
   // The dialog text for the reason the storage gave.
   static std::string DialogText(const std::string& reason);
   // A dialog asked for while no scene could show it appears in the next one that can.
@@ -40,6 +46,8 @@ class SaveProblems {
   static void FollowStorage();
   static inline const void* storage_ = nullptr;
   static inline std::map<std::string, std::function<bool()>> pending_;
+  static inline std::set<std::string> reported_;  // files whose writers report here
+  static bool Rewrite(const std::string& file);
   static inline bool told_ = false;
   static inline bool retrying_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include "core/booster_panel.h"
 #include "economy/iap_operator.h"
@@ -41,8 +40,22 @@ std::string Store::Percent(float fraction) { return std::to_string(std::lround(f
 
 std::string Store::GemTitle(const std::optional<std::string>& storeTitle, int i) {
   const std::string title = storeTitle ? *storeTitle : "Gem Offer " + std::to_string(i + 1);
-  static const std::regex bracketed(" ?\\(.*?\\)");
-  return std::regex_replace(title, bracketed, "");
+  // Each "(" up to the nearest ")" on its line goes, with one space before it.
+  std::string shown;
+  shown.reserve(title.size());
+  size_t at = 0;
+  while (at < title.size()) {
+    const size_t open = title[at] == ' ' && at + 1 < title.size() && title[at + 1] == '(' ? at + 1 : at;
+    if (title[open] == '(') {
+      const size_t close = title.find_first_of(")\n\r", open + 1);
+      if (close != std::string::npos && title[close] == ')') {
+        at = close + 1;
+        continue;
+      }
+    }
+    shown += title[at++];
+  }
+  return shown;
 }
 
 std::string Store::GemAmountText(int amount, float ratio, bool storeReady) {
@@ -57,16 +70,19 @@ std::string Store::GemAmountText(int amount, float ratio, bool storeReady) {
 
 void Store::Init() {
   s = this;
-  ItemManager::hooks.OpenStore = [](ItemType type, bool animate) {
-    if (s) s->OpenStore(type, animate);
-  };
-  ItemManager::hooks.IsStoreOpen = [] { return IsOpen(); };
   // The offers' count-downs kept in the file need the offer list; it is ready now.
   TimeManager::RestoreHeldEvents();
   UpdatePanel();
 }
 
 Node* Store::panel() const { return panelAnim ? panelAnim->node() : node(); }
+
+void Store::OpenSceneStore(ItemType type, bool animate) {
+  if (s)
+    s->OpenStore(type, animate);
+  else
+    Log::Warning("<color=red>Store: </color>no shop to open at " + ItemTypeName(type));
+}
 
 bool Store::IsOpen() { return s && s->panel() && s->panel()->activeInHierarchy(); }
 
@@ -86,8 +102,6 @@ void Store::OnPanelDisabled() {
 void Store::OnDestroy() {
   if (s != this) return;
   s = nullptr;
-  ItemManager::hooks.OpenStore = nullptr;
-  ItemManager::hooks.IsStoreOpen = nullptr;
 }
 
 // --- opening and closing
@@ -99,6 +113,8 @@ void Store::OpenStore(int itemID) {
 }
 
 void Store::OpenStore(ItemType type, bool animate) {
+  openedAt = type;
+  openedAnimated = animate;
   node()->SetActive(true);
   panel()->SetActive(true);
   if (scrollRect) scrollRect->vertical = false;

@@ -58,6 +58,9 @@ class Store : public Component {
 
   void OpenStore(int itemID);
   void OpenStore(ItemType type, bool animate);
+  // The section the shop was last opened at, and whether that scrolled with animation.
+  ItemType openedAt = ItemType::None;
+  bool openedAnimated = false;
   void CloseStore();
   void BuyProduct(const std::string& prodID);
   void BuyLives(int prodID);
@@ -69,9 +72,11 @@ class Store : public Component {
 
   // Whether the shop panel is shown.
   static bool IsOpen();
+  // The scene's shop opened at a section; nothing (logged) when the scene has no shop.
+  static void OpenSceneStore(ItemType type, bool animate);
 
   // --- texts (pure, for the panel and its tests)
-  // The store title without bracketed parts (" ?\(.*?\)"), or "Gem Offer " + (i + 1).
+  // The store title without bracketed parts (each with one space before it), or "Gem Offer " + (i + 1).
   static std::string GemTitle(const std::optional<std::string>& storeTitle, int i);
   // amount + " Gems" and, for a ratio above 1, the green bonus percentage.
   static std::string GemAmountText(int amount, float ratio, bool storeReady);

@@ -10,6 +10,7 @@
 #include "framework/camera_move.h"
 #include "framework/uanim_object.h"
 #include "framework/uutil.h"
+#include "platform/scene_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -59,17 +60,22 @@ std::string ValuePackData::Price() const {
 
 void ValuePackData::Show() {
   if (!available()) return;
-  if (!ValuePack::createPanel) {
+  if (!SceneTemplates::Exists(ValuePack::kOfferPanel)) {
     Log::Error("ValuePackData: no pop-up template to show " + productID);
     return;
   }
-  ValuePack* vp = ValuePack::createPanel("ValuePackPanel");
+  ValuePack* vp = ValuePack::ShowPanel(ValuePack::kOfferPanel);
   if (!vp) return;
   vp->Setup(*this);
   vp->Open();
 }
 
 // --- the panel
+
+ValuePack* ValuePack::ShowPanel(const char* resource) {
+  Node* n = SceneTemplates::Show(resource);
+  return n ? n->GetComponent<ValuePack>() : nullptr;
+}
 
 void ValuePack::Setup(ValuePackData& offer) {
   Unlink();

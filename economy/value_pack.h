@@ -38,9 +38,11 @@ class ValuePack : public Component {
   // The panel's node name: "ValuePack: " + product id.
   static std::string NodeName(const std::string& productID) { return "ValuePack: " + productID; }
 
-  // Builds a pop-up of a named template ("ValuePackPanel", "NoMoreLivesPanel") over the
-  // interface; installed by the app. Without it no pop-up can be shown.
-  static inline std::function<ValuePack*(const std::string& resource)> createPanel;
+  // The templates of the offer pop-ups (SceneTemplates of the scene that has a shop).
+  static constexpr const char* kOfferPanel = "ValuePackPanel";
+  static constexpr const char* kNoMoreLivesPanel = "NoMoreLivesPanel";
+  // A pop-up of the running scene's template; nothing without one.
+  static ValuePack* ShowPanel(const char* resource);
 
   void Setup(ValuePackData& offer);
   void BuyButton();

@@ -276,32 +276,32 @@ void ValuePackData::Disable() {
   if (it != timeFramePacks.end() && it->second == this) timeFramePacks.erase(it);
 }
 
-void ValuePackData::InstallTimeHooks() {
-  // A stored line is rebuilt from the offer's own dates; the stored start date stays.
-  TimeManager::startOfferTimedEvent = [](const std::string& product, TimePoint startDate) -> std::shared_ptr<TimedEvent> {
-    ValuePackData* vp = Remote::FindValuePack(product);
-    if (!vp) return nullptr;
-    std::optional<TimePoint> start = vp->GetStartDate();
-    if (!start) return nullptr;
-    return StartOfferTimedEvent(*vp, startDate, *start);
-  };
-  TimeManager::endOfferTimedEvent = [](const std::string& product, TimePoint startDate) -> std::shared_ptr<TimedEvent> {
-    ValuePackData* vp = Remote::FindValuePack(product);
-    if (!vp) return nullptr;
-    std::optional<TimePoint> end = vp->GetEndDate(startDate);
-    if (!end) return nullptr;
-    return EndOfferTimedEvent(*vp, startDate, *end);
-  };
-  TimeManager::timeFramePackCount = [] {
-    Remote::data();  // the offers enable themselves as the defaults load
-    return static_cast<int>(timeFramePacks.size());
-  };
-  TimeManager::initializeTimeFramePacks = [] {
-    std::vector<std::string> ids;
-    for (const auto& [id, vp] : timeFramePacks) ids.push_back(id);
-    for (const std::string& id : ids)
-      if (auto it = timeFramePacks.find(id); it != timeFramePacks.end() && it->second) it->second->InitializeTimeFrame();
-  };
+std::shared_ptr<TimedEvent> ValuePackData::RestoreStartOffer(const std::string& productID, TimePoint startDate) {
+  ValuePackData* vp = Remote::FindValuePack(productID);
+  if (!vp) return nullptr;
+  std::optional<TimePoint> start = vp->GetStartDate();
+  if (!start) return nullptr;
+  return StartOfferTimedEvent(*vp, startDate, *start);
+}
+
+std::shared_ptr<TimedEvent> ValuePackData::RestoreEndOffer(const std::string& productID, TimePoint startDate) {
+  ValuePackData* vp = Remote::FindValuePack(productID);
+  if (!vp) return nullptr;
+  std::optional<TimePoint> end = vp->GetEndDate(startDate);
+  if (!end) return nullptr;
+  return EndOfferTimedEvent(*vp, startDate, *end);
+}
+
+int ValuePackData::TimeFramePackCount() {
+  Remote::data();  // the offers enable themselves as the defaults load
+  return static_cast<int>(timeFramePacks.size());
+}
+
+void ValuePackData::InitializeTimeFramePacks() {
+  std::vector<std::string> ids;
+  for (const auto& [id, vp] : timeFramePacks) ids.push_back(id);
+  for (const std::string& id : ids)
+    if (auto it = timeFramePacks.find(id); it != timeFramePacks.end() && it->second) it->second->InitializeTimeFrame();
 }
 
 }  // namespace mw

@@ -92,9 +92,13 @@ class ValuePackData {
   // Clears the count-down listeners and leaves timeFramePacks (its definition is disabled).
   void Disable();
 
-  // The time manager's offer hooks: rebuilding stored offer events and setting up the
-  // date-window offers when it starts.
-  static void InstallTimeHooks();
+  // What the time manager asks when it reads its file: a stored offer line rebuilt from the
+  // offer's own dates (the stored start date stays; nothing when no such offer exists), and
+  // the date-window offers counted and set up.
+  static std::shared_ptr<TimedEvent> RestoreStartOffer(const std::string& productID, TimePoint startDate);
+  static std::shared_ptr<TimedEvent> RestoreEndOffer(const std::string& productID, TimePoint startDate);
+  static int TimeFramePackCount();
+  static void InitializeTimeFramePacks();
 
  private:
   mutable std::optional<int> buyCount_;

@@ -213,6 +213,22 @@ bool CameraMove::RaycastBlocked(Vec2 screenPos) {
 
 // --- the elastic pull
 
+float CameraMove::ElasticPull(float c, float ext, float low, float lowMargin, float high, float highMargin,
+                              float& slide) const {
+  const float dt = Clock::Get().deltaTime();
+  if (c + ext > high + highMargin) {
+    slide = 0;
+    const float over = c + ext - high - highMargin;
+    return dt * (over / elasticDist) * (elasticSpeed * -60);
+  }
+  if (c - ext < low - lowMargin) {
+    slide = 0;
+    const float over = low - lowMargin - (c - ext);
+    return dt * (over / elasticDist) * (elasticSpeed * 60);
+  }
+  return 0;
+}
+
 Vec2 CameraMove::GetoffsetPos(Vec2 pos, Vec2 v) {
   elasticSpeed = 100;
   elasticDist = 1000;
@@ -222,30 +238,11 @@ Vec2 CameraMove::GetoffsetPos(Vec2 pos, Vec2 v) {
     const float m = std::min(size.x, size.y);
     ext = {m, m};
   }
-  const float dt = Clock::Get().deltaTime();
   // An empty playing area (no open word yet) pulls nowhere.
-  if (bounds.HasWidth()) {
-    if (c.x + ext.x > bounds.right + margins.right) {
-      slideSpeed.x = 0;
-      const float over = c.x + ext.x - bounds.right - margins.right;
-      v.x += dt * (over / elasticDist) * (elasticSpeed * -60);
-    } else if (c.x - ext.x < bounds.left - margins.left) {
-      slideSpeed.x = 0;
-      const float over = bounds.left - margins.left - (c.x - ext.x);
-      v.x += dt * (over / elasticDist) * (elasticSpeed * 60);
-    }
-  }
-  if (bounds.HasHeight()) {
-    if (c.y + ext.y > bounds.top + margins.top) {
-      slideSpeed.y = 0;
-      const float over = c.y + ext.y - bounds.top - margins.top;
-      v.y += dt * (over / elasticDist) * (elasticSpeed * -60);
-    } else if (c.y - ext.y < bounds.bottom - margins.bottom) {
-      slideSpeed.y = 0;
-      const float over = bounds.bottom - margins.bottom - (c.y - ext.y);
-      v.y += dt * (over / elasticDist) * (elasticSpeed * 60);
-    }
-  }
+  if (bounds.HasWidth())
+    v.x += ElasticPull(c.x, ext.x, bounds.left, margins.left, bounds.right, margins.right, slideSpeed.x);
+  if (bounds.HasHeight())
+    v.y += ElasticPull(c.y, ext.y, bounds.bottom, margins.bottom, bounds.top, margins.top, slideSpeed.y);
   return v;
 }
 
@@ -358,7 +355,7 @@ void CameraMove::PointerDataUpd() {
       dragStartPos = camTargetPos;
       btnLock = false;
     } else if (!btnLock && (camTargetPos - dragStartPos).SqrLength() > btnLockDelta) {
-      if (hooks.UnselectActiveWord) hooks.UnselectActiveWord(false);
+      if (selection) selection->UnselectActiveWord(false);
       btnLock = true;
     }
     ++dragFrameCount;
@@ -402,8 +399,8 @@ void CameraMove::TrackTap() {
   }
   if (btnLock || touches > 1) tapPanned_ = true;
   if (ended) {
-    if (tapCandidate_ && !tapPanned_ && Vec2::Distance(p, tapStart_) <= e->dragThreshold && hooks.UnselectActiveWord)
-      hooks.UnselectActiveWord(false);
+    if (tapCandidate_ && !tapPanned_ && Vec2::Distance(p, tapStart_) <= e->dragThreshold && selection)
+      selection->UnselectActiveWord(false);
     tapCandidate_ = false;
     tapPanned_ = false;
     pressing_ = false;

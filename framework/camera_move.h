@@ -41,15 +41,20 @@ struct Bounds2D {
   bool operator==(const Bounds2D&) const = default;
 };
 
+// Whoever holds the board's selected word: a pan or a tap on the empty board drops it.
+class BoardSelection {
+ public:
+  virtual ~BoardSelection() = default;
+  virtual void UnselectActiveWord(bool forceUnselect) = 0;
+};
+
 class CameraMove : public Component {
  public:
   enum class CameraBoundsType : int { MinCenterSquare = 0, ViewArea = 1 };
 
-  // The in-level interface answers through this; unset means there is no selection to drop.
-  struct Hooks {
-    std::function<void(bool forceUnselect)> UnselectActiveWord;
-  };
-  static inline Hooks hooks;
+  // The running level of the board this camera shows, set when the board is built; none:
+  // there is no selection to drop.
+  BoardSelection* selection = nullptr;
 
   static constexpr float camZpos = -50;
 
@@ -120,6 +125,9 @@ class CameraMove : public Component {
   // The elastic pull: the movement v from pos corrected by how far the view would leave
   // the playing area.
   Vec2 GetoffsetPos(Vec2 pos, Vec2 v);
+  // One axis of it: the view [c - ext, c + ext] against the area [low - lowMargin, high +
+  // highMargin]; a view that leaves it stops sliding on that axis.
+  float ElasticPull(float c, float ext, float low, float lowMargin, float high, float highMargin, float& slide) const;
 
   void Awake() override;
   void Start() override;

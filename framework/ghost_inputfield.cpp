@@ -324,27 +324,21 @@ void GhostInputfield::Insert(char16_t c) {
   SendOnValueChanged();
 }
 
-void GhostInputfield::Backspace() {
+void GhostInputfield::Backspace() { Erase(true); }
+
+void GhostInputfield::ForwardSpace() { Erase(false); }
+
+void GhostInputfield::Erase(bool backwards) {
   if (m_ReadOnly) return;
   ClampPositions();
   if (hasSelection()) {
     DeleteSelection();
-  } else {
+  } else if (backwards) {
     int p = m_StringPosition;
     // A closing tag ends the read-only ghost part: nothing before it is erased one by one.
     if (p <= 0 || m_Text[p - 1] == u'>') return;
     m_Text.erase(p - 1, 1);
     m_StringPosition = m_StringSelectPosition = p - 1;
-  }
-  SendOnValueChanged();
-  UpdateLabel();
-}
-
-void GhostInputfield::ForwardSpace() {
-  if (m_ReadOnly) return;
-  ClampPositions();
-  if (hasSelection()) {
-    DeleteSelection();
   } else {
     int p = m_StringPosition;
     if (p >= static_cast<int>(m_Text.size())) return;

@@ -172,6 +172,8 @@ class GhostInputfield : public Component {
   void OnDestroy() override;
 
  private:
+  // The selection, or the one character before (backwards) or after the caret.
+  void Erase(bool backwards);
   void ActivateInputFieldInternal();
   void Select();
   void DeleteSelection();

@@ -34,6 +34,14 @@ struct UUtil {
     return out;
   }
 
+  // The value a map holds for key; nothing when it holds none.
+  template <class M>
+  static std::optional<typename M::mapped_type> Find(const M& map, const typename M::key_type& key) {
+    auto it = map.find(key);
+    if (it == map.end()) return std::nullopt;
+    return it->second;
+  }
+
   static int TrueCount(const std::vector<bool>& array);
   // Bit bitID (0-62) of item; false for a bit outside that range.
   static bool isBitSet(int64_t item, int bitID);

@@ -47,10 +47,28 @@ void LevelButton::Initialize() {
   levelButtons[levelData->normalizedName()] = this;
 }
 
-void LevelButton::OnDestroy() {
-  destroyed_ = true;
+void LevelButton::Bind(std::shared_ptr<LevelData> level) {
+  Release();
+  levelData = std::move(level);
+  if (!levelData) return;
+  node()->name = "Level: " + levelData->name;
+  // Nothing of the level it showed before stays: a press cut short by the scroll, the
+  // title, the price, the fill and its colour.
+  node()->scale = 1;
+  if (title) title->SetText(levelData->name);
+  if (hardness) hardness->SetText(LevelData::HardnessToString(levelData->hardness));
+  if (percent) percent->SetText("");
+  if (progressFillImage) progressFillImage->fillAmount = 0;
+  if (progressFill && progressFill->GetState("progress")) progressFill->SetState("progress");
+  if (newLevel) newLevel->SetActive(false);
+  if (LevelSummary::activeLevel == levelData) LevelSummary::activeLvlBtn = this;
+  Initialize();
+}
+
+void LevelButton::Release() {
   ItemManager::KeyChangeEvent.RemoveListenersOf(this);
   ItemManager::GemChangeEvent.RemoveListenersOf(this);
+  if (LevelSummary::activeLvlBtn == this) LevelSummary::activeLvlBtn = nullptr;
   if (levelData) {
     auto it = levelButtons.find(levelData->normalizedName());
     if (it != levelButtons.end() && it->second == this) {
@@ -60,6 +78,12 @@ void LevelButton::OnDestroy() {
       levelData->UpdateLevelButton = nullptr;
     }
   }
+  levelData.reset();
+}
+
+void LevelButton::OnDestroy() {
+  destroyed_ = true;
+  Release();
 }
 
 void LevelButton::SetValues(bool animate) {

@@ -33,6 +33,10 @@ class LevelButton : public Component {
   UAnimObject* unlockable = nullptr;      // "enabled", "disabled"
 
   void Initialize();
+  // Takes a level, as a card of the list that scrolled in: shows it as a new card would.
+  void Bind(std::shared_ptr<LevelData> level);
+  // Lets go of its level (unbinds the level's callbacks and its registration).
+  void Release();
   void SetValues(bool animate);
   void SetPriceState();
   void SetToOpen(float prog, bool animate);

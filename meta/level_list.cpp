@@ -1,8 +1,10 @@
 #include "meta/level_list.h"
 
-#include "framework/ugrid_layout_group.h"
-
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/level.h"
 #include "economy/item_manager.h"
@@ -23,15 +25,23 @@ void LevelList::Awake() {
   ll = this;
   if (Engine* engine = Engine::Get()) engine->targetFrameRate = 60;
   LoadLevels();
-  DeviceNotification::levelUnlockReminder = [] { TryLevelUnlockAvailableNotification(); };
 }
 
 void LevelList::Start() { UpdateMenuNewBadges(); }
 
 void LevelList::OnDestroy() {
+  // A card made while the list was out of sight may never have woken, so it gets no
+  // destruction call of its own: every card lets go of its level here.
+  ForgetCards();
+  // Levels outlive the menu: none keeps a callback into it.
+  for (const LevelHolder* set : {&LevelLoader::freeLevels, &LevelLoader::premiumLevels})
+    for (const auto& level : set->levels)
+      if (level && !LevelButton::levelButtons.count(level->normalizedName())) {
+        level->UpdateLevelButton = nullptr;
+        level->LevelUnlockCounter = nullptr;
+      }
   if (ll != this) return;
   ll = nullptr;
-  DeviceNotification::levelUnlockReminder = nullptr;
 }
 
 void LevelList::LoadLevels() {
@@ -40,7 +50,6 @@ void LevelList::LoadLevels() {
     LevelLoader::LoadShippedLevels();
   else
     LevelLoader::SetProgressions();
-  LevelData::RegisterUnlockFactory();
   // Count-downs kept in the timestamps file come back now that their levels are known.
   TimeManager::RestoreHeldEvents();
 }
@@ -82,27 +91,30 @@ void LevelList::OpenLevels(int type) {
 }
 
 void LevelList::CleanGridLayoutGroup(UnlockType lvlType) {
-  std::vector<LevelButtonRect>* buttons = nullptr;
-  Node* container = nullptr;
+  bool free = true;
   if (lvlType == UnlockType::Keys) {
     if (freeCG) freeCG->interactable = freeCG->blocksRaycasts = true;
     if (premCG) premCG->interactable = premCG->blocksRaycasts = false;
-    buttons = &freeLBRs;
-    container = freeRT;
   } else if (lvlType == UnlockType::Gems || lvlType == UnlockType::Levels) {
     if (freeCG) freeCG->interactable = freeCG->blocksRaycasts = false;
     if (premCG) premCG->interactable = premCG->blocksRaycasts = true;
-    buttons = &premLBRs;
-    container = premiumRT;
+    free = false;
   } else {
     return;
   }
+  const LevelHolder& set = free ? LevelLoader::freeLevels : LevelLoader::premiumLevels;
+  std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+  Node* container = free ? freeRT : premiumRT;
+  Tab& tab = TabOf(free);
+  // Every card of the tab takes its level again: the order and the looks are read afresh.
+  ReleaseAll(free);
+  if (buttons.size() != set.levels.size()) buttons.assign(set.levels.size(), {});
   std::vector<std::shared_ptr<LevelData>> levels;
-  std::vector<LevelButtonRect> present;
-  for (const LevelButtonRect& r : *buttons)
-    if (r.rt && r.lb && r.lb->levelData) {
-      present.push_back(r);
-      levels.push_back(r.lb->levelData);
+  std::vector<size_t> indexes;
+  for (size_t i = 0; i < set.levels.size(); ++i)
+    if (set.levels[i]) {
+      levels.push_back(set.levels[i]);
+      indexes.push_back(i);
     }
   LevelGridSettings settings;
   settings.canvasWidth = CanvasWidth();
@@ -114,54 +126,233 @@ void LevelList::CleanGridLayoutGroup(UnlockType lvlType) {
   settings.lvlBtnSize = lvlBtnSize;
   settings.spacing = spacing;
   const std::vector<size_t> order = LevelLoader::SortedOrder(levels);
-  const LevelGridLayout grid = LevelLoader::CleanGridLayout(order.size(), settings);
-  if (container) {
-    container->sizeDelta.y = grid.containerHeight;
-    // The grid places the buttons: the columns that fit, each cell stretched to share the width.
-    UGridLayoutGroup* cells = container->GetComponent<UGridLayoutGroup>();
-    if (!cells) cells = container->AddComponent<UGridLayoutGroup>();
-    cells->padding = {padding.left, padding.right, padding.top, padding.bottom};
-    cells->childAlignment = ULayoutGroup::TextAnchor::UpperLeft;
-    cells->startCorner = UGridLayoutGroup::Corner::UpperLeft;
-    cells->startAxis = UGridLayoutGroup::Axis::Horizontal;
-    cells->constraint = UGridLayoutGroup::Constraint::FixedColumnCount;
-    cells->constraintCount = grid.columns;
-    cells->cellSize = {grid.cellWidth, grid.cellHeight};
-    cells->spacing = spacing;
-    for (size_t k = 0; k < order.size(); ++k) present[order[k]].rt->SetSiblingIndex(static_cast<int>(k));
-    cells->SetLayout();
+  tab.grid = LevelLoader::CleanGridLayout(order.size(), settings);
+  tab.order.clear();
+  tab.slotOf.assign(set.levels.size(), SIZE_MAX);
+  for (size_t k = 0; k < order.size(); ++k) {
+    tab.order.push_back(indexes[order[k]]);
+    tab.slotOf[indexes[order[k]]] = k;
   }
-  for (size_t k = 0; k < order.size(); ++k) present[order[k]].lb->Initialize();
-  if (panel) panel->sizeDelta = {0, grid.containerHeight};
+  tab.laidOut = true;
+  if (container) container->sizeDelta.y = tab.grid.containerHeight;
+  if (panel) panel->sizeDelta = {0, tab.grid.containerHeight};
+  dirty_ = false;
+  window_ = {};
+  window_.last = -2;  // matches no window: the rows are built again now
+  Refresh();
+}
+
+void LevelList::ForgetCards() {
+  for (std::vector<LevelButtonRect>* buttons : {&freeLBRs, &premLBRs})
+    for (LevelButtonRect& r : *buttons) {
+      if (r.lb) r.lb->Release();
+      r = {};
+    }
 }
 
 void LevelList::RebuildLevelButtons() {
+  ForgetCards();
   for (Node* container : {freeRT, premiumRT}) {
     if (!container) continue;
     while (container->childCount() > 0) container->child(container->childCount() - 1)->DestroyImmediate();
   }
-  freeLBRs.clear();
-  premLBRs.clear();
-  if (!levelButton) return;
-  auto build = [this](const LevelHolder& set, Node* container, std::vector<LevelButtonRect>& out) {
-    out.assign(set.levels.size(), {});
-    for (size_t i = 0; i < set.levels.size(); ++i) {
-      const auto& level = set.levels[i];
-      if (!level || !container) continue;
-      Engine* engine = Engine::Get();
-      std::unique_ptr<Node> made = levelButton(*level);
-      Node* rt = engine ? engine->Instantiate(std::move(made), container) : container->AddChild(std::move(made));
-      LevelButton* lb = rt->GetComponent<LevelButton>();
-      if (!lb) continue;
-      lb->levelData = level;
-      rt->name = "Level: " + level->name;
-      lb->Initialize();
-      rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-      out[i] = {rt, lb};
-    }
+  freeTab_ = {};
+  premTab_ = {};
+  freeLBRs.assign(LevelLoader::freeLevels.levels.size(), {});
+  premLBRs.assign(LevelLoader::premiumLevels.levels.size(), {});
+  for (const LevelHolder* set : {&LevelLoader::freeLevels, &LevelLoader::premiumLevels})
+    for (const auto& level : set->levels)
+      if (level) BindWithoutButton(*level);
+  window_ = {};
+  window_.last = -2;
+  dirty_ = true;
+}
+
+// --- the rows near the view
+
+void LevelList::BindWithoutButton(LevelData& level) {
+  // A level without a card still refreshes the tab badges when its state changes.
+  level.UpdateLevelButton = [](bool animate) {
+    if (animate) UpdateMenuNewBadges();
   };
-  build(LevelLoader::freeLevels, freeRT, freeLBRs);
-  build(LevelLoader::premiumLevels, premiumRT, premLBRs);
+  level.LevelUnlockCounter = nullptr;
+}
+
+Node* LevelList::OpenContainer() const { return LevelLoader::openLevels == UnlockType::Keys ? freeRT : premiumRT; }
+
+bool LevelList::Shown() const {
+  if (!panel) return false;
+  bool groupsCount = true;
+  for (const Node* n = panel; n; n = n->parent()) {
+    if (!n->activeSelf() || std::fabs(n->scale) < 1e-6f) return false;
+    if (auto* g = n->GetComponent<CanvasGroup>(); g && groupsCount) {
+      if (g->alpha <= 0.001f) return false;
+      if (g->ignoreParentGroups) groupsCount = false;
+    }
+  }
+  return true;
+}
+
+void LevelList::Place(const Tab& tab, Node* rt, size_t slot) const {
+  const int columns = std::max(1, tab.grid.columns);
+  const int c = static_cast<int>(slot % static_cast<size_t>(columns));
+  const int r = static_cast<int>(slot / static_cast<size_t>(columns));
+  // The grid's cell, from the container's top left (x right, y down).
+  const Rect cell{padding.left + (tab.grid.cellWidth + spacing.x) * static_cast<float>(c),
+                  padding.top + (tab.grid.cellHeight + spacing.y) * static_cast<float>(r), tab.grid.cellWidth,
+                  tab.grid.cellHeight};
+  rt->anchorMin = rt->anchorMax = {0, 1};
+  rt->sizeDelta = {cell.w, cell.h};
+  rt->anchoredPosition = {cell.x + cell.w * rt->pivot.x, -(cell.y + cell.h * (1 - rt->pivot.y))};
+}
+
+LevelButton* LevelList::Acquire(bool free, size_t index) {
+  const LevelHolder& set = free ? LevelLoader::freeLevels : LevelLoader::premiumLevels;
+  std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+  Node* container = free ? freeRT : premiumRT;
+  Tab& tab = TabOf(free);
+  if (index >= set.levels.size() || index >= buttons.size() || !set.levels[index]) return nullptr;
+  LevelButton* lb = nullptr;
+  if (!tab.spare.empty()) {
+    lb = tab.spare.back();
+    tab.spare.pop_back();
+  } else {
+    if (!levelButton || !container) return nullptr;
+    Engine* engine = Engine::Get();
+    std::unique_ptr<Node> made = levelButton(*set.levels[index]);
+    Node* rt = engine ? engine->Instantiate(std::move(made), container) : container->AddChild(std::move(made));
+    lb = rt->GetComponent<LevelButton>();
+    if (!lb) {
+      rt->DestroyImmediate();
+      return nullptr;
+    }
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+  }
+  lb->node()->SetActive(true);
+  lb->Bind(set.levels[index]);
+  if (buttonBound) buttonBound(*lb);
+  buttons[index] = {lb->node(), lb};
+  return lb;
+}
+
+void LevelList::Release(bool free, size_t index) {
+  std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+  if (index >= buttons.size() || !buttons[index].lb) return;
+  LevelButton* lb = buttons[index].lb;
+  std::shared_ptr<LevelData> level = lb->levelData;
+  lb->Release();
+  if (level && !LevelButton::levelButtons.count(level->normalizedName())) BindWithoutButton(*level);
+  lb->node()->SetActive(false);
+  TabOf(free).spare.push_back(lb);
+  buttons[index] = {};
+}
+
+void LevelList::ReleaseAll(bool free) {
+  std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].lb) Release(free, i);
+}
+
+void LevelList::LateUpdate() { Refresh(); }
+
+void LevelList::Refresh() {
+  const UnlockType open = LevelLoader::openLevels;
+  if (open != UnlockType::Keys && open != UnlockType::Gems && open != UnlockType::Levels) return;
+  const bool free = open == UnlockType::Keys;
+  Tab& tab = TabOf(free);
+  if (dirty_ || !tab.laidOut) {
+    CleanGridLayoutGroup(open);  // lays out, then comes back here
+    return;
+  }
+  Window w;
+  w.free = free;
+  w.shown = Shown();
+  const float step = tab.grid.cellHeight + spacing.y;
+  const float view = ViewHeight();
+  const float y = panel ? panel->anchoredPosition.y : 0;
+  const float margin = static_cast<float>(std::max(0, marginRows)) * step;
+  if (step > 0 && tab.grid.rows > 0) {
+    // Row r covers padding.top + r * step down to cellHeight further, in the content's units.
+    const float top = y - margin - padding.top, bottom = y + view + margin - padding.top;
+    w.first = std::max(0, static_cast<int>(std::floor((top - tab.grid.cellHeight) / step)) + 1);
+    w.last = std::min(tab.grid.rows - 1, static_cast<int>(std::ceil(bottom / step)) - 1);
+  }
+  if (w == window_) return;
+  const bool rowsChanged = w.free != window_.free || w.first != window_.first || w.last != window_.last;
+  if (rowsChanged) {
+    ReleaseAll(!free);
+    std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+    const size_t columns = static_cast<size_t>(std::max(1, tab.grid.columns));
+    const size_t from = w.last < w.first ? 0 : static_cast<size_t>(w.first) * columns;
+    const size_t to = w.last < w.first ? 0 : std::min(tab.order.size(), static_cast<size_t>(w.last + 1) * columns);
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (buttons[i].lb && (i >= tab.slotOf.size() || tab.slotOf[i] < from || tab.slotOf[i] >= to)) Release(free, i);
+    int sibling = 0;
+    for (size_t k = from; k < to; ++k) {
+      const size_t index = tab.order[k];
+      if (!buttons[index].lb && !Acquire(free, index)) continue;
+      Place(tab, buttons[index].rt, k);
+      // Cards draw in list order, as they would with every one of them built.
+      buttons[index].rt->SetSiblingIndex(sibling++);
+    }
+  }
+  // A list out of sight neither updates nor draws its cards.
+  if (Node* container = free ? freeRT : premiumRT; container && container->activeSelf() != w.shown)
+    container->SetActive(w.shown);
+  window_ = w;
+}
+
+float LevelList::ViewHeight() const {
+  if (scrollRect && scrollRect->node()->size().y > 0) return scrollRect->node()->size().y;
+  Engine* engine = Engine::Get();
+  return engine ? engine->canvasSize().y : 1920;
+}
+
+LevelButton* LevelList::ScrollIntoView(const std::string& levelName) {
+  const UnlockType open = LevelLoader::openLevels;
+  if (open != UnlockType::Keys && open != UnlockType::Gems && open != UnlockType::Levels) return nullptr;
+  const bool free = open == UnlockType::Keys;
+  Tab& tab = TabOf(free);
+  if (dirty_ || !tab.laidOut) CleanGridLayoutGroup(open);
+  const LevelHolder& set = free ? LevelLoader::freeLevels : LevelLoader::premiumLevels;
+  const std::string key = LevelData::NormalizeName(levelName);
+  size_t index = SIZE_MAX;
+  for (size_t i = 0; i < set.levels.size() && index == SIZE_MAX; ++i)
+    if (set.levels[i] && (set.levels[i]->name == levelName || set.levels[i]->normalizedName() == key)) index = i;
+  if (index == SIZE_MAX || index >= tab.slotOf.size() || tab.slotOf[index] == SIZE_MAX) return nullptr;
+  const int columns = std::max(1, tab.grid.columns);
+  const int row = static_cast<int>(tab.slotOf[index] / static_cast<size_t>(columns));
+  const float step = tab.grid.cellHeight + spacing.y;
+  const float rowTop = padding.top + step * static_cast<float>(row), rowBottom = rowTop + tab.grid.cellHeight;
+  const float view = ViewHeight();
+  if (panel) {
+    float y = panel->anchoredPosition.y;
+    if (rowTop < y)
+      y = rowTop;
+    else if (rowBottom > y + view)
+      y = rowBottom - view;
+    y = std::clamp(y, 0.f, std::max(0.f, tab.grid.containerHeight - view));
+    if (y != panel->anchoredPosition.y) {
+      panel->anchoredPosition.y = y;
+      if (scrollRect) scrollRect->velocity = {};
+    }
+  }
+  Refresh();
+  std::vector<LevelButtonRect>& buttons = free ? freeLBRs : premLBRs;
+  return index < buttons.size() ? buttons[index].lb : nullptr;
+}
+
+std::string LevelList::LevelNameIn(const std::string& nodeName) {
+  constexpr std::string_view kPrefix = "Level: ";
+  size_t at = 0;
+  while (at <= nodeName.size()) {
+    const size_t end = std::min(nodeName.find('/', at), nodeName.size());
+    const std::string_view part = std::string_view(nodeName).substr(at, end - at);
+    if (part.size() > kPrefix.size() && part.substr(0, kPrefix.size()) == kPrefix)
+      return std::string(part.substr(kPrefix.size()));
+    at = end + 1;
+  }
+  return "";
 }
 
 void LevelList::UpdateMenuNewBadges() {
@@ -185,10 +376,11 @@ void LevelList::UpdateMenuNewBadges() {
 
 void LevelList::TryLevelUnlockAvailableNotification() {
   if (!ll) return;
-  auto counts = [](const std::vector<LevelButtonRect>& buttons) {
-    for (const LevelButtonRect& r : buttons) {
-      if (!r.lb || !r.lb->levelData) continue;
-      const LevelData& level = *r.lb->levelData;
+  // Every level of a tab counts, whether or not its card is built.
+  auto counts = [](const LevelHolder& set) {
+    for (const auto& entry : set.levels) {
+      if (!entry) continue;
+      const LevelData& level = *entry;
       if (level.GetLevelState() != LevelState::Locked) continue;
       if (level.unlockType == UnlockType::Keys && ItemManager::KeysCount() >= level.unlockPrice) return true;
       if (level.unlockType == UnlockType::Gems && ItemManager::GemCount() >= level.unlockPrice) return true;
@@ -196,9 +388,9 @@ void LevelList::TryLevelUnlockAvailableNotification() {
     return false;
   };
   const TimePoint now = WallClock::Get().Now();
-  if (counts(ll->premLBRs))
+  if (counts(LevelLoader::premiumLevels))
     DeviceNotification::ScehuleLocal(now + std::chrono::hours(48), DeviceNotification::Type::PremiumLevelAvailableUnlock);
-  else if (counts(ll->freeLBRs))
+  else if (counts(LevelLoader::freeLevels))
     DeviceNotification::ScehuleLocal(now + std::chrono::minutes(5), DeviceNotification::Type::MainLevelAvailableUnlock);
 }
 

@@ -5,6 +5,7 @@
 #include "meta/level_button.h"
 #include "core/level_loader.h"
 #include "meta/level_summary.h"
+#include "platform/scene_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -18,12 +19,11 @@ LevelPromo* LevelPromo::ShowUnlockLevelPromo(const std::string& normalizedLevelN
     return nullptr;
   }
   Engine* engine = Engine::Get();
-  if (!engine || !engine->sceneRoot() || !panelTemplate) {
+  if (!engine || !engine->sceneRoot() || !SceneTemplates::Exists(kResource)) {
     Log::Error(std::string("LevelPromo: no ") + kResource + " in this scene");
     return nullptr;
   }
-  // Last child of the scene: drawn over everything else of it.
-  Node* n = engine->Instantiate(panelTemplate(), engine->sceneRoot());
+  Node* n = SceneTemplates::Show(kResource);
   LevelPromo* promo = n ? n->GetComponent<LevelPromo>() : nullptr;
   if (!promo) {
     Log::Error(std::string(kResource) + " has no LevelPromo");

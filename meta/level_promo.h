@@ -17,8 +17,7 @@ class UAnimObject;
 class LevelPromo : public Component {
  public:
   static constexpr const char* kResource = "LevelGiftPanel";
-  // The panel's template (the resource "LevelGiftPanel"), set by the scene that can show it.
-  static inline std::function<std::unique_ptr<Node>()> panelTemplate;
+  // The panel is the running scene's template kResource (SceneTemplates).
 
   UAnimObject* panel = nullptr;  // "enabled", "disabled"
   Label *title = nullptr, *summary = nullptr, *stats = nullptr;

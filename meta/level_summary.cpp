@@ -12,6 +12,7 @@
 #include "framework/uutil.h"
 #include "meta/level_button.h"
 #include "meta/level_list.h"
+#include "economy/store.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -84,12 +85,16 @@ void LevelSummary::Update() {
 }
 
 void LevelSummary::LateUpdate() {
-  if (shown_) CoverCounters();
+  // Also while the panel grows and shrinks away: the counters stay put over the screen's own.
+  if (shown_ || (panel && panel->node()->activeInHierarchy())) CoverCounters();
 }
 
 void LevelSummary::CoverCounters() {
   for (auto [own, under] : {std::pair{keysTR, coverKeys}, std::pair{gemsTR, coverGems}}) {
     if (!own || !under) continue;
+    // The panel's scale is undone, so the pair is one size however far the panel has grown.
+    const float parentScale = own->parent() ? own->parent()->LocalToWorld().ScaleFactor() : 1.f;
+    if (parentScale > 1e-3f) own->scale = under->LocalToWorld().ScaleFactor() / parentScale;
     own->SetWorldPosition(under->WorldPosition());
     own->sizeDelta = under->size();
   }
@@ -322,7 +327,7 @@ void LevelSummary::LockedClick() {
       Play("button_click");
       if (MessageManager::mm)
         MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems in store.", "Okay!", [] {
-          if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+          Store::OpenSceneStore(ItemType::Gems, true);
         }, true, true);
       break;
     case BuyResult::NotEnoughLevels:
@@ -351,7 +356,7 @@ void LevelSummary::UnlockingClick(const std::shared_ptr<LevelData>& lvl) {
     Play("button_click");
     if (MessageManager::mm)
       MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more at the shop.", "Go to store!", [] {
-        if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Gems, true);
+        Store::OpenSceneStore(ItemType::Gems, true);
       }, true, true);
     return;
   }

@@ -46,15 +46,21 @@ void MenuOperator::GameStateSetup() {
       break;
     case GameState::None: {
       const std::optional<std::string> active = Prefs::GetString("active_level");
-      auto found = active ? LevelLoader::levels.find(*active) : LevelLoader::levels.end();
-      if (found == LevelLoader::levels.end() || !found->second) {
+      std::shared_ptr<LevelData> level;
+      if (active) {
+        auto listed = LevelLoader::levels.find(*active);
+        if (listed != LevelLoader::levels.end()) level = listed->second;
+        for (const std::shared_ptr<LevelData>& unlisted : unlistedLevels)
+          if (!level && unlisted && unlisted->normalizedName() == *active) level = unlisted;
+      }
+      if (!level) {
         if (levelLoader) {
           levelLoader->RebuildLevelButtons();
           levelLoader->OpenLevels(-1);
         }
         break;
       }
-      auto entry = LevelLoader::levelProgress.find(LevelLoader::ProgressKey(found->second->name));
+      auto entry = LevelLoader::levelProgress.find(LevelLoader::ProgressKey(level->name));
       if (entry != LevelLoader::levelProgress.end() && entry->second >= 1) {
         // A finished level is not resumed; the list still needs its buttons when it opens.
         if (levelLoader) {
@@ -63,10 +69,10 @@ void MenuOperator::GameStateSetup() {
         }
         break;
       }
-      LevelData::current = found->second;
-      const std::string& alt = found->second->alternativeScene;
+      LevelData::current = level;
+      const std::string& alt = level->alternativeScene;
       SceneTransitionManager::ChangeSceneImmediate(alt.empty() ? "GameWorld" : alt);
-      Prefs::SetString("active_level", found->second->normalizedName());
+      Prefs::SetString("active_level", level->normalizedName());
       break;
     }
     case GameState::ReturnFree:

@@ -3,6 +3,7 @@
 // level that was open when the game was left and the menu; it switches between the main
 // menu and the level list, and keeps the menu buttons laid out for the screen's orientation.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace mw {
 class CanvasGroup;
 class Image;
 class Label;
+class LevelData;
 class LevelList;
 class LevelSummary;
 class MeshView;
@@ -33,6 +35,8 @@ class MenuOperator : public Component {
 
   LevelSummary* levelSummary = nullptr;
   LevelList* levelLoader = nullptr;
+  // Levels outside the list (the title's hidden level) that a start still resumes.
+  std::vector<std::shared_ptr<LevelData>> unlistedLevels;
   Node* menuPanel = nullptr;
   Node* levelPanel = nullptr;
   CanvasGroup* menuGroup = nullptr;

@@ -1,5 +1,6 @@
 #include "meta/message_manager.h"
 
+#include "economy/store.h"
 #include "economy/save_problems.h"
 
 #include <algorithm>
@@ -49,14 +50,6 @@ void MessageManager::Awake() {
     notificationAnim_.Stop();
     EndOfNotification();
     if (action) action();
-  };
-  ItemManager::hooks.ShowActionText = [](const std::string& title, const std::string& content,
-                                         const std::string& applyText, std::function<void()> act, bool hasExitBtn,
-                                         bool applyClosesWindow) {
-    if (mm) mm->ShowActionText(title, content, applyText, std::move(act), hasExitBtn, applyClosesWindow);
-  };
-  Notification::showInternal = [](const Notification::Data& data) {
-    if (mm) mm->ShowInternalNotification(data, false);
   };
 }
 
@@ -262,8 +255,8 @@ void MessageManager::ShowNoMoreLives() {
   }
   ValuePackData* offer = Remote::GetValuePack("starter_value_pack");
   if (!offer || !offer->available()) offer = Remote::GetValuePack("little_pack");
-  if (offer && offer->available() && ValuePack::createPanel) {
-    if (ValuePack* vp = ValuePack::createPanel("NoMoreLivesPanel")) {
+  if (offer && offer->available()) {
+    if (ValuePack* vp = ValuePack::ShowPanel(ValuePack::kNoMoreLivesPanel)) {
       vp->Setup(*offer);
       vp->Open();  // its "panel" state, scaled in over the booster buttons, blocking the board's drag
       return;
@@ -271,7 +264,7 @@ void MessageManager::ShowNoMoreLives() {
   }
   // The shop of the scene opens at its lives (Store::OpenStore, through the inventory's entry).
   mm->ShowActionText(kNoMoreLivesTitle, NoMoreLivesText(), "Buy More!", [] {
-    if (ItemManager::hooks.OpenStore) ItemManager::hooks.OpenStore(ItemType::Life, true);
+    Store::OpenSceneStore(ItemType::Life, true);
   }, true, true);
   // The time to the next life counts down while the offer stays open.
   MessageManager* self = mm;

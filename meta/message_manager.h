@@ -93,7 +93,7 @@ class MessageManager : public Component {
   bool showing_ = false;
   // Shared by the managers of successive scenes: the loading overlay one scene starts, the next
   // one's manager ends.
-  static inline UAnimHandle panelAnim_, overlayFade_, overlayWatch_;
+  UAnimHandle panelAnim_, overlayFade_, overlayWatch_;
   UAnimHandle notificationAnim_, shadeFadeOut_, livesCountdown_;
 };
 

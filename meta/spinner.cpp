@@ -167,14 +167,15 @@ void Spinner::Spin2X() {
   if (spinState != SpinState::Idle) return;
   DisableClose();
   NodeRef self = node()->ref();
+  // Not watched (failed or closed early): the wheel stays ready and the panel can be left again.
+  auto restoreExits = [] {
+    if (InMenu() && QuizManager::qm) QuizManager::qm->SetExitButtons(true);
+  };
   ADManager::ShowAd(
       [this, self] {
         if (self.get()) DoubleRewards([this] { Spin(); });
       },
-      kDoubleAdvert,
-      [] {
-        if (InMenu() && QuizManager::qm) QuizManager::qm->SetExitButtons(true);
-      });
+      kDoubleAdvert, restoreExits, restoreExits);
 }
 
 void Spinner::DoubleRewards(std::function<void()> callback) {

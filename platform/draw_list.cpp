@@ -1,6 +1,9 @@
 #include "platform/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/richtext.h"
 
 namespace mw {
 
@@ -19,9 +22,56 @@ void DrawList::Begin(int pixelWidth, int pixelHeight, Color clear) {
   clear_ = clear;
 }
 
+namespace {
+
+bool Straight(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+
+// A bar filled along an axis shows its moving edge on the nearest pixel boundary: a pixel is
+// covered when its centre is, so the picture is the same, and a bar that drains slowly no
+// longer makes every frame differ from the last.
+void SnapFill(QuadCmd& q) {
+  if (q.fillAmount <= 0 || q.fillAmount >= 1 || !Straight(q.toPixels)) return;
+  const bool horizontal = q.fill == FillMethod::Horizontal;
+  if (!horizontal && q.fill != FillMethod::Vertical) return;
+  const float start = horizontal ? q.rect.x : q.rect.y, length = horizontal ? q.rect.w : q.rect.h;
+  const float scale = horizontal ? q.toPixels.a : q.toPixels.d, offset = horizontal ? q.toPixels.tx : q.toPixels.ty;
+  if (std::fabs(scale * length) < 1) return;
+  const float edge = q.fillFromEnd ? start + length * (1 - q.fillAmount) : start + length * q.fillAmount;
+  const float snapped = (std::round(scale * edge + offset) - offset) / scale;
+  const float amount = q.fillFromEnd ? (start + length - snapped) / length : (snapped - start) / length;
+  q.fillAmount = std::clamp(amount, 0.f, 1.f);
+}
+
+using PixelBox = DrawList::PixelBox;
+
+PixelBox Bounds(const Affine& m, const Rect& r, float pad) {
+  Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()})};
+  PixelBox b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (const Vec2& v : p) b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y), b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
+  b.x0 -= pad, b.y0 -= pad, b.x1 += pad, b.y1 += pad;
+  return b;
+}
+
+// The whole pixels an opaque plain fill surely paints over: a straight rectangle in one
+// colour, without its rounded corners, a pixel in from every edge.
+bool Opaque(const QuadCmd& q, PixelBox* wide, PixelBox* tall) {
+  if (!q.sprite.empty() || q.color.a < 1 || q.outline > 0 || (q.fill != FillMethod::None && q.fillAmount < 1)) return false;
+  if (!Straight(q.toPixels) || q.rect.w <= 0 || q.rect.h <= 0) return false;
+  PixelBox b = Bounds(q.toPixels, q.rect, 0);
+  const float corner = std::min(q.cornerRadius, std::min(q.rect.w, q.rect.h) / 2) * q.toPixels.ScaleFactor();
+  b.x0 = std::ceil(b.x0) + 1, b.y0 = std::ceil(b.y0) + 1, b.x1 = std::floor(b.x1) - 1, b.y1 = std::floor(b.y1) - 1;
+  const float k = corner > 0 ? std::ceil(corner) + 1 : 0;
+  *wide = {b.x0, b.y0 + k, b.x1, b.y1 - k};
+  *tall = {b.x0 + k, b.y0, b.x1 - k, b.y1};
+  return wide->known() || tall->known();
+}
+
+}  // namespace
+
 void DrawList::Quad(const QuadCmd& q) {
   order_.push_back({Kind::Quad, static_cast<uint32_t>(quads_.size())});
   quads_.push_back(q);
+  SnapFill(quads_.back());
 }
 
 void DrawList::Text(const TextCmd& t) {
@@ -36,14 +86,136 @@ void DrawList::Mesh(const MeshCmd& m) {
 
 void DrawList::Mark(uint64_t id) { marks_.push_back({id, order_.size()}); }
 
+// The pixels an entry can touch (unknown for a text without a layout or an empty mesh).
+PixelBox DrawList::EntryBox(size_t i) const {
+  const Entry& e = order_[i];
+  switch (e.kind) {
+    case Kind::Quad: {
+      const QuadCmd& q = quads_[e.index];
+      return Bounds(q.toPixels, q.rect, 1);
+    }
+    case Kind::Text: {
+      const TextCmd& t = texts_[e.index];
+      if (!t.layout || t.layout->runs.empty()) return {};
+      Rect r = t.layout->runs.front().box;
+      for (const TextRun& run : t.layout->runs) {
+        float x0 = std::min(r.x, run.box.x), y0 = std::min(r.y, run.box.y);
+        float x1 = std::max(r.xMax(), run.box.xMax()), y1 = std::max(r.yMax(), run.box.yMax());
+        r = {x0, y0, x1 - x0, y1 - y0};
+      }
+      // Outlines, shadows and glyphs overhanging their box: a generous margin.
+      float em = t.layout->fontSize;
+      return Bounds(t.toPixels, Rect{r.x - em, r.y - em, r.w + 2 * em, r.h + 2 * em}, 2);
+    }
+    case Kind::Mesh: {
+      const MeshCmd& m = meshes_[e.index];
+      if (m.vertices.empty()) return {};
+      Vec2 lo = m.vertices.front(), hi = lo;
+      for (const Vec2& v : m.vertices) lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)}, hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+      return Bounds(m.toPixels, Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, 1);
+    }
+  }
+  return {};
+}
+
+void DrawList::DropHidden() {
+  // Only large covers (a card, a panel, a sky): there are few, and they hide most.
+  const float minArea = 0.04f * static_cast<float>(width_) * static_cast<float>(height_);
+  struct Cover {
+    size_t at;
+    PixelBox box;
+  };
+  std::vector<Cover> covers;
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (order_[i].kind == Kind::Quad) {
+      PixelBox wide, tall;
+      if (!Opaque(quads_[order_[i].index], &wide, &tall)) continue;
+      for (const PixelBox& b : {wide, tall})
+        if (b.known() && (b.x1 - b.x0) * (b.y1 - b.y0) >= minArea) covers.push_back({i, b});
+    }
+  if (covers.empty()) return;
+  size_t kept = 0, mark = 0;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    for (; mark < marks_.size() && marks_[mark].end <= i; ++mark) marks_[mark].end = kept;
+    bool hidden = false;
+    if (covers.back().at > i) {
+      PixelBox box = EntryBox(i);
+      for (auto c = covers.rbegin(); c != covers.rend() && c->at > i && !hidden; ++c) hidden = box.Inside(c->box);
+    }
+    if (!hidden) order_[kept++] = order_[i];
+  }
+  for (; mark < marks_.size(); ++mark) marks_[mark].end = kept;
+  order_.resize(kept);
+}
+
 void DrawList::ReplayRange(RenderBackend& into, size_t from, size_t to) const {
   to = std::min(to, order_.size());
+  // Opaque fills drawn later in the range hide what lies wholly under them (the menu under a
+  // card, most of a card's shadow, the dim behind a panel); a draw they only partly hide is
+  // told the hidden part, which the backend may leave out. Only later draws of the same range
+  // count, so a kept image of the frame up to a layer is whole.
+  struct Cover {
+    size_t at;
+    PixelBox box;
+  };
+  std::vector<Cover> covers;
+  for (size_t i = from; i < to; ++i)
+    if (order_[i].kind == Kind::Quad) {
+      PixelBox wide, tall;
+      if (Opaque(quads_[order_[i].index], &wide, &tall)) {
+        if (wide.known()) covers.push_back({i, wide});
+        if (tall.known()) covers.push_back({i, tall});
+      }
+    }
+  // The largest cover after each position (the one that hides most), in one pass from the end.
+  std::vector<int> largest(to - from, -1);
+  {
+    int best = -1;
+    float area = 0;
+    size_t c = covers.size();
+    for (size_t i = to; i-- > from;) {
+      for (; c > 0 && covers[c - 1].at > i; --c) {
+        const PixelBox& b = covers[c - 1].box;
+        float a = (b.x1 - b.x0) * (b.y1 - b.y0);
+        if (a > area) area = a, best = static_cast<int>(c - 1);
+      }
+      largest[i - from] = best;
+    }
+  }
+  constexpr size_t kScan = 48;  // smaller covers looked at for each draw, nearest first
+  auto hidden = [&](size_t i, const PixelBox& box) {
+    if (int l = largest[i - from]; l >= 0 && box.Inside(covers[l].box)) return true;
+    auto first = std::upper_bound(covers.begin(), covers.end(), i, [](size_t at, const Cover& c) { return at < c.at; });
+    for (size_t n = 0; first != covers.end() && n < kScan; ++first, ++n)
+      if (box.Inside(first->box)) return true;
+    return false;
+  };
   for (size_t i = from; i < to; ++i) {
     const Entry& e = order_[i];
     switch (e.kind) {
-      case Kind::Quad: into.Quad(quads_[e.index]); break;
-      case Kind::Text: into.Text(texts_[e.index]); break;
-      case Kind::Mesh: into.Mesh(meshes_[e.index]); break;
+      case Kind::Quad: {
+        const QuadCmd& q = quads_[e.index];
+        if (covers.empty() || covers.back().at <= i) {
+          into.Quad(q);
+          break;
+        }
+        if (hidden(i, EntryBox(i))) break;
+        if (int l = largest[i - from]; l >= 0) {
+          const PixelBox& h = covers[l].box;
+          into.QuadWithHole(q, Rect{h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0});
+        } else {
+          into.Quad(q);
+        }
+        break;
+      }
+      case Kind::Text: {
+        if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Text(texts_[e.index]);
+        break;
+      }
+      case Kind::Mesh: {
+        if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Mesh(meshes_[e.index]);
+        break;
+      }
     }
   }
 }

@@ -28,6 +28,16 @@ class DrawList : public RenderBackend {
   };
   const std::vector<LayerMark>& marks() const { return marks_; }
 
+  // Leaves out what a later large opaque fill of the frame wholly hides (the menu under a
+  // card), before the frame is compared with the last: a change nobody can see draws nothing.
+  void DropHidden();
+  // The pixel box a command can touch, or an empty one when it is not known.
+  struct PixelBox {
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool known() const { return x1 >= x0 && y1 >= y0; }
+    bool Inside(const PixelBox& o) const { return known() && o.known() && x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+  };
+
   void Clear();
   // Forgets what was recorded so far, keeping the frame's size and colour.
   void DropCommands() { Clear(); }
@@ -49,6 +59,7 @@ class DrawList : public RenderBackend {
     bool operator==(const Entry&) const = default;
   };
   bool Same(const DrawList& o, size_t i) const;
+  PixelBox EntryBox(size_t i) const;
   int width_ = 0, height_ = 0;
   Color clear_;
   std::vector<Entry> order_;

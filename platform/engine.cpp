@@ -9,6 +9,7 @@
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/storage.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -154,6 +155,8 @@ void Engine::SetFocus(bool focus) {
     for (size_t i = 0; i < all.size(); ++i)
       if (owners[i] && all[i]->isActiveAndEnabled() && all[i]->focusRound() == round)
         all[i]->OnApplicationFocus(focus);
+  // The game may be closed from the background without another frame: its saves are on the disk first.
+  if (!focus) Storage::Get().Flush();
 }
 
 void Engine::Frame(double dt) {
@@ -209,6 +212,7 @@ void Engine::Frame(double dt) {
   for (size_t i = 0; i < count; ++i)
     if (alive(i) && sweep_[i].c->started_ && !sweep_[i].c->noLateUpdate_) sweep_[i].c->LateUpdate();
   EndOfFrame();
+  Storage::Get().EndFrame();  // the frame's saves leave for the disk, the last of each file only
 }
 
 void Engine::EndOfFrame() {
@@ -311,12 +315,20 @@ bool Engine::Render() {
   if (!recording_) recording_ = std::make_unique<DrawList>();
   recording_->Begin(pixelW_, pixelH_, Color::RGB(24, 28, 48));
   Affine flip{scale_, 0, 0, -scale_, 0, static_cast<float>(pixelH_)};
-  Walker w{recording_.get(), flip, canvas_};
-  w.Walk(scene_.get(), Affine{}, 1);
-  w.Walk(persistent_.get(), Affine{}, 1);
+  // A pass that hides the whole screen (a scene change's cover) hides the scene: drawing it
+  // under the cover would only cost the frame.
+  bool covered = false;
+  for (ImageEffect* effect : imageEffects_)
+    covered = covered || (effect->imageEffect && effect->isActiveAndEnabled() && effect->imageEffect->CoversScreen());
+  if (!covered) {
+    Walker w{recording_.get(), flip, canvas_};
+    w.Walk(scene_.get(), Affine{}, 1);
+    w.Walk(persistent_.get(), Affine{}, 1);
+  }
   // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
   for (ImageEffect* effect : imageEffects_)
     if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
+  recording_->DropHidden();
   const bool sameBackend = drawn_ && drawnBy_ == renderer;
   if (!redraw_ && sameBackend && *recording_ == *drawn_) {
     ++renderStats_.skipped;

@@ -53,6 +53,9 @@ class RenderBackend {
   virtual void Quad(const QuadCmd& q) = 0;
   virtual void Text(const TextCmd& t) = 0;
   virtual void Mesh(const MeshCmd& m) = 0;
+  // The same quad, of which the pixels inside `hole` are painted over opaquely later in the
+  // frame: a backend may leave them out.
+  virtual void QuadWithHole(const QuadCmd& q, const Rect& hole) { Quad(q); }
   // Kept images of the frame as drawn so far (see CachedLayer). ReuseImage draws image id
   // over the whole frame and is true when the backend still holds it at this frame's size;
   // KeepImage stores the frame as drawn up to now under id. Backends may keep none.

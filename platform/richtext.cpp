@@ -700,4 +700,14 @@ Vec2 MeasureRichText(const std::vector<RichSpan>& spans, const TextSettings& set
   return LayoutRichText(spans, settings, maxWidth, metrics).size;
 }
 
+QuadCmd SpriteRunQuad(const TextRun& run, const Affine& toPixels, Color color) {
+  QuadCmd q;
+  q.toPixels = toPixels;
+  q.rect = run.box;
+  q.sprite = run.sprite;
+  q.color = color;
+  q.preserveAspect = true;
+  return q;
+}
+
 }  // namespace mw

@@ -11,6 +11,7 @@
 
 #include "platform/color.h"
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -150,6 +151,10 @@ struct TextLayout {
   uint64_t generation = 0;  // changes whenever the layout's runs change
   static uint64_t NextGeneration();
 };
+
+// An inline sprite of a text run as the quad every backend draws for it: the run's box in the
+// text's space, tinted by the run's colour, keeping the sprite's shape.
+QuadCmd SpriteRunQuad(const TextRun& run, const Affine& toPixels, Color color);
 
 // Font metrics through a TextEngine, or the fixed fallback (0.55 em per character).
 struct TextMetrics {

@@ -1,7 +1,9 @@
 #pragma once
 // The data folder and the read-only assets. Paths are relative to the folder
 // ("/prefs.csv" and "prefs.csv" name the same file). Writes are whole-file and atomic.
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,25 @@ class Storage {
   // Why the last failed write failed, in words a player can read ("the disk is full").
   const std::string& lastError() const { return lastError_; }
 
+  // The end of a frame: the frame's writes go to the disk (the desktop store writes them on a
+  // thread of its own) and what finished since the last frame is told. The engine calls it.
+  virtual void EndFrame() {}
+  // Returns once every write made so far is on the disk (or has failed and been told): the
+  // game going to the background, and its exit.
+  virtual void Flush() {}
+  // Writes (and removes) made so far, and how many of them have finished: a write numbered
+  // n is on the disk once writesSettled() >= n. A store that writes at once keeps both at 0.
+  virtual uint64_t writesMade() const { return 0; }
+  virtual uint64_t writesSettled() const { return 0; }
+
+  // Told on the game's thread of a write that finished after Write had returned: its failure
+  // (lastError() says why), or the success of a file whose last write had failed.
+  using OutcomeListener = void (*)(const std::string& path, bool written);
+  static void SetOutcomeListener(OutcomeListener listener);
+
  protected:
   std::string lastError_;
+  static OutcomeListener outcomeListener_;
 
  public:
 
@@ -50,15 +69,27 @@ class FileCalls {
   virtual int Rename(const std::string& from, const std::string& to);
 };
 
+// The desktop data folder. Writes are taken at once and kept in memory (reads see them); at the
+// end of the frame the frame's writes, the last content of each file, go to an I/O thread that
+// puts each such set on the disk whole: after a kill the folder holds all of a set or none of it,
+// sets in the order they were made. A write whose file's last write failed returns false (it is
+// still tried); a failure found later is told through the outcome listener.
 class FileStorage : public Storage {
  public:
   explicit FileStorage(std::string root);
+  ~FileStorage() override;
   const std::string& root() const { return root_; }
-  // Creates the folder and proves it can be written; false with a message otherwise. Removes
-  // the temporary files a killed game left behind.
+  // Creates the folder and proves it can be written; false with a message otherwise. Finishes
+  // a set of writes a killed game had committed, and removes the temporary files of any other.
   bool Prepare(std::string* error);
-  // Replaces the system calls (tests); nullptr restores the real ones.
+  // Replaces the system calls (tests), once every write made so far is done; nullptr restores
+  // the real ones.
   void SetCalls(std::unique_ptr<FileCalls> calls);
+  void EndFrame() override;
+  void Flush() override;
+  uint64_t writesMade() const override { return made_; }
+  uint64_t writesSettled() const override { return settled_; }
+  // Removing a folder waits for the writes made before it (rare: a reset of the player's data).
 
   std::optional<std::string> Read(std::string_view path) override;
   bool Write(std::string_view path, std::string_view data) override;
@@ -73,12 +104,45 @@ class FileStorage : public Storage {
   // $XDG_DATA_HOME/mindweave, else ~/.local/share/mindweave.
   static std::string DefaultRoot();
 
+  // The set of writes a killed game had committed, finished at the next Prepare.
+  static constexpr const char* kCommitFile = ".commit";
+
  private:
+  // A write (data) or a removal (no data) of one file, numbered in the order it was made.
+  struct Op {
+    std::string path;
+    std::shared_ptr<const std::string> data;
+    uint64_t seq = 0;
+  };
+  struct Result {
+    std::string path;
+    uint64_t seq = 0;
+    int error = 0;  // 0: on the disk
+    const char* what = "";
+  };
   std::string Full(std::string_view path) const;
-  bool Fail(const std::string& full, const char* what, int error);
+  void Queue(const std::string& path, std::shared_ptr<const std::string> data);
+  void Submit();
+  void Deliver();
+  void WaitIdle();
+  void Run();  // the I/O thread
+  std::vector<Result> Commit(const std::vector<Op>& ops);
+  int WriteTemp(const std::string& full, std::string_view data, const char** what);
+  int SyncDir(const std::string& dir);
+  void FinishCommitted();
   void RemoveLeftovers();
   std::string root_;
   std::unique_ptr<FileCalls> calls_;
+
+  // The game's thread only.
+  std::map<std::string, Op> open_;  // this frame's writes, the last of each file
+  std::map<std::string, Op> view_;  // every write not known to be on the disk: what reads see
+  std::set<std::string> failing_;   // files whose last finished write failed
+  uint64_t made_ = 0, settled_ = 0;
+
+  // The I/O thread and what it shares (storage.cpp): started by the first write handed over.
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
 };
 
 class MemoryStorage : public Storage {

@@ -32,6 +32,9 @@ Storage& Storage::Get() {
 
 void Storage::Set(std::unique_ptr<Storage> storage) { g_storage = std::move(storage); }
 
+Storage::OutcomeListener Storage::outcomeListener_ = nullptr;
+void Storage::SetOutcomeListener(OutcomeListener listener) { outcomeListener_ = listener; }
+
 std::optional<std::string> MemoryStorage::Read(std::string_view path) {
   auto it = files.find(CleanPath(path));
   if (it == files.end()) return std::nullopt;

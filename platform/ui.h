@@ -212,6 +212,8 @@ class ImageEffectMaterial {
  public:
   virtual ~ImageEffectMaterial() = default;
   virtual void Render(RenderBackend& backend, int pixelWidth, int pixelHeight) = 0;
+  // True when the pass paints every pixel opaquely: the frame under it is then not drawn.
+  virtual bool CoversScreen() const { return false; }
 };
 
 // A full-screen pass over every rendered frame while a material is set; nothing without one.

@@ -59,13 +59,14 @@ void ADManager::Unavailable(const std::function<void()>& failed) {
   if (failed) failed();
 }
 
-void ADManager::ShowAd(std::function<void()> completed, const std::string& advertID, std::function<void()> failed) {
+void ADManager::ShowAd(std::function<void()> completed, const std::string& advertID, std::function<void()> failed,
+                       std::function<void()> closed) {
   if (!IsReady(advertID)) {
     Unavailable(failed);
     return;
   }
   am->service_->Show(advertID, [completed = std::move(completed), failed = std::move(failed),
-                                advertID](ShowResult result) {
+                                closed = std::move(closed), advertID](ShowResult result) {
     switch (result) {
       case ShowResult::Finished:
         SetAdsTotal(adsTotal() + 1);
@@ -77,7 +78,8 @@ void ADManager::ShowAd(std::function<void()> completed, const std::string& adver
         Unavailable(failed);
         break;
       case ShowResult::Skipped:
-        // The player closed it early: no reward, no count, no callback.
+        // The player closed it early: no reward, no count.
+        if (closed) closed();
         break;
     }
   });

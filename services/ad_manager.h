@@ -27,9 +27,10 @@ class ADManager : public Component {
   static void Initialize();
   static bool IsReady(const std::string& advertID);
   // Not ready or failed: the "Video Unavailable" dialog, then failed. Finished: the counters
-  // go up, then completed. Skipped: nothing at all.
+  // go up, then completed. Skipped: no reward and no count; only closed runs, so a caller can
+  // put back what it hid for the advert.
   static void ShowAd(std::function<void()> completed, const std::string& advertID,
-                     std::function<void()> failed = nullptr);
+                     std::function<void()> failed = nullptr, std::function<void()> closed = nullptr);
 
   static int AdsTodayByID(const std::string& id);
   static void SetAdsTodayByID(const std::string& id, int value);

@@ -43,6 +43,14 @@ void CutoffMaterial::Render(RenderBackend& backend, int pixelWidth, int pixelHei
   }
 }
 
+bool CutoffMaterial::CoversScreen() const {
+  if (color.a < 0.999f) return false;
+  const int columns = std::max(1, static_cast<int>(std::ceil(textureScale.x)));
+  const int rows = std::max(1, static_cast<int>(std::ceil(textureScale.y)));
+  // The wave reaches the bottom right tile last.
+  return Coverage(cutoff, columns - 1, 0, columns, rows) >= 1;
+}
+
 void SceneTransitionManager::Awake() {
   st = this;
   Engine* engine = Engine::Get();

@@ -19,6 +19,8 @@ class CutoffMaterial : public ImageEffectMaterial {
   Vec2 textureScale{5, 9};  // "_CutoffTex" tiles across and down
   Color color;
   void Render(RenderBackend& backend, int pixelWidth, int pixelHeight) override;
+  // Every tile whole and the colour opaque.
+  bool CoversScreen() const override;
   // How much of the tile at (column, row) of (columns, rows) is covered, 0..1 of its radius;
   // row 0 is the bottom one.
   static float Coverage(float cutoff, int column, int row, int columns, int rows);

@@ -26,14 +26,10 @@ void ScreenManager::Refresh() {
   canvasSize = resolution / engine->canvasScale();
   if (CameraMove::cm) CameraMove::cm->SetCameraSize(h / w * CameraMove::orthSize);
 
-  Rect safe;
-  if (screenSafeArea) {
-    safe = screenSafeArea();
-  } else {
-    const SafeInsets& in = engine->safeInsets;
-    const float px = engine->canvasScale();
-    safe = {in.left * px, in.bottom * px, w - (in.left + in.right) * px, h - (in.bottom + in.top) * px};
-  }
+  // The safe area of the screen in pixels (origin bottom left), from the engine's insets.
+  const SafeInsets& in = engine->safeInsets;
+  const float px = engine->canvasScale();
+  const Rect safe{in.left * px, in.bottom * px, w - (in.left + in.right) * px, h - (in.bottom + in.top) * px};
   const float k = canvasSize.y / h;
   safeArea.left = k * safe.x;
   safeArea.right = k * (w - safe.xMax());

@@ -18,9 +18,6 @@ class ScreenManager : public Component {
   static inline Vec2 resolution;
   static inline Bounds2D safeArea;  // the four insets in canvas units
 
-  // The safe area of the screen in pixels (origin bottom left). Unset: the engine's insets.
-  static inline std::function<Rect()> screenSafeArea;
-
   // Rectangles kept inside the safe area (anchored at the canvas's lower-left corner).
   std::vector<NodeRef> safeAreaRects;
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/level_loader.h"
+#include "meta/level_list.h"
+#include "meta/message_manager.h"
 #include "platform/log.h"
 #include "time/time_manager.h"
 
@@ -48,6 +50,11 @@ void DeviceNotification::Initialize() {
   initialized = true;
 }
 
+void DeviceNotification::Reset() {
+  controller_.reset();
+  initialized = false;
+}
+
 std::string DeviceNotification::FormatLocal(TimePoint time) {
   DateTime d = WallClock::ToLocal(time);
   char buf[48];
@@ -81,7 +88,12 @@ void DeviceNotification::ScehuleLocal(TimePoint time, Type type, std::optional<s
 
 void DeviceNotification::OnApplicationLeave() {
   TimeManager::TrySetupTimerNotifications();
-  if (levelUnlockReminder) levelUnlockReminder();
+  // The catalogue's reminder that a locked level could be unlocked, while the level list is up.
+  if (LevelList::ll) LevelList::TryLevelUnlockAvailableNotification();
+}
+
+void Notification::ShowInternal(const Data& data) {
+  if (MessageManager::mm) MessageManager::mm->ShowInternalNotification(data, false);
 }
 
 void Notification::TestLevelUnlockPossibleNotification(int prevKeys, int keys) {
@@ -91,7 +103,7 @@ void Notification::TestLevelUnlockPossibleNotification(int prevKeys, int keys) {
     const int price = level->unlockPrice;
     const bool locked = LevelLoader::levelProgress.count(LevelLoader::ProgressKey(level->name)) == 0;
     if (prevKeys < price && price <= keys && locked) {
-      if (showInternal) showInternal(Data{"There are new levels\navailable to unlock!", nullptr});
+      ShowInternal(Data{"There are new levels\navailable to unlock!", nullptr});
       return;
     }
     if (price > keys) return;

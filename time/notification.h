@@ -49,9 +49,8 @@ class DeviceNotification {
   static void OnApplicationFocus() { Initialize(); }
   static void OnApplicationLeave();
   static void AskNotificationPermission() {}
-
-  // The catalogue's reminder that a locked level could be unlocked (run on leaving).
-  static inline std::function<void()> levelUnlockReminder;
+  // Forgets the plug-in controller (a restart makes a new one).
+  static void Reset();
 
   // "dd-MM-yyyy HH:mm:ss" in local time, the form the plug-in reads.
   static std::string FormatLocal(TimePoint time);
@@ -72,8 +71,9 @@ class Notification {
   // that is still locked.
   static void TestLevelUnlockPossibleNotification(int prevKeys, int keys);
 
-  // The message manager's ShowInternalNotification.
-  static inline std::function<void(const Data&)> showInternal;
+  // Queues the banner on the scene's message manager (ShowInternalNotification); nothing
+  // without one.
+  static void ShowInternal(const Data& data);
 };
 
 }  // namespace mw

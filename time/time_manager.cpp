@@ -9,6 +9,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/save_problems.h"
+#include "economy/value_pack_data.h"
 #include "framework/uutil.h"
 #include "meta/quiz_manager.h"
 #include "platform/engine.h"
@@ -116,10 +117,25 @@ UAnimHandle TimeManager::StartStepTimer(std::function<void(int)> iteration, std:
     Log::Warning("TimeManager - no time manager to run a count-down on");
     return {};
   }
-  std::erase_if(stepTimers_, [](const UAnimHandle& h) { return !h.IsRunning(); });
+  std::erase_if(tm->stepTimers_, [](const UAnimHandle& h) { return !h.IsRunning(); });
   UAnimHandle handle = UAnim::CustomStepAnim(tm->node(), std::move(iteration), std::move(callback), steps, 1.0f);
-  if (handle.IsRunning()) stepTimers_.push_back(handle);
+  if (handle.IsRunning()) tm->stepTimers_.push_back(handle);
   return handle;
+}
+
+bool TimeManager::HoldsEvent(const std::string& id) {
+  if (!tm) return false;
+  RestoreHeldEvents();
+  return ContainsEvent(id);
+}
+
+std::optional<double> TimeManager::EventSortSeconds(const std::string& id) {
+  if (!tm) return std::nullopt;
+  RestoreHeldEvents();
+  auto event = timedEvents.Find(id);
+  if (!event) return std::nullopt;
+  if (!event->startDate) return static_cast<double>(event->interval);
+  return std::chrono::duration<double>(*event->startDate - WallClock::Get().Now()).count();
 }
 
 void TimeManager::ResetRegistry() {
@@ -130,14 +146,13 @@ void TimeManager::ResetRegistry() {
   StopAllStepTimers();
   saveBatch_ = 0;
   saveWanted_ = false;
-  levelUnlockTimedEvent = nullptr;
-  startOfferTimedEvent = nullptr;
-  endOfferTimedEvent = nullptr;
-  timeFramePackCount = nullptr;
-  initializeTimeFramePacks = nullptr;
 }
 
 void TimeManager::StopAllStepTimers() {
+  if (tm) tm->StopOwnStepTimers();
+}
+
+void TimeManager::StopOwnStepTimers() {
   for (auto& h : stepTimers_) h.Stop();
   stepTimers_.clear();
 }
@@ -221,17 +236,18 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
   // Coming back to the game: the event that was running under this id goes on, with the start
   // the file holds, so whoever listens to it (a level's details panel) keeps hearing it.
   auto reused = [&]() -> std::shared_ptr<TimedEvent> {
-    auto it = reusable_.find(symbols);
-    if (it == reusable_.end() || !it->second) return nullptr;
+    if (!tm) return nullptr;
+    auto it = tm->reusable_.find(symbols);
+    if (it == tm->reusable_.end() || !it->second) return nullptr;
     auto event = it->second;
-    reusable_.erase(it);
+    tm->reusable_.erase(it);
     event->startDate = startDate;
     return event;
   };
 
   if (type == "unlock") {
     if (!startDate) return true;
-    if (LevelLoader::levels.empty() || !levelUnlockTimedEvent) return hold();
+    if (LevelLoader::levels.empty()) return hold();
     auto found = LevelLoader::levels.find(key);
     if (found == LevelLoader::levels.end() || !found->second) {
       std::string keys;
@@ -241,7 +257,7 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
     }
     auto level = found->second;
     auto event = reused();
-    if (!event) event = levelUnlockTimedEvent(level);
+    if (!event) event = LevelData::LevelUnlockTimedEvent(level);
     if (!event) return false;
     event->startDate = startDate;
     startAs(std::move(event));
@@ -250,18 +266,16 @@ bool TimeManager::DeserializeSpecialTimedEvent(const std::string& symbols, std::
   }
   if (type == "start_offer") {
     if (!startDate) return true;
-    if (!startOfferTimedEvent) return hold();
     auto event = reused();
-    if (!event) event = startOfferTimedEvent(key, *startDate);
+    if (!event) event = ValuePackData::RestoreStartOffer(key, *startDate);
     if (!event) return false;
     startAs(std::move(event));
     return true;
   }
   if (type == "end_offer") {
     if (!startDate) return true;
-    if (!endOfferTimedEvent) return hold();
     auto event = reused();
-    if (!event) event = endOfferTimedEvent(key, *startDate);
+    if (!event) event = ValuePackData::RestoreEndOffer(key, *startDate);
     if (!event) return false;
     Log::Info("end_offer: " + WallClock::ToLocal(*startDate).ToString());
     startAs(std::move(event));
@@ -334,23 +348,9 @@ void TimeManager::Awake() {
   }
   tm = this;
   RegisterBuiltIn();
-  // The first level query after the catalogue has loaded brings back unlocks kept from the file,
-  // so a level whose unlock is already paid never shows as locked.
-  LevelData::ContainsTimedEvent = [](const std::string& id) {
-    RestoreHeldEvents();
-    return ContainsEvent(id);
-  };
-  LevelData::TimedEventSortSeconds = [](const std::string& id) -> std::optional<double> {
-    RestoreHeldEvents();
-    auto event = timedEvents.Find(id);
-    if (!event) return std::nullopt;
-    if (!event->startDate) return static_cast<double>(event->interval);
-    return std::chrono::duration<double>(*event->startDate - WallClock::Get().Now()).count();
-  };
   DeserializeTimedEvents();
-  const int packs = timeFramePackCount ? timeFramePackCount() : 0;
-  Log::Info("<color=olive>Serialize TimeFramed ValuePacks</color>: " + std::to_string(packs));
-  if (initializeTimeFramePacks) initializeTimeFramePacks();
+  Log::Info("<color=olive>Serialize TimeFramed ValuePacks</color>: " + std::to_string(ValuePackData::TimeFramePackCount()));
+  ValuePackData::InitializeTimeFramePacks();
 }
 
 void TimeManager::Start() {
@@ -366,9 +366,7 @@ void TimeManager::Start() {
 void TimeManager::OnDestroy() {
   if (tm != this) return;
   tm = nullptr;
-  LevelData::ContainsTimedEvent = nullptr;
-  LevelData::TimedEventSortSeconds = nullptr;
-  StopAllStepTimers();
+  StopOwnStepTimers();
 }
 
 void TimeManager::OnApplicationFocus(bool focus) {

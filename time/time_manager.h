@@ -97,26 +97,19 @@ class TimeManager : public Component {
   // catalogue was missing); the catalogue and the shop call it once they are set up, and
   // the manager calls it at its first frame.
   static void RestoreHeldEvents();
+  // What the level catalogue asks while a manager exists (false / nothing without one). The
+  // first query after the catalogue has loaded brings back the unlocks kept in the file, so a
+  // level whose unlock is already paid never shows as locked.
+  // Whether a timed event with this id is held.
+  static bool HoldsEvent(const std::string& id);
+  // For a held event: the signed seconds from now to its start date, or its interval when it
+  // has no start date; nothing when the event is not held.
+  static std::optional<double> EventSortSeconds(const std::string& id);
 
   // --- day identifier and notifications
   static void TryDateReset();
   static void TrySetupTimerNotifications();
 
-  // --- hooks installed by the owners of run-time events and of lives. While a factory is
-  // unset its lines are kept in the file as they are (so nothing is lost before the owner
-  // exists) and restored by a later load.
-  // The level's unlock count-down (LevelData::LevelUnlockTimedEvent).
-  static inline std::function<std::shared_ptr<TimedEvent>(const std::shared_ptr<LevelData>& level)>
-      levelUnlockTimedEvent;
-  // The offer count-downs for a product id; nothing when no such offer exists. Each builds
-  // its event from the offer's own dates (ValuePackData::StartOfferTimedEvent / EndOfferTimedEvent).
-  static inline std::function<std::shared_ptr<TimedEvent>(const std::string& productId, TimePoint startDate)>
-      startOfferTimedEvent;
-  static inline std::function<std::shared_ptr<TimedEvent>(const std::string& productId, TimePoint startDate)>
-      endOfferTimedEvent;
-  // The date-window offers: how many there are, and setting up each one's time frame.
-  static inline std::function<int()> timeFramePackCount;
-  static inline std::function<void()> initializeTimeFramePacks;
 
   // Starts a one-second step timer on this manager's node; every such timer can be
   // stopped at once. Without a manager nothing starts (logged).
@@ -132,15 +125,17 @@ class TimeManager : public Component {
  private:
   void RegisterBuiltIn();
   void RegainFocus();
+  void StopOwnStepTimers();
   static void Register(const std::string& id, std::shared_ptr<TimedEvent> event);
 
   // Lines of run-time events that could not be rebuilt yet (no factory, no catalogue):
   // written back unchanged until an event with that id is registered.
   static inline std::vector<std::pair<std::string, std::string>> heldLines_;
   // While the file is read again on coming back: the run-time events that were running, by id.
-  static inline std::unordered_map<std::string, std::shared_ptr<TimedEvent>> reusable_;
+  std::unordered_map<std::string, std::shared_ptr<TimedEvent>> reusable_;
   static inline bool restoring_ = false;
-  static inline std::vector<UAnimHandle> stepTimers_;
+  // The one-second step timers running on this manager's node.
+  std::vector<UAnimHandle> stepTimers_;
   // While above 0, saves are put off and done once when the outermost batch closes
   // (resuming many events would otherwise rewrite the file once per event).
   static inline int saveBatch_ = 0;

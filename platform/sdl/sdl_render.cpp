@@ -351,6 +351,9 @@ bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine&
     return true;
   }
   if (tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;  // mirrored: triangles
+  if (hole_.w > 0 && dst.x >= hole_.x && dst.y >= hole_.y && dst.x + dst.w <= hole_.x + hole_.w &&
+      dst.y + dst.h <= hole_.y + hole_.h)
+    return true;  // painted over later
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_Rect src{static_cast<int>(std::lround(tl->uv.x * tw)), static_cast<int>(std::lround(tl->uv.y * th)), 0, 0};
@@ -389,7 +392,33 @@ void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const
       SDL_SetTextureColorMod(tex, 255, 255, 255);  // colour comes with the vertices here
       SDL_SetTextureAlphaMod(tex, 255);
     }
-    SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    Geometry(tex, verts_, indices_);
+  }
+}
+
+// The software renderer fills a blended triangle through a scratch surface of its bounding
+// box; an opaque one it writes directly. Alpha 255 blends to the same pixels, so triangles in
+// one colour that is opaque throughout are drawn unblended, in runs that keep their order.
+void SdlRenderBackend::Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices) {
+  if (tex) {
+    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(), static_cast<int>(indices.size()));
+    return;
+  }
+  auto opaque = [&](size_t t) {
+    const SDL_Color& a = verts[indices[t]].color;
+    for (int k = 1; k < 3; ++k) {
+      const SDL_Color& b = verts[indices[t + k]].color;
+      if (b.r != a.r || b.g != a.g || b.b != a.b || b.a != a.a) return false;
+    }
+    return a.a == 255;
+  };
+  for (size_t t = 0; t + 2 < indices.size();) {
+    const bool solid = opaque(t);
+    run_.clear();
+    for (; t + 2 < indices.size() && opaque(t) == solid; t += 3) run_.insert(run_.end(), {indices[t], indices[t + 1], indices[t + 2]});
+    if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), run_.data(), static_cast<int>(run_.size()));
+    if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
 }
 
@@ -420,13 +449,20 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
       px0[y * stride + x] = px0[y * stride + (n - 1 - x)] = v;
       px0[(n - 1 - y) * stride + x] = px0[(n - 1 - y) * stride + (n - 1 - x)] = v;
     }
+  std::vector<int> solidFrom(mid + 1, mid + 1);
+  for (int y = 0; y <= mid; ++y)
+    for (int x = 0; x <= mid; ++x)
+      if ((px0[y * stride + x] >> 24) == 255) {
+        solidFrom[y] = x;
+        break;
+      }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // corners are drawn texel for pixel
   ShapeTex& st = shapes_[key];
-  st = ShapeTex{tex, n, corner, frame_};
+  st = ShapeTex{tex, n, corner, frame_, std::move(solidFrom)};
   stats_.shapeTextures = static_cast<int>(shapes_.size());
   return &st;
 }
@@ -511,8 +547,14 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
   if (col.a == 0) return true;
   float cu = cp / st.size;
   std::vector<Polygon> corners;
+  const int cpi = static_cast<int>(cp);
   auto corner = [&](float px, float py, float u0, float v0) {
     float u1 = u0 + cu, v1 = v0 + cu;
+    if (col.a == 255 && cpi > 0 && cpi <= st.corner) {
+      SDL_Rect src{static_cast<int>(std::lround(u0 * st.size)), static_cast<int>(std::lround(v0 * st.size)), cpi, cpi};
+      OpaqueCorner(st, cpi, src, px, py, u0 > 0, v0 > 0, col);
+      return;
+    }
     Polygon p = {{{px, py + cp}, {u0, v1}}, {{px + cp, py + cp}, {u1, v1}}, {{px + cp, py}, {u1, v0}}, {{px, py}, {u0, v0}}};
     Blit(st.tex, p, Affine{}, col);
   };
@@ -526,13 +568,68 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
   return true;
 }
 
+// An opaque texel tinted by an opaque colour is that colour: the covered part of a corner is
+// filled, and only its rim (the texels with part cover) is blended from the texture.
+void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right,
+                                    bool bottom, SDL_Color c) {
+  // In the corner's own terms, measured inwards from its outer edges: rows [ay, cp) are covered
+  // from column ax on. Pick the row that leaves the largest covered square.
+  int ay = cp, ax = cp;
+  long best = 0;
+  for (int y = 0; y < cp && y < static_cast<int>(st.solidFrom.size()); ++y) {
+    int x = st.solidFrom[y];
+    long area = static_cast<long>(cp - y) * (cp - x);
+    if (x < cp && area > best) best = area, ay = y, ax = x;
+  }
+  auto blit = [&](int u, int v, int w, int h) {  // outer-edge terms, mirrored onto the corner
+    if (w <= 0 || h <= 0) return;
+    int du = right ? cp - u - w : u, dv = bottom ? cp - v - h : v;
+    SDL_FRect dst{px + du, py + dv, static_cast<float>(w), static_cast<float>(h)};
+    if (hole_.w > 0 && dst.x >= hole_.x && dst.y >= hole_.y && dst.x + dst.w <= hole_.x + hole_.w &&
+        dst.y + dst.h <= hole_.y + hole_.h)
+      return;  // painted over later
+    SDL_Rect part{src.x + du, src.y + dv, w, h};
+    SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+  };
+  SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(st.tex, 255);
+  blit(0, 0, cp, ay);            // the outer rows
+  blit(0, ay, ax, cp - ay);      // the outer columns of the rows below
+  if (ax < cp && ay < cp) {
+    int du = right ? 0 : ax, dv = bottom ? 0 : ay;
+    FillRect(SDL_FRect{px + du, py + dv, static_cast<float>(cp - ax), static_cast<float>(cp - ay)}, c);
+  }
+}
+
 // An opaque fill replaces the pixels: blending them one by one costs the software renderer
 // several times as much for the same picture.
 void SdlRenderBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRectF(renderer_, &r);
+  const SDL_FRect& h = hole_;
+  const float hx1 = h.x + h.w, hy1 = h.y + h.h, rx1 = r.x + r.w, ry1 = r.y + r.h;
+  if (h.w <= 0 || h.x >= rx1 || hx1 <= r.x || h.y >= ry1 || hy1 <= r.y) {
+    SDL_RenderFillRectF(renderer_, &r);
+  } else {
+    // What lies outside the hole: the bands above and below it, then its left and right.
+    const float top = std::max(r.y, h.y), bottom = std::min(ry1, hy1);
+    const SDL_FRect parts[4] = {{r.x, r.y, r.w, top - r.y},
+                                {r.x, bottom, r.w, ry1 - bottom},
+                                {r.x, top, std::max(0.f, h.x - r.x), bottom - top},
+                                {hx1, top, std::max(0.f, rx1 - hx1), bottom - top}};
+    for (const SDL_FRect& p : parts)
+      if (p.w > 0 && p.h > 0) SDL_RenderFillRectF(renderer_, &p);
+  }
   if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderBackend::QuadWithHole(const QuadCmd& q, const Rect& hole) {
+  // Whole pixels only, so the parts drawn meet the hole without a seam.
+  const float x0 = std::ceil(hole.x), y0 = std::ceil(hole.y);
+  const float x1 = std::floor(hole.xMax()), y1 = std::floor(hole.yMax());
+  if (x1 > x0 && y1 > y0) hole_ = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  Quad(q);
+  hole_ = SDL_FRect{0, 0, 0, 0};
 }
 
 SdlRenderBackend::SpriteTex* SdlRenderBackend::Sprite(const std::string& name) {
@@ -648,13 +745,7 @@ void SdlRenderBackend::Text(const TextCmd& cmd) {
   for (const TextRun& run : l.runs) {
     Color c = Mul(run.color, cmd.tint);
     if (!run.sprite.empty()) {
-      QuadCmd q;
-      q.toPixels = cmd.toPixels;
-      q.rect = run.box;
-      q.sprite = run.sprite;
-      q.color = c;
-      q.preserveAspect = true;
-      Quad(q);
+      Quad(SpriteRunQuad(run, cmd.toPixels, c));
       continue;
     }
     const TextMaterial& mat = MaterialStyle(run.material);
@@ -688,11 +779,9 @@ void SdlRenderBackend::Mesh(const MeshCmd& m) {
   }
   if (m.indices.empty() && verts_.size() >= 3) {
     verts_.resize(verts_.size() / 3 * 3);
-    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
-    return;
+    for (int i = 0; i < static_cast<int>(verts_.size()); ++i) indices_.push_back(i);
   }
-  if (!indices_.empty())
-    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  if (!indices_.empty()) Geometry(nullptr, verts_, indices_);
 }
 
 bool SdlRenderBackend::GradientRect(const MeshCmd& m) {

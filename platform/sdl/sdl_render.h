@@ -34,6 +34,7 @@ class SdlRenderBackend : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  void QuadWithHole(const QuadCmd& q, const Rect& hole) override;
   bool ReuseImage(uint64_t id) override;
   void KeepImage(uint64_t id) override;
   void ForgetImage(uint64_t id) override;
@@ -68,6 +69,8 @@ class SdlRenderBackend : public RenderBackend {
     SDL_Texture* tex = nullptr;
     int size = 0, corner = 0;
     uint64_t used = 0;
+    // Per row of the top left quarter: the first texel from which the shape is fully covered.
+    std::vector<int> solidFrom;
   };
   struct SpriteTex {
     std::vector<SDL_Texture*> levels;  // full size first, each half the last
@@ -106,6 +109,8 @@ class SdlRenderBackend : public RenderBackend {
   void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
             const std::vector<std::vector<Vec2>>* clip);
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
+  // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
+  void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
   bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
   // A rectangle shaded from top to bottom, as a stretched column of pixels.
@@ -126,6 +131,11 @@ class SdlRenderBackend : public RenderBackend {
   std::unordered_map<std::string, std::vector<TextTex>> texts_;  // face, outline, text -> sizes
   std::map<uint64_t, KeptImage> images_;
   std::map<std::tuple<uint32_t, uint32_t, int>, CachedTex> gradients_;  // top, bottom, height
+  // Pixels the quad being drawn may leave out: a later opaque fill paints them (w 0: none).
+  SDL_FRect hole_{0, 0, 0, 0};
+  // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
+  void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
+  std::vector<int> run_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };

@@ -180,7 +180,8 @@ void LocalStore::InitiatePurchase(const std::string& storeId) {
   };
   if (sheetOpen_) return fail(PurchaseFailureReason::ExistingPurchasePending);
   if (!p || !p->availableToPurchase) return fail(PurchaseFailureReason::ProductUnavailable);
-  if (!presentSheet) return fail(PurchaseFailureReason::PurchasingUnavailable);
+  PaymentSheet* sheet = PaymentSheet::Get();
+  if (!sheet) return fail(PurchaseFailureReason::PurchasingUnavailable);
   sheetOpen_ = true;
   PaymentSheetRequest request;
   request.title = p->metadata.localizedTitle;
@@ -191,7 +192,25 @@ void LocalStore::InitiatePurchase(const std::string& storeId) {
     if (!buy) return fail(PurchaseFailureReason::UserCancelled);
     Later([this, storeId] { Complete(storeId); });
   };
-  presentSheet(request);
+  sheet->Present(request);
+}
+
+namespace {
+std::unique_ptr<PaymentSheet>& SheetSlot() {
+  static std::unique_ptr<PaymentSheet> sheet;
+  return sheet;
+}
+}  // namespace
+
+void PaymentSheet::Set(std::unique_ptr<PaymentSheet> sheet) { SheetSlot() = std::move(sheet); }
+
+PaymentSheet* PaymentSheet::Get() { return SheetSlot().get(); }
+
+RecordingPaymentSheet* RecordingPaymentSheet::Install() {
+  auto sheet = std::make_unique<RecordingPaymentSheet>();
+  RecordingPaymentSheet* out = sheet.get();
+  Set(std::move(sheet));
+  return out;
 }
 
 void LocalStore::Complete(const std::string& storeId) {

@@ -92,6 +92,31 @@ struct PaymentSheetRequest {
   std::function<void(bool buy)> answer;
 };
 
+// Where the local store asks the player: the app installs its sheet once at start-up; without
+// one a purchase fails as unavailable.
+class PaymentSheet {
+ public:
+  virtual ~PaymentSheet() = default;
+  virtual void Present(const PaymentSheetRequest& request) = 0;
+
+  static void Set(std::unique_ptr<PaymentSheet> sheet);
+  static PaymentSheet* Get();
+};
+
+// Test double: keeps every request; answers at once when told how.
+class RecordingPaymentSheet : public PaymentSheet {
+ public:
+  std::vector<PaymentSheetRequest> requests;
+  std::optional<bool> answerAtOnce;
+
+  void Present(const PaymentSheetRequest& request) override {
+    requests.push_back(request);
+    if (answerAtOnce) request.answer(*answerAtOnce);
+  }
+  // Puts a fresh double in place as the process's sheet; returns it.
+  static RecordingPaymentSheet* Install();
+};
+
 // The store that never becomes ready: prices cannot be shown and nothing can be bought.
 class NoStore : public PurchasingStore {
  public:
@@ -127,8 +152,6 @@ class LocalStore : public PurchasingStore {
 
   // How many frames the store takes to answer (initialisation, and after the sheet's choice).
   int answerFrames = 12;
-  // Shows the payment sheet; installed by the app. Without one a purchase fails as unavailable.
-  static inline std::function<void(const PaymentSheetRequest&)> presentSheet;
   // Completed purchases are appended here in the data folder, one JSON object a line.
   static constexpr const char* kLedgerFile = "purchases.jsonl";
 

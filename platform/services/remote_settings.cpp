@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #ifdef MW_HAVE_CURL
 #include <curl/curl.h>
+#include <dlfcn.h>
 #endif
 
 #include "platform/log.h"
@@ -138,18 +140,63 @@ namespace {
 
 size_t Collect(char* data, size_t size, size_t count, void* user);
 
-struct CurlGlobal {
-  CurlGlobal() { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
-  ~CurlGlobal() {
-    if (ok) curl_global_cleanup();
-  }
+// The HTTP library is opened when the first http(s) address is read, not linked: it and the
+// libraries it pulls in (TLS, Kerberos, LDAP, ...) cost every start several milliseconds, and
+// most starts read no remote settings at all.
+struct CurlApi {
+  CURLcode (*global_init)(long) = nullptr;
+  void (*global_cleanup)() = nullptr;
+  CURLM* (*multi_init)() = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+  CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+  CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
   bool ok = false;
+
+  CurlApi() {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      Log::Warning("Remote settings: the HTTP library cannot be opened");
+      return;
+    }
+    bool all = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      all = all && fn != nullptr;
+    };
+    get(global_init, "curl_global_init");
+    get(global_cleanup, "curl_global_cleanup");
+    get(multi_init, "curl_multi_init");
+    get(easy_init, "curl_easy_init");
+    get(easy_setopt, "curl_easy_setopt");
+    get(multi_add_handle, "curl_multi_add_handle");
+    get(multi_remove_handle, "curl_multi_remove_handle");
+    get(easy_cleanup, "curl_easy_cleanup");
+    get(multi_cleanup, "curl_multi_cleanup");
+    get(multi_perform, "curl_multi_perform");
+    get(multi_info_read, "curl_multi_info_read");
+    get(easy_getinfo, "curl_easy_getinfo");
+    get(easy_strerror, "curl_easy_strerror");
+    ok = all && global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }
+  ~CurlApi() {
+    if (ok) global_cleanup();
+  }
 };
 
-bool CurlReady() {
-  static CurlGlobal global;
-  return global.ok;
+CurlApi& Curl() {
+  static CurlApi api;
+  return api;
 }
+
+bool CurlReady() { return Curl().ok; }
 
 }  // namespace
 
@@ -161,9 +208,9 @@ struct DocumentRemoteSettings::Transfer {
   bool tooLarge = false;
 
   ~Transfer() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
+    if (multi && easy) Curl().multi_remove_handle(multi, easy);
+    if (easy) Curl().easy_cleanup(easy);
+    if (multi) Curl().multi_cleanup(multi);
   }
 };
 
@@ -207,22 +254,23 @@ void DocumentRemoteSettings::Fetch() {
   if (!CurlReady()) return Finish(false, "", "the HTTP library did not start");
   auto t = std::make_unique<Transfer>();
   t->maxBytes = options_.maxBytes;
-  t->multi = curl_multi_init();
-  t->easy = curl_easy_init();
+  const CurlApi& curl = Curl();
+  t->multi = curl.multi_init();
+  t->easy = curl.easy_init();
   if (!t->multi || !t->easy) return Finish(false, "", "the HTTP library did not start");
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, source_.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeoutMs));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.timeoutMs));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "mindweave");
-  if (curl_multi_add_handle(t->multi, e) != CURLM_OK) return Finish(false, "", "the HTTP library did not start");
+  curl.easy_setopt(e, CURLOPT_URL, source_.c_str());
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeoutMs));
+  curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.timeoutMs));
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl.easy_setopt(e, CURLOPT_USERAGENT, "mindweave");
+  if (curl.multi_add_handle(t->multi, e) != CURLM_OK) return Finish(false, "", "the HTTP library did not start");
   transfer_ = std::move(t);
   Poll();  // sends the request at once; never waits
 #else
@@ -247,17 +295,18 @@ void DocumentRemoteSettings::Poll() {
 #ifdef MW_HAVE_CURL
   if (!transfer_) return;
   int running = 0;
-  curl_multi_perform(transfer_->multi, &running);
+  const CurlApi& curl = Curl();
+  curl.multi_perform(transfer_->multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(transfer_->multi, &left)) {
+  while (CURLMsg* msg = curl.multi_info_read(transfer_->multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     const CURLcode result = msg->data.result;
     long status = 0;
-    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
     std::unique_ptr<Transfer> done = std::move(transfer_);
     if (done->tooLarge) return Finish(false, "", "the answer is too large");
     if (result == CURLE_OPERATION_TIMEDOUT) return Finish(false, "", "no answer in time");
-    if (result != CURLE_OK) return Finish(false, "", curl_easy_strerror(result));
+    if (result != CURLE_OK) return Finish(false, "", curl.easy_strerror(result));
     if (status != 200) return Finish(false, "", "the server answered " + std::to_string(status));
     return Finish(true, done->body, "");
   }

@@ -76,13 +76,7 @@ void WebRenderBackend::Text(const TextCmd& cmd) {
   for (const TextRun& run : l.runs) {
     Color c = Mul(run.color, cmd.tint);
     if (!run.sprite.empty()) {
-      QuadCmd q;
-      q.toPixels = cmd.toPixels;
-      q.rect = run.box;
-      q.sprite = run.sprite;
-      q.color = c;
-      q.preserveAspect = true;
-      Quad(q);
+      Quad(SpriteRunQuad(run, cmd.toPixels, c));
       continue;
     }
     if (run.text.empty() || run.size * scale < 1.5f) continue;

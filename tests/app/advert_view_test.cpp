@@ -50,6 +50,16 @@ TEST_F(HouseAdvertTest, WatchedToTheEndIsFinished) {
   EXPECT_TRUE(ads.IsReady("doubleRewards"));
 }
 
+// The free wheel opens inside the watched advert's reward and asks at once whether its own
+// doubling advert is ready: the advert that just reported must not count as still running.
+TEST_F(HouseAdvertTest, TheNextAdvertIsReadyWhenTheLastOneReports) {
+  std::vector<bool> readyInReport;
+  ads.Show("giftBox", [&](ShowResult) { readyInReport.push_back(ads.IsReady("challengeDoubleRewards")); });
+  Frame();
+  Run(HouseAdvertService::kSeconds + 0.1);
+  EXPECT_EQ(readyInReport, std::vector<bool>{true});
+}
+
 TEST_F(HouseAdvertTest, ClosedEarlyIsSkipped) {
   Show();
   Run(2);

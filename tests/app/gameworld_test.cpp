@@ -15,7 +15,6 @@
 #include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/level_loader.h"
 #include "core/ui_manager.h"
 #include "core/word_keyboard.h"

@@ -3,12 +3,17 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cctype>
 
+#include "core/ghost_word.h"
+#include "core/letter.h"
+#include "core/word_keyboard.h"
 #include "framework/uanim_object.h"
 #include "platform/services/adverts.h"
 #include "services/ad_manager.h"
 #include "support/analytics_recorder.h"
+#include "support/bare_panels.h"
 
 namespace mw {
 namespace {
@@ -84,24 +89,53 @@ class BoosterPanelTest : public BoardFixture {
   }
   void SetUp() override {
     BoardFixture::SetUp();
-    LevelHooks& h = LevelHooks::Get();
-    h.ClearBoundedLetters = [this] { calls.push_back("clear"); };
-    h.UpdateKeyboard = [this](const WordData&) { calls.push_back("keyboard"); };
-    h.ResetLetterPointer = [this] { calls.push_back("pointer 0"); };
-    h.RemoveExtraLetters = [this] { calls.push_back("remove keys"); };
-    h.GhostRemoveExtraLetters = [this] { calls.push_back("remove ghost keys"); };
-    h.GhostCheck = [this](const std::u16string& entry) { calls.push_back("check " + ToU8(entry)); };
-    ItemManager::hooks.OpenStore = [this](ItemType type, bool) { calls.push_back("store " + ItemTypeName(type)); };
-    ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
-                                               const std::string& apply, std::function<void()> act, bool, bool) {
-      calls.push_back("dialog " + title + " | " + content + " | " + apply);
-      dialogAction = std::move(act);
-    };
+    // The level scene's letter keyboard, phantom-word entry, shop and dialogs beside the board.
+    engine->RegisterScene("GameWorld", [this](Node& root) {
+      board = BoardFactory::Build(&root);
+      boosters = BoosterPanel::Build(&root);
+      cleared = BuildLevelClearedPanel(&root);
+      board.gameManager->levelClearedPanel = cleared;
+      keyboard = WordKeyboard::Create(&root);
+      ghost = GhostWord::Create(&root);
+    });
     Play(Level());
+    shop = MakeBareShop(engine->sceneRoot());
+    messages = MakeBareMessages(engine->sceneRoot());
   }
+  // Selects the word and shows its keys, as the word panel does when it opens.
   void Select(int32_t id) {
     WordObject::SetActiveWord(Word(id));
+    if (Word(id)->data.type == T::PhantomWord) {
+      if (GhostWord::gw) GhostWord::gw->SetupWord(Word(id)->data);
+    } else if (WordKeyboard::wk) {
+      WordKeyboard::wk->SetupWord(Word(id)->data, true, true);
+    }
     Run(0.35);
+  }
+  // Places a free key on the word row, as a player's tap does.
+  void PlaceAKey() {
+    for (Letter* k : keyboard->keyboardLtrs)
+      if (k->node()->name != "SPLIT" && !k->partner()) {
+        k->button->Click();
+        return;
+      }
+  }
+  // Keys the selected word does not need (row breaks aside).
+  int Decoys() const {
+    int n = 0;
+    for (Letter* k : keyboard->GetExtraKeyboardLetters()) n += k->node()->name != "SPLIT";
+    return n;
+  }
+  std::u16string KeyboardWord() const {
+    std::u16string s;
+    for (Letter* l : keyboard->word) s += l->letter().empty() ? std::u16string(u"_") : l->letter();
+    return s;
+  }
+  std::u16string GhostKeys() const {
+    std::u16string s;
+    for (Letter* k : ghost->keyboardLetters) s += k->letter();
+    std::sort(s.begin(), s.end());
+    return s;
   }
   std::string StoredLine(int32_t id) const {
     const std::string file = ProgressFile("Boost");
@@ -121,8 +155,10 @@ class BoosterPanelTest : public BoardFixture {
     return out;
   }
   AnalyticsRecorder analytics;
-  std::vector<std::string> calls;
-  std::function<void()> dialogAction;
+  WordKeyboard* keyboard = nullptr;
+  GhostWord* ghost = nullptr;
+  Store* shop = nullptr;
+  MessageManager* messages = nullptr;
 };
 
 TEST_F(BoosterPanelTest, KeyWordShowsItsTwoBoostersSpreadAcrossTheHolder) {
@@ -180,11 +216,17 @@ TEST_F(BoosterPanelTest, RevealHalfRevealsThreeOfSixOrSevenHiddenLetters) {
     Select(id);
     const int before = Hidden(Word(id));
     ASSERT_EQ(before, id == 2 ? 6 : 7);
-    calls.clear();
+    PlaceAKey();
+    ASSERT_EQ(keyboard->PlacedLetterCount(), 1);
+    WordKeyboard::letterPointer = 2;
     boosters->Reveal50();
     EXPECT_EQ(Hidden(Word(id)), before - 3) << id;
     EXPECT_EQ(inventory->reveal50, 1);
-    EXPECT_THAT(calls, ::testing::ElementsAre("clear", "pointer 0", "keyboard"));
+    Run(2);  // the revealed keys fly into their boxes
+    // The placed key went back, the pointer starts again and the row shows the revealed letters.
+    EXPECT_EQ(keyboard->PlacedLetterCount(), 0);
+    EXPECT_EQ(WordKeyboard::letterPointer, 0);
+    EXPECT_EQ(ToUpper(KeyboardWord()), ToUpper(Word(id)->data.current));
     EXPECT_EQ(StoredLine(id), std::to_string(id) + "#1#" + ToU8(Word(id)->data.current));
   }
 }
@@ -192,14 +234,15 @@ TEST_F(BoosterPanelTest, RevealHalfRevealsThreeOfSixOrSevenHiddenLetters) {
 TEST_F(BoosterPanelTest, RevealOneRevealsThePointedPosition) {
   ItemManager::SetRevealOne(3, true);
   Select(2);
-  LevelHooks::Get().PointedEmptyPosition = [] { return 2; };
+  WordKeyboard::letterPointer = 2;  // the third empty box
   boosters->RevealOne(false);
   EXPECT_EQ(Word(2)->data.current, u"__n___");
   EXPECT_EQ(inventory->revealOne, 2);
-  EXPECT_EQ(calls.front(), "clear");
   EXPECT_EQ(Count("booster_click"), 1);
+  Run(2);  // the revealed key flies into its box
+  EXPECT_EQ(ToUpper(KeyboardWord()), u"__N___");
   // No pointed position: the first hidden letter.
-  LevelHooks::Get().PointedEmptyPosition = [] { return -1; };
+  WordKeyboard::letterPointer = -1;
   boosters->RevealOne(false);
   EXPECT_EQ(Word(2)->data.current, u"B_n___");
   EXPECT_EQ(StoredLine(2), "2#1#B_n___");
@@ -209,7 +252,8 @@ TEST_F(BoosterPanelTest, RevealOneOnTheLastLetterSolvesAKeyWordWithItsSound) {
   ItemManager::SetRevealOneKW(1, true);
   Select(4);
   Word(4)->data.current = u"SAL_";
-  LevelHooks::Get().PointedEmptyPosition = [] { return 3; };
+  keyboard->SetupWord(Word(4)->data, true, true);
+  WordKeyboard::letterPointer = 0;  // the one empty box, the fourth
   boosters->RevealOne(true);
   EXPECT_EQ(Word(4)->data.state, WordState::Solved);
   EXPECT_EQ(Count("keyword_solve"), 1);
@@ -221,31 +265,37 @@ TEST_F(BoosterPanelTest, RevealOneOnAPhantomWordChecksTheRevealedPrefix) {
   ItemManager::SetRevealOne(1, true);
   Select(6);
   boosters->RevealOne(false);
-  EXPECT_THAT(calls, ::testing::Contains("check I__ _____"));
-  EXPECT_EQ(Word(6)->data.current, u"___ _____");  // the entry reveals, not the booster
+  // The entry checks the revealed prefix and shows it; the booster itself reveals nothing.
+  EXPECT_EQ(Word(6)->data.current, u"I__ _____");
   EXPECT_EQ(inventory->revealOne, 0);
 }
 
 TEST_F(BoosterPanelTest, WithoutTheItemTheShopOpensAndNothingChanges) {
   Select(2);
   boosters->RevealOne(false);
+  EXPECT_EQ(OpenedAt(*shop), "RevealOne+anim");
   boosters->Reveal50();
+  EXPECT_EQ(OpenedAt(*shop), "Reveal50+anim");
   EXPECT_EQ(Word(2)->data.current, u"______");
-  EXPECT_THAT(calls, ::testing::ElementsAre("store RevealOne", "store Reveal50"));
 }
 
 TEST_F(BoosterPanelTest, RemovedExtrasSurviveARestart) {
   ItemManager::SetRemoveExtra(2, true);
   Select(2);
+  PlaceAKey();
+  ASSERT_GT(Decoys(), 0);
   boosters->RemoveExtra();
   EXPECT_EQ(Word(2)->data.state, WordState::ActiveRE);
-  EXPECT_THAT(calls, ::testing::ElementsAre("clear", "remove keys"));
+  Run(2);
+  EXPECT_EQ(keyboard->PlacedLetterCount(), 0);
+  EXPECT_EQ(Decoys(), 0);
   EXPECT_EQ(StoredLine(2), "2#3#______");
   // A phantom word loses its decoys through its own entry.
   Select(6);
-  calls.clear();
+  ASSERT_NE(GhostKeys(), u"ACEIMR");
   boosters->RemoveExtra();
-  EXPECT_THAT(calls, ::testing::ElementsAre("remove ghost keys"));
+  Run(2);
+  EXPECT_EQ(GhostKeys(), u"ACEIMR");
 
   Play(Level());
   EXPECT_EQ(Word(2)->data.state, WordState::ActiveRE);
@@ -278,10 +328,10 @@ TEST_F(BoosterPanelTest, ClueWithoutEnoughGemsOffersTheShop) {
   boosters->RevealClue();
   EXPECT_EQ(inventory->gems, 4);
   EXPECT_EQ(Word(5)->data.state, WordState::Active);
-  EXPECT_THAT(calls, ::testing::Contains("dialog Not Enough Gems | Buy more at the shop. | Go to store!"));
-  ASSERT_TRUE(dialogAction);
-  dialogAction();
-  EXPECT_EQ(calls.back(), "store Gems");
+  EXPECT_EQ(DialogLine(*messages), "Not Enough Gems|Buy more at the shop.|Go to store!");
+  ASSERT_TRUE(messages->apply0->onClick);
+  messages->apply0->onClick();
+  EXPECT_EQ(OpenedAt(*shop), "Gems+anim");
 }
 
 TEST_F(BoosterPanelTest, ClueByAdvertRevealsOnlyWhenTheAdvertCompletes) {

@@ -209,13 +209,17 @@ TEST_F(GameManagerTest, ProgressFileHoldsHeaderAndEveryWordInNodeOrder) {
 
 TEST_F(GameManagerTest, RunningLevelAnswersWordLookupsAndForgetsThemWithTheScene) {
   Play(SkyLevel());
-  ASSERT_TRUE(WordData::runningLevel);
-  EXPECT_EQ(WordData::runningLevel(2), &Word(2)->data);
-  EXPECT_EQ(WordData::runningLevel(42), nullptr);
+  EXPECT_EQ(GameManager::RunningWord(2), &Word(2)->data);
+  EXPECT_EQ(GameManager::RunningWord(42), nullptr);
+  // Planet's neighbours Moon and Star are still hidden; Sun is solved but not a neighbour.
+  EXPECT_EQ(Word(4)->data.GetAssociations(), "<color=red>ERROR: </color>NO NEIGHBOURS");
+  Word(2)->data.current = u"MOON";
+  Word(2)->data.state = WordState::Solved;
+  EXPECT_EQ(Word(4)->data.GetAssociations(), "Associated with <color=#BC0808>Moon</color>");
   engine->RegisterScene("Menu", [](Node&) {});
   engine->LoadScene("Menu");
   Frames(1);
-  EXPECT_FALSE(WordData::runningLevel);
+  EXPECT_EQ(GameManager::RunningWord(2), nullptr);
   EXPECT_EQ(GameManager::gm, nullptr);
   EXPECT_TRUE(GameManager::levelData.empty());
 }

@@ -284,7 +284,7 @@ TEST_F(GhostWordTest, WithoutLivesThePlayersCheckIsRefusedButTheBoostersIsNot) {
   EXPECT_EQ(Selected().current, u"___ _____");
   // The reveal booster passes the revealed form; it can only reveal.
   title->SetText("");
-  LevelHooks::Get().GhostCheck(u"B__ _____");
+  gw->Check(u"B__ _____");
   EXPECT_EQ(title->text(), "");
   EXPECT_EQ(Selected().current, u"B__ _____");
   EXPECT_EQ(ItemManager::LivesCount(), 0);

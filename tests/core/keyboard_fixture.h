@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/keyboard_hooks.h"
 #include "core/level_loader.h"
 #include "core/word.h"
 #include "core/word_keyboard.h"

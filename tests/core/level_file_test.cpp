@@ -57,7 +57,10 @@ TEST(LevelFile, MissingFieldsTakeTheirDefaults) {
   EXPECT_EQ(book.seed, 2);
   EXPECT_EQ(book.position, (Vec2{3, 1.5f}));
   EXPECT_EQ(book.state, WordState::Invisible);
-  EXPECT_EQ(l.levelDataKeys, (std::vector<int32_t>{1, 2}));
+  std::vector<int32_t> order;
+  for (const auto& [id, word] : l.levelData) order.push_back(id);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(l.levelDataValues.empty()) << "the words are kept once, in levelData";
   EXPECT_EQ(l.letterCount, 4);
   EXPECT_EQ(l.normalCount, 1);
   EXPECT_EQ(l.keyWordCount, 0);

@@ -7,7 +7,6 @@
 
 #include "core/game_manager.h"
 #include "core/level.h"
-#include "core/level_hooks.h"
 #include "core/word_object.h"
 #include "economy/item_manager.h"
 #include "support/engine_fixture.h"

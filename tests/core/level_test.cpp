@@ -10,6 +10,8 @@
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "support/engine_fixture.h"
+#include "time/time_manager.h"
+#include "time/timed_event.h"
 
 namespace mw {
 namespace {
@@ -38,15 +40,30 @@ class LevelTest : public testing::Test {
   void SetUp() override {
     mem = InstallMemoryStorage();
     LevelLoader::levelProgress.clear();
-    LevelData::ContainsTimedEvent = nullptr;
-    LevelData::TimedEventSortSeconds = nullptr;
   }
-  void TearDown() override {
-    LevelLoader::levelProgress.clear();
-    LevelData::ContainsTimedEvent = nullptr;
-    LevelData::TimedEventSortSeconds = nullptr;
-  }
+  void TearDown() override { LevelLoader::levelProgress.clear(); }
   MemoryStorage* mem = nullptr;
+};
+
+// The level asks the time manager of the scene about its unlock count-down.
+class LevelUnlockingTest : public DatedEngineFixture {
+ protected:
+  void SetUp() override {
+    DatedEngineFixture::SetUp();
+    Node* n = engine->sceneRoot()->CreateChild("TimeManager");
+    manager = n->AddComponent<TimeManager>(std::vector<TimedEventSettings>{});
+  }
+  // The level's unlock count-down held by the manager: started that many seconds from now,
+  // or, without a start, only its interval known.
+  void HoldUnlock(std::optional<double> secondsToStart, int interval = 0) {
+    auto e = std::make_shared<TimedEvent>("unlock@ocean_breeze", true, interval, true);
+    if (secondsToStart)
+      e->startDate = Now() + std::chrono::round<std::chrono::system_clock::duration>(
+                                 std::chrono::duration<double>(*secondsToStart));
+    TimeManager::timedEvents.Set(e->name, e);
+  }
+  void DropUnlock() { TimeManager::timedEvents.Remove("unlock@ocean_breeze"); }
+  TimeManager* manager = nullptr;
 };
 
 TEST(LevelData, NormalizeName) {
@@ -70,7 +87,7 @@ TEST(LevelData, NormalizeName) {
   }
 }
 
-TEST_F(LevelTest, StateFromProgress) {
+TEST_F(LevelUnlockingTest, StateFromProgress) {
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();  // no entry
   struct Row {
     bool isUnlocked;
@@ -97,23 +114,21 @@ TEST_F(LevelTest, StateFromProgress) {
     level.SetUnlocked(r.isUnlocked);
     LevelLoader::levelProgress.clear();
     if (!std::isnan(r.progress)) LevelLoader::levelProgress["ocean_breeze_progress"] = r.progress;
-    std::string asked;
-    LevelData::ContainsTimedEvent = [&](const std::string& id) {
-      asked = id;
-      return r.unlockEvent;
-    };
+    if (r.unlockEvent)
+      HoldUnlock(std::nullopt);
+    else
+      DropUnlock();
     EXPECT_EQ(level.GetLevelState(), r.state)
         << "unlocked " << r.isUnlocked << " progress " << r.progress << " event " << r.unlockEvent;
-    if (!asked.empty()) {
-      EXPECT_EQ(asked, "unlock@ocean_breeze");
-    }
   }
-  LevelData::ContainsTimedEvent = nullptr;
   LevelLoader::levelProgress.clear();
+  HoldUnlock(std::nullopt);
+  engine->Destroy(manager->node());
+  Frames(1);
   EXPECT_EQ(SampleLevel().GetLevelState(), LevelState::Locked) << "no time manager: no count-down";
 }
 
-TEST_F(LevelTest, SortingIndexPerState) {
+TEST_F(LevelUnlockingTest, SortingIndexPerState) {
   LevelData level = SampleLevel();
   ASSERT_EQ(level.letterCount, 17);
   level.unlockPrice = 7;
@@ -121,11 +136,13 @@ TEST_F(LevelTest, SortingIndexPerState) {
   level.unlockType = UnlockType::Levels;
   EXPECT_EQ(level.sortingIndex(), 5000007) << "locked by levels";
 
-  LevelData::ContainsTimedEvent = [](const std::string&) { return true; };
+  HoldUnlock(std::nullopt);
   EXPECT_EQ(level.sortingIndex(), 3000000) << "unlocking without event details";
-  LevelData::TimedEventSortSeconds = [](const std::string&) { return std::optional<double>(-30.5); };
+  HoldUnlock(std::nullopt, 45);
+  EXPECT_EQ(level.sortingIndex(), 3000045) << "not started: its interval";
+  HoldUnlock(-30.5);
   EXPECT_EQ(level.sortingIndex(), 2999970) << "halves go to the even neighbour";
-  LevelData::TimedEventSortSeconds = [](const std::string&) { return std::optional<double>(300.0); };
+  HoldUnlock(300.0);
   EXPECT_EQ(level.sortingIndex(), 3000300);
 
   LevelLoader::levelProgress["ocean_breeze_progress"] = -1;

@@ -474,19 +474,18 @@ TEST_F(KeyboardFixture, RefreshWithoutASelectionClosesItForcibly) {
   EXPECT_TRUE(ui->keyboardOpen);
 }
 
-TEST_F(KeyboardFixture, TheBoardReachesTheKeyboardThroughTheLevelHooks) {
+TEST_F(KeyboardFixture, TheBoardFindsTheKeyboardWhileItExists) {
   Select(Word(23, u"CAT"));
-  LevelHooks& h = LevelHooks::Get();
-  ASSERT_TRUE(h.PointedEmptyPosition);
+  ASSERT_EQ(WordKeyboard::wk, kb);
   Tap(kb->word[1]);
-  EXPECT_EQ(h.PointedEmptyPosition(), 1);
+  EXPECT_EQ(WordKeyboard::GetEmptyLetterIndexAt(WordKeyboard::letterPointer), 1);
   TypeKeys(u"A");
-  h.ClearBoundedLetters();
+  WordKeyboard::wk->ClearBoundedLetters();
   EXPECT_EQ(WordText(), u"___");
   engine->Destroy(kb->node());
   Frames(1);
-  EXPECT_FALSE(h.PointedEmptyPosition);
   EXPECT_EQ(WordKeyboard::wk, nullptr);
+  EXPECT_EQ(WordKeyboard::letterPointer, 0);
 }
 
 TEST_F(KeyboardFixture, LetterToStringJoinsTheLabels) {

@@ -236,9 +236,6 @@ TEST(WordData, Associations) {
   }
   WordData w(9, {}, {1}, u"Beach", u"", T::NormalWord);
   EXPECT_EQ(w.GetAssociations(), "<color=red>ERROR: </color>NO NEIGHBOURS") << "no running level";
-  WordData::runningLevel = lookup;
-  EXPECT_EQ(w.GetAssociations(), "Associated with <color=#BC0808>Ocean</color>");
-  WordData::runningLevel = nullptr;
 }
 
 }  // namespace

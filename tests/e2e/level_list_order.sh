@@ -34,8 +34,28 @@ def quote(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def shown(dump):
-    """Names of the level cards on screen, top to bottom and left to right."""
+def shown(dumps):
+    """Names of the level cards, top to bottom and left to right. The list builds cards only
+    near its view, so each dump holds a stretch of it; consecutive stretches overlap."""
+    merged = []
+    for dump in dumps:
+        part = stretch(dump)
+        if not part:
+            continue
+        if not merged:
+            merged = part
+            continue
+        if part[0] not in merged:
+            return merged + ["(a gap before %s)" % part[0]] + part
+        at = merged.index(part[0])
+        overlap = merged[at:]
+        if part[:len(overlap)] != overlap:
+            return merged[:at] + part
+        merged += part[len(overlap):]
+    return merged
+
+
+def stretch(dump):
     with open(dump, encoding="utf-8") as f:
         doc = json.load(f)
     cards = []
@@ -81,8 +101,17 @@ for n, (label, files) in enumerate(cases):
     # prompt) already, so no dialog covers the list.
     cleared = sum(1 for text in files.values() if text.startswith("1#"))
     lines.append("write-file /prefs.csv %s" % quote("qt_levelProg,int,%d\\nstarter_reward_gained,string,1.3.2025\\n" % cleared))
-    lines += ["restart", "wait 2", "tap-node PlayButton", "wait 2", "tap-node \"Tab: Free\"", "wait 1",
-              "dump %s/free%d.json" % (out, n), "tap-node \"Tab: Premium\"", "wait 1", "dump %s/premium%d.json" % (out, n)]
+    lines += ["restart", "wait 2", "tap-node PlayButton", "wait 2"]
+    dumps = {}
+    for tab, names_of_tab in (("free", free), ("premium", premium)):
+        lines += ["tap-node \"Tab: %s\"" % tab.capitalize(), "wait 1"]
+        dumps[tab] = []
+        # Every sixth card asked for by name scrolls the list down to it (the driver brings
+        # a named card into view), and each dump holds the stretch around it.
+        for j, name in enumerate(names_of_tab[::6] + names_of_tab[-1:]):
+            path = "%s/%s%d_%d.json" % (out, tab, n, j)
+            lines += ["expect-node %s" % quote("Level: " + name), "dump %s" % path]
+            dumps[tab].append(path)
     script = os.path.join(out, "case%d.mws" % n)
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
@@ -93,7 +122,7 @@ for n, (label, files) in enumerate(cases):
         failures += 1
         continue
     for tab, want in (("free", free), ("premium", premium)):
-        got = shown(os.path.join(out, "%s%d.json" % (tab, n)))
+        got = shown(dumps[tab])
         if got != want:
             first = next((i for i, (g, w) in enumerate(zip(got, want)) if g != w), min(len(got), len(want)))
             print("FAIL %s, %s tab: card %d is %s, the set lists %s" % (

@@ -9,6 +9,9 @@ rm -rf "$out"
 mkdir -p "$out/data"
 cd "$out"
 args=()
+# A script's "#!" lines may name files beside it as $MW_E2E_DIR (the folder of the scripts).
+MW_E2E_DIR=$(cd "$(dirname "$script")" && pwd)
+export MW_E2E_DIR
 # A script may pin its start time and level on its first lines: "#! --now ..." "#! --level ..."
 while IFS= read -r line; do
   case "$line" in

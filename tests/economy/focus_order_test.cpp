@@ -64,15 +64,11 @@ TEST_F(FocusOrderTest, SettingsStoreReloadsItsFile) {
 
 // A view listening to a running count-down (a level's details panel) keeps hearing it.
 TEST_F(FocusOrderTest, ARunningCountDownKeepsItsListeners) {
-  TimeManager::levelUnlockTimedEvent = [](const std::shared_ptr<LevelData>& level) {
-    auto e = std::make_shared<TimedEvent>("unlock@" + level->normalizedName(), true, 3600, true);
-    e->ReplaceEvents(std::function<void()>(), std::function<void(int)>(), [] { return false; });
-    return e;
-  };
   auto level = std::make_shared<LevelData>();
   level->name = "Cave";
+  level->unlockTime = 3600;
   LevelLoader::levels["cave"] = level;
-  auto event = TimeManager::levelUnlockTimedEvent(level);
+  auto event = LevelData::LevelUnlockTimedEvent(level);
   TimeManager::SetTimedEvent(event);
   std::vector<int> ticks;
   event->secondsLeftEvent.AddListener("panel", [&](int s) { ticks.push_back(s); });

@@ -31,7 +31,7 @@ TEST_F(PurchaseTest, NotReadyFailsAtOnceAndUnlocks) {
   Buy("gems_2");
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_FALSE(IAPOperator::lockBuy);
-  EXPECT_TRUE(sheets.empty());
+  EXPECT_TRUE(sheet->requests.empty());
   EXPECT_TRUE(logs.Contains("BuyProductID FAIL. Not initialized."));
 }
 
@@ -52,9 +52,9 @@ TEST_F(PurchaseTest, AGemPackBoughtOnTheSheetCreditsItsAmount) {
   ReadyStore();
   Buy("gems_2");
   EXPECT_TRUE(IAPOperator::lockBuy);
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(sheets[0].title, "1200 Gems (Test)");
-  EXPECT_EQ(sheets[0].price, "€10.00");
+  ASSERT_EQ(sheet->requests.size(), 1u);
+  EXPECT_EQ(sheet->requests[0].title, "1200 Gems (Test)");
+  EXPECT_EQ(sheet->requests[0].price, "€10.00");
   EXPECT_TRUE(results.empty()) << "nothing happens until the player chooses";
   AnswerSheet(true);
   EXPECT_EQ(results, std::vector<bool>{true});
@@ -87,7 +87,7 @@ TEST_F(PurchaseTest, ASecondRequestWhilePendingIsIgnoredEntirely) {
   bool secondCalled = false;
   IAPOperator::BuyProductID("gems_4", [&](bool) { secondCalled = true; });
   EXPECT_TRUE(logs.Contains("Initialize Purchase pending..."));
-  EXPECT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheet->requests.size(), 1u);
   AnswerSheet(true);
   EXPECT_FALSE(secondCalled);
   EXPECT_EQ(results, std::vector<bool>{true});
@@ -99,7 +99,7 @@ TEST_F(PurchaseTest, AnUnknownProductFailsAtOnce) {
   Buy("major_value_pack");  // set up, but missing from the store's catalogue
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_FALSE(IAPOperator::lockBuy);
-  EXPECT_TRUE(sheets.empty());
+  EXPECT_TRUE(sheet->requests.empty());
 }
 
 TEST_F(PurchaseTest, AnOfferCreditsItsBundleRefillsLivesAndCountsThePurchase) {

@@ -7,10 +7,16 @@
 
 #include <gmock/gmock.h>
 
+#include "core/game_manager.h"
 #include "core/level.h"
+#include "core/word_object.h"
+#include "economy/remote.h"
+#include "economy/remote_data.h"
 #include "inventory_fixture.h"
 #include "support/analytics_recorder.h"
+#include "support/bare_panels.h"
 #include "support/recording_audio.h"
+#include "support/remote_values.h"
 
 namespace mw {
 namespace {
@@ -18,6 +24,17 @@ namespace {
 using Counts = std::vector<int>;
 
 class ItemManagerTest : public InventoryFixture {};
+
+// A running level whose selected word has that many letters still hidden.
+void SelectWordWithHiddenLetters(int hidden) {
+  static constexpr char16_t kAnswer[] = u"ABCDEFGH";
+  Engine* engine = Engine::Get();
+  if (!GameManager::gm) engine->sceneRoot()->CreateChild("Board")->AddComponent<GameManager>();
+  auto* wo = engine->sceneRoot()->CreateChild("word")->AddComponent<WordObject>();
+  wo->data = WordData(1, {0, 0}, {}, kAnswer, u"a hint", WordData::Type::NormalWord);
+  for (int i = hidden; i < 8; ++i) wo->data.current[static_cast<size_t>(i)] = kAnswer[i];
+  WordObject::activeWord = wo;
+}
 
 // --- the items file
 
@@ -149,16 +166,16 @@ TEST_P(SetKeysLog, LogsTheChangeAndTestsUnlockOnlyWhenKeysGrow) {
   level->unlockPrice = 4;
   LevelLoader::freeLevels.levels = {level};
   LevelLoader::levels[level->normalizedName()] = level;
-  int banners = 0;
-  Notification::showInternal = [&](const Notification::Data&) { ++banners; };
+  MessageManager* mm = MakeBareMessages(engine->sceneRoot());
+  auto banners = [mm] { return static_cast<int>(mm->notifications.size()); };
 
   CreateInventory();
   ItemManager::SetKeys(GetParam().before, true);
-  banners = 0;
+  mm->notifications.clear();
   logs.Clear();
   ItemManager::SetKeys(GetParam().after, true);
   EXPECT_TRUE(logs.Contains(LogLevel::Info, GetParam().log)) << "log: " << GetParam().log;
-  EXPECT_EQ(banners, GetParam().banner ? 1 : 0);
+  EXPECT_EQ(banners(), GetParam().banner ? 1 : 0);
   EXPECT_FALSE(logs.Contains("Key Count")) << "the keys log replaces the count log";
   EXPECT_EQ(ItemManager::KeysCount(), GetParam().after);
 }
@@ -238,11 +255,13 @@ TEST_F(ItemManagerTest, WithoutInventoryOperationsAreLoggedAndSkipped) {
 
 TEST_F(ItemManagerTest, LivesMaxComesFromTheRemoteSettingWhenItHasOne) {
   EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax);
-  std::optional<int32_t> remote;
-  ItemManager::hooks.RemoteLivesMax = [&] { return remote; };
+  DeliverRemoteValues(nlohmann::json::object());
+  CreateInventory();  // its remote record listens to the service from now on
   EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax) << "no remote value yet";
-  remote = 8;
+  DeliverRemoteValues({{"max_lives", 8}});
   EXPECT_EQ(ItemManager::livesMax(), 8);
+  DeliverRemoteValues({{"max_lives", 0}});
+  EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax) << "no lives at all would lock the player out";
 }
 
 // --- purchases
@@ -347,12 +366,9 @@ TEST_P(UseItem, SpendsOneOrSendsToTheShop) {
   const UseCase& c = GetParam();
   CreateInventory();
   ItemManager::SetCount(c.item, c.count, true);
-  std::vector<std::string> shop, sounds;
-  ItemManager::hooks.OpenStore = [&](ItemType type, bool animate) {
-    shop.push_back(ItemTypeName(type) + (animate ? "+anim" : ""));
-  };
-  ItemManager::hooks.IsStoreOpen = [&] { return c.storeOpen; };
-  ItemManager::hooks.SelectedWordUnsolvedLetters = [&] { return c.unsolved; };
+  std::vector<std::string> sounds;
+  Store* shop = MakeBareShop(engine->sceneRoot(), c.storeOpen);
+  if (c.unsolved) SelectWordWithHiddenLetters(*c.unsolved);
   audio.onPlay = [&](const std::string& clip) { sounds.push_back(clip); };
   engine->audio = &audio;
   bool called = false;
@@ -361,7 +377,7 @@ TEST_P(UseItem, SpendsOneOrSendsToTheShop) {
 
   EXPECT_EQ(called, c.calledBack);
   EXPECT_EQ(ItemManager::CountOf(c.item), c.countAfter);
-  EXPECT_EQ(shop, c.shop);
+  EXPECT_EQ(OpenedAt(*shop).empty() ? std::vector<std::string>{} : std::vector<std::string>{OpenedAt(*shop)}, c.shop);
   EXPECT_EQ(sounds, c.sounds);
 }
 
@@ -387,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ItemManagerTest, UseItemWithNoBoosterAndNoShopYetIsLogged) {
   CreateInventory();
-  ItemManager::hooks.SelectedWordUnsolvedLetters = [] { return std::optional<int>(3); };
+  SelectWordWithHiddenLetters(3);
   bool called = false;
   ItemManager::UseItem(ItemType::Reveal50, [&] { called = true; }, false);
   EXPECT_FALSE(called);
@@ -401,21 +417,20 @@ class PurchaceLivesTest : public InventoryFixture {
   void SetUp() override {
     InventoryFixture::SetUp();
     CreateInventory();
-    ItemManager::hooks.StoreLifeOffers = [] {
-      return std::optional<ItemManager::LifeOffers>({{3, 5}, {10, 25}});
-    };
-    ItemManager::hooks.ShowActionText = [this](const std::string& title, const std::string& content,
-                                               const std::string& apply, std::function<void()> act, bool, bool) {
-      dialogs.push_back(title + "|" + content + "|" + apply);
-      lastAction = std::move(act);
-    };
-    ItemManager::hooks.OpenStore = [this](ItemType type, bool animate) {
-      shop.push_back(ItemTypeName(type) + (animate ? "+anim" : ""));
-    };
+    StoreValues& values = Remote::data().storeValues;
+    values.lifeAmounts = {3, 5};
+    values.lifePrices = {10, 25};
+    messages = MakeBareMessages(engine->sceneRoot());
+    shop = MakeBareShop(engine->sceneRoot());
+  }
+  // The dialog shown, if any.
+  std::vector<std::string> Dialogs() const {
+    if (messages->titleTxt->text().empty()) return {};
+    return {DialogLine(*messages)};
   }
   AnalyticsRecorder analytics;
-  std::vector<std::string> dialogs, shop;
-  std::function<void()> lastAction;
+  MessageManager* messages = nullptr;
+  Store* shop = nullptr;
 };
 
 TEST_F(PurchaceLivesTest, PaysAndReportsTheLivesWithoutAddingThem) {
@@ -427,7 +442,7 @@ TEST_F(PurchaceLivesTest, PaysAndReportsTheLivesWithoutAddingThem) {
   EXPECT_EQ(ItemManager::GemCount(), 5);
   EXPECT_EQ(ItemManager::LivesCount(), 1) << "the shop adds the lives";
   EXPECT_EQ(analytics.SoftBuys(), std::vector<std::string>{"lives/lives_1/25"});
-  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(PurchaceLivesTest, TooFewGemsShowsTheDialogWhichOpensTheShop) {
@@ -436,11 +451,11 @@ TEST_F(PurchaceLivesTest, TooFewGemsShowsTheDialogWhichOpensTheShop) {
   EXPECT_FALSE(ItemManager::PurchaceLives(1, lives));
   EXPECT_EQ(lives, 0);
   EXPECT_EQ(ItemManager::GemCount(), 24);
-  EXPECT_EQ(dialogs, std::vector<std::string>{"Not Enough Gems|Buy more gems!|Okay!"});
+  EXPECT_EQ(Dialogs(), std::vector<std::string>{"Not Enough Gems|Buy more gems!|Okay!"});
   EXPECT_TRUE(analytics.SoftBuys().empty());
-  ASSERT_TRUE(lastAction);
-  lastAction();
-  EXPECT_EQ(shop, std::vector<std::string>{"Gems+anim"});
+  ASSERT_TRUE(messages->apply0->onClick);
+  messages->apply0->onClick();
+  EXPECT_EQ(OpenedAt(*shop), "Gems+anim");
 }
 
 TEST_F(PurchaceLivesTest, UnknownOfferFailsQuietly) {
@@ -450,12 +465,13 @@ TEST_F(PurchaceLivesTest, UnknownOfferFailsQuietly) {
     EXPECT_FALSE(ItemManager::PurchaceLives(offer, lives)) << offer;
     EXPECT_EQ(lives, 0);
   }
-  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(Dialogs().empty());
   EXPECT_EQ(ItemManager::GemCount(), 100);
 }
 
 TEST_F(PurchaceLivesTest, WithoutShopValuesNothingIsSold) {
-  ItemManager::hooks.StoreLifeOffers = nullptr;
+  Remote::data().storeValues.lifeAmounts.clear();
+  Remote::data().storeValues.lifePrices.clear();
   ItemManager::SetGems(100, true);
   int lives = -1;
   EXPECT_FALSE(ItemManager::PurchaceLives(0, lives));
@@ -504,8 +520,7 @@ void PrintTo(const StartMaxCase& c, std::ostream* os) { *os << c.name; }
 class FullLivesAtStart : public LifeRegainTest, public ::testing::WithParamInterface<StartMaxCase> {};
 
 TEST_P(FullLivesAtStart, DoNotCount) {
-  const std::optional<int32_t> remoteMax = GetParam().remoteMax;
-  ItemManager::hooks.RemoteLivesMax = [remoteMax] { return remoteMax; };
+  if (const std::optional<int32_t> remoteMax = GetParam().remoteMax) DeliverRemoteValues({{"max_lives", *remoteMax}});
   ItemManager* m = CreateInventory();
   ASSERT_GE(ItemManager::kStartLives, ItemManager::livesMax());
   Frame();

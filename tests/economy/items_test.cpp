@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/remote.h"
+#include "economy/remote_data.h"
+
 namespace mw {
 namespace {
 
@@ -55,14 +58,10 @@ TEST(Items, DescriptionOrderAndLineBreaks) {
   EXPECT_EQ(Items(0, 0, 0, 0, 7, 0).Description(true), "") << "keys are not described";
 }
 
-TEST(Items, ValuesNeedReferenceSettings) {
+TEST(Items, ValuesComeFromTheRemoteReferenceSettings) {
   Items b(10, 1, 2, 3, 4, 5);
-  EXPECT_EQ(Items::Value(ItemType::RevealOne), 0);
-  EXPECT_EQ(Items::Count(ItemType::Keys), 0);
-  EXPECT_EQ(b.value(), 10);
-
-  Items::refItemValues = [] { return std::optional<Items>(Items(100, 20, 30, 40, 50, 60)); };
-  Items::storeItemAmts = [] { return std::optional<Items>(Items(5, 6, 7, 8, 9, 10)); };
+  Remote::data().refItemValues = Items(100, 20, 30, 40, 50, 60);
+  Remote::data().storeItemAmts = Items(5, 6, 7, 8, 9, 10);
   struct Row {
     ItemType type;
     int32_t value, count;
@@ -75,8 +74,7 @@ TEST(Items, ValuesNeedReferenceSettings) {
     EXPECT_EQ(Items::Count(r.type), r.count) << ItemTypeName(r.type);
   }
   EXPECT_EQ(b.value(), 10 + 20 * 1 + 30 * 2 + 40 * 3 + 60 * 5) << "keys are not counted";
-  Items::refItemValues = nullptr;
-  Items::storeItemAmts = nullptr;
+  Remote::Reset();
 }
 
 TEST(Item, TagsAndText) {

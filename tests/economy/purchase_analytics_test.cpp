@@ -29,7 +29,7 @@ TEST_F(PurchaseAnalyticsTest, AProductNotReceivedIsReportedWithThePurchase) {
 TEST_F(PurchaseAnalyticsTest, ABoughtGemPackIsReportedToTheAttributionService) {
   CreateInventory();
   engine->sceneRoot()->CreateChild("IAP")->AddComponent<IAPOperator>();
-  LocalStore::presentSheet = [](const PaymentSheetRequest& request) { request.answer(true); };
+  RecordingPaymentSheet::Install()->answerAtOnce = true;
   AnalyticsRecorder rec;
   IAPOperator::InitializePurchasing();
   Run(1);
@@ -38,7 +38,7 @@ TEST_F(PurchaseAnalyticsTest, ABoughtGemPackIsReportedToTheAttributionService) {
   ASSERT_NE(product, nullptr);
   IAPOperator::BuyProductID("gems_0");
   Run(1);
-  LocalStore::presentSheet = nullptr;
+  PaymentSheet::Set(nullptr);
   ASSERT_EQ(rec.Events(), std::vector<std::string>{"af_purchase"});
   const auto& texts = rec.calls->back().texts;
   ASSERT_EQ(texts.size(), 5u);

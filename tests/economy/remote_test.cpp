@@ -190,20 +190,15 @@ TEST_F(RemoteTest, AMissingOfferIsLogged) {
 }
 
 TEST_F(RemoteTest, TheInventoryReadsTheRemoteLivesMaximumAndShopValues) {
-  Remote::InstallHooks();
   record.Serialize();
   EXPECT_EQ(ItemManager::livesMax(), 10);
   Deliver({{"max_lives", 7}, {"store_values", "1#2#3#4#5|3#4|30#40"}});
   EXPECT_EQ(ItemManager::livesMax(), 7);
-  ASSERT_TRUE(ItemManager::hooks.StoreLifeOffers);
-  EXPECT_EQ(ItemManager::hooks.StoreLifeOffers()->lifePrices, (std::vector<int32_t>{30, 40}));
+  EXPECT_EQ(Remote::data().storeValues.lifePrices, (std::vector<int32_t>{30, 40}));
   EXPECT_EQ(Items::Count(ItemType::RevealOne), 3);
   // A maximum of no lives at all would lock the player out: the built-in one stands.
   Deliver({{"max_lives", 0}});
   EXPECT_EQ(ItemManager::livesMax(), ItemManager::kDefaultLivesMax);
-  ItemManager::hooks = {};
-  Items::refItemValues = nullptr;
-  Items::storeItemAmts = nullptr;
 }
 
 // The defaults the game ships with: every key has a known type and every field reads.

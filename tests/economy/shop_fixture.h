@@ -42,8 +42,6 @@ class ShopFixture : public InventoryFixture {
     InventoryFixture::SetUp();
     remoteService = MemoryRemoteSettings::Install();
     ASSERT_TRUE(Remote::Parse(kShopDefaults, record, nullptr));
-    Remote::InstallHooks();
-    ValuePackData::InstallTimeHooks();
     record.Serialize();
     PurchasingStore::SetFactory([this] {
       auto s = std::make_unique<LocalStore>(kAppId, catalogue);
@@ -51,7 +49,7 @@ class ShopFixture : public InventoryFixture {
       localStore = s.get();
       return s;
     });
-    LocalStore::presentSheet = [this](const PaymentSheetRequest& r) { sheets.push_back(r); };
+    sheet = RecordingPaymentSheet::Install();
   }
 
   void ResetStatics() override {
@@ -60,9 +58,7 @@ class ShopFixture : public InventoryFixture {
     RemoteSettings::Reset();
     IAPOperator::Reset();
     PurchasingStore::SetFactory(nullptr);
-    LocalStore::presentSheet = nullptr;
-    Items::refItemValues = nullptr;
-    Items::storeItemAmts = nullptr;
+    PaymentSheet::Set(nullptr);
     ValuePackData::timeFramePacks.clear();
   }
 
@@ -93,15 +89,15 @@ class ShopFixture : public InventoryFixture {
     }
   }
   void AnswerSheet(bool buy) {
-    ASSERT_FALSE(sheets.empty());
-    sheets.back().answer(buy);
+    ASSERT_FALSE(sheet->requests.empty());
+    sheet->requests.back().answer(buy);
     StepStore(5);
   }
 
   Remote record;
   MemoryRemoteSettings* remoteService = nullptr;
   LocalStore* localStore = nullptr;
-  std::vector<PaymentSheetRequest> sheets;
+  RecordingPaymentSheet* sheet = nullptr;
 };
 
 }  // namespace mw

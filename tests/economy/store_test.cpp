@@ -21,6 +21,13 @@ TEST(StoreTexts, GemTitlesLoseTheirBracketedPart) {
                       {"100 Gems(Mindweave)", 0, "100 Gems"},
                       {"Pile (big) of (shiny) gems", 0, "Pile of gems"},
                       {"Plain", 0, "Plain"},
+                      {"Gems  (two spaces)", 0, "Gems "},
+                      {"Gems (unclosed", 0, "Gems (unclosed"},
+                      {"Gems (a) (b", 0, "Gems (b"},
+                      {"((nested)) pack", 0, ") pack"},
+                      {"Gems (first\nline) end", 0, "Gems (first\nline) end"},
+                      {"(All) gems", 0, " gems"},
+                      {"", 0, ""},
                       {std::nullopt, 2, "Gem Offer 3"}};
   for (const Row& row : rows) EXPECT_EQ(Store::GemTitle(row.title, row.i), row.shown) << row.title.value_or("-");
 }
@@ -93,11 +100,10 @@ class StoreTest : public ShopFixture {
 TEST_F(StoreTest, ItBecomesTheShopOfTheGame) {
   EXPECT_EQ(Store::s, store);
   EXPECT_FALSE(Store::IsOpen());
-  ASSERT_TRUE(ItemManager::hooks.OpenStore);
-  ItemManager::hooks.OpenStore(ItemType::Life, false);
+  Store::OpenSceneStore(ItemType::Life, false);
   Run(0.8);
   EXPECT_TRUE(Store::IsOpen());
-  EXPECT_TRUE(ItemManager::hooks.IsStoreOpen());
+  EXPECT_EQ(store->openedAt, ItemType::Life);
   store->CloseStore();
   Run(0.8);
   EXPECT_FALSE(Store::IsOpen());

@@ -41,7 +41,6 @@ class CameraMoveTest : public ::testing::Test {
   void SetUp() override {
     Log::SetMuted(true);
     Clock::Get().Reset();
-    CameraMove::hooks = {};
     CameraMove::orthSize = 500;
     CameraMove::movLock = CameraMove::btnLock = false;
     engine = std::make_unique<Engine>();
@@ -59,17 +58,13 @@ class CameraMoveTest : public ::testing::Test {
     panel->sizeDelta = {0, 300};
     panel->AddComponent<Image>(Color(1, 1, 1, 1))->raycastTarget = true;
     cm->blockingUI.push_back(panel->ref());
-    CameraMove::hooks.UnselectActiveWord = [this](bool force) {
-      ++unselects;
-      lastForce = force;
-    };
+    cm->selection = &selection;
     // The last pointer position decides the lock; start with it over the open board.
     cm->pointerPos = {540, 1000};
     Frame();
   }
   void TearDown() override {
     engine.reset();
-    CameraMove::hooks = {};
     Log::SetMuted(false);
   }
 
@@ -101,8 +96,15 @@ class CameraMoveTest : public ::testing::Test {
   Camera* camera = nullptr;
   CameraMove* cm = nullptr;
   Node* panel = nullptr;
-  int unselects = 0;
-  bool lastForce = true;
+  // Counts what the camera tells the board's selection.
+  struct CountingSelection : BoardSelection {
+    void UnselectActiveWord(bool force) override {
+      ++unselects;
+      lastForce = force;
+    }
+    int unselects = 0;
+    bool lastForce = true;
+  } selection;
 };
 
 struct SizeCase {
@@ -148,8 +150,8 @@ TEST_F(CameraMoveTest, DragPansAgainstTheFingerAndLocksButtonsOnce) {
   EXPECT_LT(Pos().x, start.x - 20);
   EXPECT_NEAR(Pos().y, start.y, 1e-3);
   EXPECT_TRUE(CameraMove::btnLock);
-  EXPECT_EQ(unselects, 1);
-  EXPECT_FALSE(lastForce);
+  EXPECT_EQ(selection.unselects, 1);
+  EXPECT_FALSE(selection.lastForce);
   // Never faster than maxSpeed per frame.
   const Vec2 before = Pos();
   Send(InputEvent::PointerMove, {540 + 40 * 6 + 600, 1000});
@@ -158,7 +160,7 @@ TEST_F(CameraMoveTest, DragPansAgainstTheFingerAndLocksButtonsOnce) {
   Release({1380, 1000});
   Frame();
   EXPECT_FALSE(CameraMove::btnLock);
-  EXPECT_EQ(unselects, 1);
+  EXPECT_EQ(selection.unselects, 1);
 }
 
 TEST_F(CameraMoveTest, DragStartingOnABlockingPanelMovesNothing) {
@@ -169,7 +171,7 @@ TEST_F(CameraMoveTest, DragStartingOnABlockingPanelMovesNothing) {
   EXPECT_TRUE(CameraMove::movLock);
   Release({860, 100});
   EXPECT_EQ(Pos(), start);
-  EXPECT_EQ(unselects, 0);
+  EXPECT_EQ(selection.unselects, 0);
 }
 
 TEST_F(CameraMoveTest, FlickGlidesOnAndSlowsDown) {
@@ -286,12 +288,12 @@ TEST_F(CameraMoveTest, TapOnTheEmptyBoardDropsTheSelection) {
   Send(InputEvent::PointerDown, {540, 1000});
   Frame();
   Release({542, 1000});
-  EXPECT_EQ(unselects, 1);
+  EXPECT_EQ(selection.unselects, 1);
   // Press and release inside one frame.
   Send(InputEvent::PointerDown, {500, 900});
   Send(InputEvent::PointerUp, {500, 900});
   Frame();
-  EXPECT_EQ(unselects, 2);
+  EXPECT_EQ(selection.unselects, 2);
   // Not on a button, not on a blocking panel.
   Node* b = engine->sceneRoot()->CreateChild("Button");
   b->anchoredPosition = {0, 0};
@@ -302,11 +304,11 @@ TEST_F(CameraMoveTest, TapOnTheEmptyBoardDropsTheSelection) {
   Send(InputEvent::PointerDown, {540, 960});
   Frame();
   Release({540, 960});
-  EXPECT_EQ(unselects, 2);
+  EXPECT_EQ(selection.unselects, 2);
   Send(InputEvent::PointerDown, {540, 100});
   Frame();
   Release({540, 100});
-  EXPECT_EQ(unselects, 2);
+  EXPECT_EQ(selection.unselects, 2);
 }
 
 TEST_F(CameraMoveTest, QuickSecondTapDoesNotJumpTheCamera) {

@@ -18,10 +18,6 @@ class LevelPromoTest : public MenuFixture {
     TutorialDone();
     OpenMenu();
   }
-  void TearDown() override {
-    LevelPromo::panelTemplate = nullptr;
-    MenuFixture::TearDown();
-  }
   LevelPromo* Promo() const {
     Node* n = Find(LevelPromo::kResource);
     return n ? n->GetComponent<LevelPromo>() : nullptr;

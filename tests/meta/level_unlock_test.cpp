@@ -16,9 +16,19 @@ class LevelUnlockTest : public MenuFixture {
     MenuOperator::gameState = tab == UnlockType::Keys ? GameState::ReturnFree : GameState::ReturnPremium;
     OpenMenu();
   }
+  // The card of a level as a player finds it: the list builds cards only near its view, so
+  // the level's tab is opened and the list scrolled to it when it has none yet.
   LevelButton* ButtonOf(const std::string& key) {
     auto it = LevelButton::levelButtons.find(key);
-    return it == LevelButton::levelButtons.end() ? nullptr : it->second;
+    if (it != LevelButton::levelButtons.end()) return it->second;
+    std::shared_ptr<LevelData> level = Level(key);
+    if (!level || !LevelList::ll) return nullptr;
+    const UnlockType tab = level->levelType == LevelType::Premium ? UnlockType::Gems : UnlockType::Keys;
+    if (LevelLoader::openLevels != tab) {
+      Operator()->OpenTab(static_cast<int>(tab));
+      Run(0.1);  // the tab's own scroll position comes back first
+    }
+    return LevelList::ll->ScrollIntoView(key);
   }
   // The details of a level, as its button's tap opens them.
   void Show(const std::string& key) {

@@ -48,7 +48,10 @@ TEST_F(MenuOperatorTest, AnActiveLevelThatNoLongerExistsLeavesTheMenuAsItIs) {
   OpenMenu();
   EXPECT_EQ(engine->activeScene(), "Menu");
   EXPECT_EQ(gameWorldLoads, 0);
-  EXPECT_EQ(LevelButton::levelButtons.size(), LevelLoader::levels.size());
+  // The list is ready behind the Play button: its first cards are built, and every level
+  // answers a change of its state (through its card, or the list's badges while it has none).
+  EXPECT_NE(LevelButton::levelButtons.count("ocean_breeze"), 0u);
+  for (const auto& [key, level] : LevelLoader::levels) EXPECT_TRUE(level->UpdateLevelButton) << key;
 }
 
 TEST_F(MenuOperatorTest, OpenDuringTheSwitchAnimationDoesNothing) {
@@ -118,7 +121,8 @@ TEST_F(MenuOperatorTest, TheListGridFollowsTheSortOrderAndTheBadgesCountNewLevel
   // Solved first, then open by progress, then new, then the rest.
   std::vector<std::pair<float, std::string>> order;
   for (const LevelButtonRect& r : LevelList::ll->freeLBRs)
-    order.push_back({-r.rt->anchoredPosition.y * 10000 + r.rt->anchoredPosition.x, r.lb->levelData->normalizedName()});
+    if (r.rt)  // the rows near the view have their cards
+      order.push_back({-r.rt->anchoredPosition.y * 10000 + r.rt->anchoredPosition.x, r.lb->levelData->normalizedName()});
   std::sort(order.begin(), order.end());
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(order[0].second, "welcome");

@@ -3,6 +3,7 @@
 
 #include "app/message_layer.h"
 #include "meta/menu_fixture.h"
+#include "support/bare_panels.h"
 
 namespace mw {
 namespace {
@@ -190,14 +191,13 @@ TEST_F(MessageManagerTest, TheLoadingOverlayEndsByItsPredicateOrItsTime) {
 }
 
 TEST_F(MessageManagerTest, NoLivesLeftOffersTheShopOnLives) {
-  std::vector<ItemType> asked;
-  ItemManager::hooks.OpenStore = [&](ItemType type, bool) { asked.push_back(type); };
+  Store* shop = MakeBareShop(engine->sceneRoot());
   MessageManager::ShowNoMoreLives();
   Run(0.7);
   EXPECT_EQ(mm->titleTxt->text(), "No more Lives");
   EXPECT_EQ(mm->contentTxt->text().rfind("Wait for lives to refill or buy more with gems.\n", 0), 0u);
   ASSERT_TRUE(Tap("DialogButton: Buy More!"));
-  EXPECT_EQ(asked, std::vector<ItemType>{ItemType::Life});
+  EXPECT_EQ(OpenedAt(*shop), "Life+anim");
 }
 
 TEST_F(MessageManagerTest, TheNoLivesOfferCountsDownToTheNextLife) {

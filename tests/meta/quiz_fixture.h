@@ -9,7 +9,6 @@
 #include "app/quiz_view.h"
 #include "app/services_setup.h"
 #include "core/booster_panel.h"
-#include "core/keyboard_hooks.h"
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
 #include "economy/remote.h"
@@ -66,7 +65,6 @@ class QuizFixture : public MenuFixture {
   static void ResetQuizStatics() {
     QuizContent::Reset();
     Remote::Reset();
-    KeyboardHooks::Reset();
     TimeManager::dateReset.RemoveAllListeners();
     GiftBox::step = 0;
     GiftBox::timer = 0;

@@ -7,6 +7,7 @@
 #include "economy/player_stats.h"
 #include "economy/remote.h"
 #include "quiz_fixture.h"
+#include "support/bare_panels.h"
 
 namespace mw {
 namespace {
@@ -255,13 +256,12 @@ TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {
 }
 
 TEST_F(QuizTest, RevealWithoutBoostersOpensTheShopOnRevealOne) {
-  std::vector<ItemType> asked;
   Open();
-  ItemManager::hooks.OpenStore = [&](ItemType t, bool) { asked.push_back(t); };
+  Store* shop = Store::s ? Store::s : MakeBareShop(engine->sceneRoot());
   ShowQuiz();
   ItemManager::SetRevealOne(0, true);
   qm()->RevealLetter();
-  EXPECT_EQ(asked, std::vector<ItemType>{ItemType::RevealOne});
+  EXPECT_EQ(shop->openedAt, ItemType::RevealOne);
   EXPECT_EQ(QuizManager::quizWord_current(), std::nullopt);
 }
 

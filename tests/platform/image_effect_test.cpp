@@ -17,7 +17,7 @@ namespace {
 struct Recorder : RenderBackend {
   std::vector<std::string> calls;
   void Begin(int, int, Color) override { calls.clear(); }
-  void Quad(const QuadCmd& q) override { calls.push_back(q.color == Color(1, 0, 0, 1) ? "pass" : "quad"); }
+  void Quad(const QuadCmd& q) override { calls.push_back(q.color == Color(1, 0, 0, 0.5f) ? "pass" : "quad"); }
   void Text(const TextCmd&) override {}
   void Mesh(const MeshCmd&) override {}
   void End() override {}
@@ -31,7 +31,7 @@ struct RedWash : ImageEffectMaterial {
     height = h;
     QuadCmd q;
     q.rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-    q.color = Color(1, 0, 0, 1);
+    q.color = Color(1, 0, 0, 0.5f);  // a wash: what is under it still shows
     backend.Quad(q);
   }
 };

@@ -136,6 +136,7 @@ TEST(CoveringLayer, WhatLiesUnderAFullScreenPanelIsLeftOutUnlessItShowsAtTheEdge
   engine.RegisterScene("S", [&](Node& root) {
     Node* below = root.CreateChild("Below");
     below->sizeDelta = {30, 30};
+    below->anchorMin = below->anchorMax = below->pivot = {0, 0};  // in a corner
     below->AddComponent<Image>(Color(1, 0, 0, 1));
     panel = root.CreateChild("Panel");
     panel->Stretch();

@@ -30,7 +30,8 @@ class ADManagerTest : public MenuFixture {
   // Shows an advert and tells which callbacks ran.
   std::string Show(const std::string& placement = "fastForwardUnlock") {
     std::string ran;
-    ADManager::ShowAd([&ran] { ran += "completed"; }, placement, [&ran] { ran += "failed"; });
+    ADManager::ShowAd([&ran] { ran += "completed"; }, placement, [&ran] { ran += "failed"; },
+                      [&ran] { ran += "closed"; });
     return ran;
   }
   std::string Dialog() const {
@@ -90,7 +91,7 @@ TEST_P(ADManagerEnding, CountsAndCallsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, ADManagerEnding,
     ::testing::Values(EndingCase{"finished", true, ShowResult::Finished, "completed", "<none>", 1},
-                      EndingCase{"skipped", true, ShowResult::Skipped, "", "<none>", 0},
+                      EndingCase{"skipped", true, ShowResult::Skipped, "closed", "<none>", 0},
                       EndingCase{"failed", true, ShowResult::Failed, "failed", "Video Unavailable", 0},
                       EndingCase{"not_ready", false, ShowResult::Finished, "failed", "Video Unavailable", 0}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -71,7 +71,7 @@ TEST_F(SceneScreenTest, TheCutOffCoversThenUncovers) {
 
 TEST_F(SceneScreenTest, ANotchOfSixtyPixelsTakesOneHundredTwentyCanvasUnitsAtTheTop) {
   engine->SetScreenSize(540, 960);  // the canvas is 1080 x 1920: twice the pixels
-  ScreenManager::screenSafeArea = [] { return Rect{0, 0, 540, 900}; };
+  engine->safeInsets = SafeInsets{120, 0, 0, 0};  // 60 px at the top, in canvas units
   engine->RegisterScene("Screen", [](Node& root) {
     auto* sm = root.AddComponent<ScreenManager>();
     Node* safe = root.CreateChild("Safe");
@@ -89,7 +89,7 @@ TEST_F(SceneScreenTest, ANotchOfSixtyPixelsTakesOneHundredTwentyCanvasUnitsAtThe
   EXPECT_FLOAT_EQ(safe->size().x, 1080);
   EXPECT_FLOAT_EQ(safe->anchoredPosition.y, 0);
   // A turned screen is read again on the next frame.
-  ScreenManager::screenSafeArea = [] { return Rect{40, 0, 880, 540}; };
+  engine->safeInsets = SafeInsets{0, 80, 0, 80};  // 40 px at either side
   engine->SetScreenSize(960, 540);
   Frame();
   EXPECT_FLOAT_EQ(ScreenManager::safeArea.left, 80);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bare_panels.h"
 #include "time_fixture.h"
 
 namespace mw {
@@ -164,8 +165,7 @@ TEST_P(LevelUnlockPossible, ShowsTheBannerOnceForTheFirstNewlyAffordableLevel) {
     LevelLoader::levels[level->normalizedName()] = level;
   }
   if (c.opened5) LevelLoader::levelProgress["level_5_progress"] = -1;
-  std::vector<Notification::Data> shown;
-  Notification::showInternal = [&](const Notification::Data& d) { shown.push_back(d); };
+  const std::vector<Notification::Data>& shown = MakeBareMessages(engine->sceneRoot())->notifications;
 
   Notification::TestLevelUnlockPossibleNotification(c.prevKeys, c.keys);
 
@@ -184,10 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, LevelUnlockPossible,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NotificationTest, NoBannerBeforeTheCatalogueIsLoaded) {
-  int shown = 0;
-  Notification::showInternal = [&](const Notification::Data&) { ++shown; };
+  MessageManager* mm = MakeBareMessages(engine->sceneRoot());
   Notification::TestLevelUnlockPossibleNotification(0, 100);
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(mm->notifications.empty());
 }
 
 }  // namespace

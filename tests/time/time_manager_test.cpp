@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
+#include "support/remote_values.h"
 #include "framework/uutil.h"
 #include "meta/quiz_manager.h"
 #include "time_fixture.h"
@@ -22,32 +23,24 @@ std::string Ticks(TimePoint t) { return std::to_string(TimedEvent::ToFileTime(t)
 
 class TimeManagerTest : public TimeFixture {
  protected:
-  // A level in the catalogue and the unlock factory the level code installs: single,
-  // the level's unlock time, passed time triggers, never repeats, unlocking removes it.
+  // A level in the catalogue; its unlock count-down (LevelData::LevelUnlockTimedEvent) is
+  // single, lasts the level's unlock time, never repeats, and unlocking removes it.
   std::shared_ptr<LevelData> AddLevel(const std::string& name, int unlockTime) {
     auto level = std::make_shared<LevelData>();
     level->name = name;
     level->unlockTime = unlockTime;
     level->UpdateLevelButton = [this, name](bool) { buttonUpdates.push_back(name); };
     LevelLoader::levels[level->normalizedName()] = level;
-    TimeManager::levelUnlockTimedEvent = [this](const std::shared_ptr<LevelData>& lvl) {
-      const std::string id = "unlock@" + lvl->normalizedName();
-      auto e = std::make_shared<TimedEvent>(id, true, lvl->unlockTime, true);
-      e->ReplaceEvents(
-          [this, id] {
-            unlocked.push_back(id);
-            TimeManager::StopTimedEvent(id);
-            TimeManager::timedEvents.Remove(id);
-            TimeManager::SerializeTimedEvents();
-          },
-          nullptr, [] { return false; });
-      e->startDate = WallClock::Get().Now();
-      return e;
-    };
     return level;
   }
+  // The unlock events of the catalogue's levels that have opened (their progress entry exists).
+  static std::vector<std::string> Unlocked() {
+    std::vector<std::string> out;
+    for (const auto& [key, level] : LevelLoader::levels)
+      if (LevelLoader::levelProgress.count(LevelLoader::ProgressKey(level->name))) out.push_back("unlock@" + key);
+    return out;
+  }
 
-  std::vector<std::string> unlocked;
   std::vector<std::string> buttonUpdates;
 };
 
@@ -273,7 +266,8 @@ TEST_F(TimeManagerTest, LinesWithoutTheirOwnerAreKeptUntilTheOwnerExists) {
 
   TimeManager::SerializeTimedEvents();
   EXPECT_NE(File().find(line + "\n"), std::string::npos) << "a paid unlock must not vanish before the catalogue loads";
-  EXPECT_NE(File().find("end_offer@pack_1:"), std::string::npos);
+  // The offers are known from the start: a count-down of an offer that does not exist is dropped.
+  EXPECT_EQ(File().find("end_offer@pack_1:"), std::string::npos);
 
   AddLevel("Crystal Cave", 3600);
   engine->Frame(kDt);  // the manager's first frame retries the kept lines
@@ -282,21 +276,20 @@ TEST_F(TimeManagerTest, LinesWithoutTheirOwnerAreKeptUntilTheOwnerExists) {
   EXPECT_EQ(unlock->startDate, start);
   EXPECT_TRUE(unlock->IsCounting());
   const std::string file = File();
-  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4) << file;
-  EXPECT_NE(file.find("end_offer@pack_1:"), std::string::npos) << "still waiting for the shop";
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3) << file;
 }
 
 TEST_F(TimeManagerTest, UnlockThatEndedInTheBackgroundOpensOnReturn) {
   AddLevel("Crystal Cave", 3600);
   CreateManager();
-  auto e = TimeManager::levelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
+  auto e = LevelData::LevelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
   TimeManager::timedEvents.Set(e->name, e);
   TimeManager::StartTimedEvent(e->name, false);
   ASSERT_TRUE(e->IsCounting());
 
   LeaveAndReturn(3700);
 
-  EXPECT_EQ(unlocked, std::vector<std::string>{"unlock@crystal_cave"});
+  EXPECT_EQ(Unlocked(), std::vector<std::string>{"unlock@crystal_cave"});
   EXPECT_FALSE(TimeManager::ContainsEvent("unlock@crystal_cave"));
   EXPECT_EQ(File().find("unlock@"), std::string::npos);
 }
@@ -373,7 +366,7 @@ class LivesFull : public TimeManagerTest, public ::testing::WithParamInterface<L
 TEST_P(LivesFull, ScheduledForTheLastMissingLifeOnlyWithNoLives) {
   const LivesFullCase& c = GetParam();
   // The inventory holds c.lives of at most five.
-  ItemManager::hooks.RemoteLivesMax = [] { return std::optional<int32_t>(5); };
+  DeliverRemoteValues({{"max_lives", 5}});
   store->files["items.txt"] = "0\n" + std::to_string(c.lives) + "\n0\n";
   CreateManager();
   engine->sceneRoot()->CreateChild("Inventory")->AddComponent<ItemManager>();
@@ -438,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Leaving, ChallengeReminder,
 TEST_F(TimeManagerTest, UnlockNotificationIsScheduledOnLeavingAndWithdrawnOnReturn) {
   AddLevel("Crystal Cave", 3600);
   CreateManager();
-  auto e = TimeManager::levelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
+  auto e = LevelData::LevelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
   e->startDate = Now() - minutes(30);
   TimeManager::timedEvents.Set(e->name, e);
   TimeManager::StartTimedEvent(e->name, false);
@@ -470,11 +463,11 @@ TEST_F(TimeManagerTest, UnlockNotificationIsScheduledOnLeavingAndWithdrawnOnRetu
 TEST_F(TimeManagerTest, CountDownThatEndedWhileRunningSchedulesNothing) {
   AddLevel("Crystal Cave", 2);
   CreateManager({});
-  auto e = TimeManager::levelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
+  auto e = LevelData::LevelUnlockTimedEvent(LevelLoader::levels["crystal_cave"]);
   TimeManager::timedEvents.Set(e->name, e);
   TimeManager::StartTimedEvent(e->name, true);
   Run(3);
-  ASSERT_EQ(unlocked.size(), 1u);
+  ASSERT_EQ(Unlocked().size(), 1u);
   engine->SetFocus(false);
   EXPECT_TRUE(Scheduled().empty());
 }
@@ -483,7 +476,7 @@ TEST_F(TimeManagerTest, LevelAnswersWhetherItIsUnlocking) {
   auto level = AddLevel("Crystal Cave", 3600);
   EXPECT_EQ(level->GetLevelState(), LevelState::Locked);
   CreateManager();
-  auto e = TimeManager::levelUnlockTimedEvent(level);
+  auto e = LevelData::LevelUnlockTimedEvent(level);
   e->startDate = Now() - seconds(100);
   TimeManager::timedEvents.Set(e->name, e);
   EXPECT_EQ(level->GetLevelState(), LevelState::Unlocking);

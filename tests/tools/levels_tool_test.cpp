@@ -26,6 +26,7 @@
 #include "support/png.h"
 #include "tools/levels/draw.h"
 #include "tools/levels/dump.h"
+#include "tools/levels/inputs.h"
 #include "tools/levels/report.h"
 
 namespace mw::levels {
@@ -422,4 +423,40 @@ TEST(LevelsReport, RowsFollowTheListAndCountEveryKindOfWord) {
 }
 
 }  // namespace
+
+// `check` names a set whose index is missing, damaged or no longer what its files say; the
+// index the tool would write makes it quiet again.
+TEST(LevelsIndex, CheckNamesAMissingDamagedOrStaleIndex) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mw_tool_index_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string set = dir.string();
+  std::string error;
+  ASSERT_TRUE(WriteTextAtomic(set + "/set.json", R"({"levels": ["a.json"], "isFree": true})", &error));
+  const std::string level = R"({"name": "A", "hardness": "Easy", "words": [
+      {"id": 1, "type": "StartWord", "position": [0, 0], "neighbours": [2], "answer": "Sun"},
+      {"id": 2, "type": "NormalWord", "position": [4, 0], "answer": "Moon"}]})";
+  ASSERT_TRUE(WriteTextAtomic(set + "/a.json", level, &error));
+  auto problems = [&] { return CollectLevels({set}).indexProblems; };
+  const std::string file = set + "/index.txt";
+  const std::string fix = "; run mindweave-levels index " + set;
+  EXPECT_EQ(problems(), std::vector<std::string>{file + ": missing" + fix});
+
+  ToolInput input = CollectLevels({set});
+  ASSERT_EQ(input.indexTexts.size(), 1u);
+  ASSERT_TRUE(WriteTextAtomic(file, input.indexTexts[0], &error));
+  EXPECT_TRUE(problems().empty());
+
+  std::string edited = level;
+  edited.replace(edited.find("Moon"), 4, "Mars");
+  ASSERT_TRUE(WriteTextAtomic(set + "/a.json", edited, &error));
+  EXPECT_EQ(problems(),
+            std::vector<std::string>{file + ": stale, the set or its level files changed since it was written" + fix});
+
+  ASSERT_TRUE(WriteTextAtomic(file, input.indexTexts[0].substr(0, 30), &error));
+  EXPECT_EQ(problems(), std::vector<std::string>{file + ": damaged (cut off)" + fix});
+  fs::remove_all(dir);
+}
+
 }  // namespace mw::levels

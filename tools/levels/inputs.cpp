@@ -62,7 +62,22 @@ void AddSet(const std::string& dir, ToolInput& input) {
   input.errors.insert(input.errors.end(), set.errors.begin(), set.errors.end());
   for (size_t i = 0; i < set.holder.levels.size(); ++i)
     input.levels.push_back({set.levelFiles[i], set.holder.levels[i], index});
+  input.indexTexts.push_back(set.found ? LevelIndex::Write(set) : std::string());
   if (!set.found) return;
+  // The game reads the list from the index: one that no longer says what the files say would
+  // make it parse every changed file at each start.
+  const std::string indexFile = dir + "/" + LevelIndex::kFileName;
+  const std::string fix = "; run mindweave-levels index " + dir;
+  if (std::optional<std::string> current = ReadDiskFile(indexFile); !current) {
+    input.indexProblems.push_back(indexFile + ": missing" + fix);
+  } else if (*current != input.indexTexts.back()) {
+    std::string why;
+    if (!LevelIndex::Read(*current, &why))
+      input.indexProblems.push_back(indexFile + ": damaged (" + why + ")" + fix);
+    else
+      input.indexProblems.push_back(indexFile + ": stale, the set or its level files changed since it was written" +
+                                    fix);
+  }
   // A level file the set does not list would never ship: most likely a forgotten entry.
   std::set<std::string> listed(set.listedFiles.begin(), set.listedFiles.end());
   for (const std::string& name : Entries(dir, false)) {

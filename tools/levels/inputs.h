@@ -20,6 +20,10 @@ struct ToolInput {
   std::vector<std::string> errors;  // "file: problem" lines of the loader and of the folders
   int sets = 0;
   std::vector<std::string> setFolders;  // in the order found
+  // Parallel to setFolders: the index each set should have (empty without a set.json).
+  std::vector<std::string> indexTexts;
+  // "folder/index.txt: problem" for every set whose index is missing, damaged or stale.
+  std::vector<std::string> indexProblems;
 };
 
 // The loaded levels grouped by set, each in list order; a level file named on its own is a set of one.

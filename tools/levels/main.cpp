@@ -5,6 +5,7 @@
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
 //   quiz              one JSON object per shipped quiz puzzle per line
+//   index [PATH...]   write each set's index.txt (what the game's level list reads at start)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "core/level_check.h"
 #include "core/level_file.h"
+#include "core/level_file_index.h"
 #include "core/level_layout.h"
 #include "draw.h"
 #include "dump.h"
@@ -34,6 +36,7 @@ int Usage() {
                "       mindweave-levels layout FILE\n"
                "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
                "       mindweave-levels quiz\n"
+               "       mindweave-levels index [PATH...]\n"
                "PATH is a level file, a set folder with set.json, or a folder of set folders\n"
                "(default: %s/levels).\n",
                Assets::Root().c_str());
@@ -51,6 +54,7 @@ void Print(const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str())
 int Check(const std::vector<std::string>& paths) {
   ToolInput input = CollectLevels(paths);
   std::vector<std::string> problems = input.errors;
+  problems.insert(problems.end(), input.indexProblems.begin(), input.indexProblems.end());
   std::map<std::string, std::string> names;  // normalized name -> file
   size_t words = 0;
   for (const ToolLevel& l : input.levels) {
@@ -86,6 +90,35 @@ int Check(const std::vector<std::string>& paths) {
         " sets, " + std::to_string(words) + " words, " + std::to_string(quiz.puzzles) +
         " quiz puzzles: no problems");
   return 0;
+}
+
+// Writes the index of every set found; a level with problems is left out of it (the game then
+// parses that file at each start and reports its problems there).
+int Index(const std::vector<std::string>& paths) {
+  ToolInput input = CollectLevels(paths);
+  for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  bool failed = !input.errors.empty();
+  const auto sets = LevelsBySet(input);
+  for (size_t i = 0; i < input.setFolders.size() && i < input.indexTexts.size(); ++i) {
+    if (input.indexTexts[i].empty()) continue;  // no set.json
+    const std::string file = input.setFolders[i] + "/" + LevelIndex::kFileName;
+    std::string error;
+    if (!WriteTextAtomic(file, input.indexTexts[i], &error)) {
+      std::fprintf(stderr, "mindweave-levels: %s\n", error.c_str());
+      failed = true;
+      continue;
+    }
+    std::string why;
+    const size_t entries = LevelIndex::Read(input.indexTexts[i], &why).value_or(std::vector<LevelIndex::Entry>{}).size();
+    const size_t levels = i < sets.size() ? sets[i].size() : 0;
+    Print(file + ": " + std::to_string(entries) + " of " + std::to_string(levels) + " levels indexed" +
+          (entries < levels ? " (the others have problems: see mindweave-levels check)" : ""));
+  }
+  if (input.setFolders.empty()) {
+    std::fprintf(stderr, "mindweave-levels: no set folder (with set.json) found to index\n");
+    failed = true;
+  }
+  return failed ? 1 : 0;
 }
 
 int Dump(std::vector<std::string> paths) {
@@ -158,6 +191,12 @@ int Layout(const std::string& file) {
     Print(file + ": " + error);
     return 1;
   }
+  if (*rewritten != text) {
+    const std::string folder = file.find('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
+    std::string unused;
+    if (ReadText(folder + "/" + LevelIndex::kFileName, &unused))
+      Print(folder + "/" + LevelIndex::kFileName + ": now stale; run mindweave-levels index " + folder);
+  }
   // What the new board still breaks (it should be nothing about boxes).
   LevelFileResult after = LevelFile::Parse(*rewritten, file);
   std::vector<std::string> problems = after.level ? CheckLevel(*after.level, file) : after.errors;
@@ -208,6 +247,7 @@ int main(int argc, char** argv) {
   if (command == "report") return mw::levels::Report(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "quiz" && argc == 2) return mw::levels::PrintQuiz();
+  if (command == "index") return mw::levels::Index(mw::levels::PathsOrDefault(argc, argv));
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();
 }
