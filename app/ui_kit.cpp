@@ -28,10 +28,6 @@ Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 Node* Fill(Node* parent, const std::string& name, float inset) { return Place(parent, name, Inset(inset)); }
 
-Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax) {
-  return Place(parent, name, Span(min, max, offsetMin, offsetMax));
-}
-
 Node* DialogCard(Node* root, Vec2 size) {
   Node* card = Place(root, "Card", At({0.5f, 0.5f}, {0, 0}, size));
   DropShadow(card, kTheme.shadow.dialogDrop, colors::kCardShadow, kTheme.radius.dialogShadow, kTheme.shadow.dialogSpread);

@@ -140,8 +140,6 @@ Node* Place(Node* parent, const std::string& name, const Box& box);
 // Shorthands of Place: centred at a point of the parent, and filling it.
 Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
 Node* Fill(Node* parent, const std::string& name, float inset = 0);
-// Kept for the level card builder until its rewrite moves it to Place(parent, name, Span(...)).
-Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax);
 // The white card of a dialog panel ("Card"), centred, with its shadow and a face that catches taps.
 Node* DialogCard(Node* root, Vec2 size);
 // An animated element on node with these states.
