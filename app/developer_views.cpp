@@ -100,8 +100,7 @@ std::unique_ptr<Node> MakeDeveloperPanel() {
     };
     y -= kM.rowHeight + kM.rowGap;
   }
-  Button* close = MakeTextButton(card, "DeveloperClose", kM.close.anchorMin, kM.close.offset, kM.close.size,
-                                kit::colors::kMuted, "Close", kM.closeText);
+  Button* close = MakeTextButton(card, "DeveloperClose", kM.close, kit::colors::kMuted, "Close", kM.closeText);
   close->onClick = [ds] { ds->ControlPanel(false); };
 
   ds->panel = root->AddComponent<UAnimObject>(std::vector<UAnimState>{

@@ -21,9 +21,10 @@ constexpr ButtonMetrics kM{};
 
 }  // namespace
 
-Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
-                       const std::string& text, float fontSize, Label** label) {
-  Node* b = kit::Place(parent, name, anchor, offset, size);
+Button* MakeTextButton(Node* parent, const std::string& name, const kit::Box& box, Color color, const std::string& text,
+                       float fontSize, Label** label) {
+  Node* b = kit::Place(parent, name, box);
+  const Vec2 size = box.size;
   kit::DropShadow(b, kM.drop, kit::colors::kShadow, size.y / 2);
   Image* face = kit::AddImage(kit::Fill(b, "Face"), color, size.y / 2);
   Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * kM.shineTop},
@@ -37,6 +38,11 @@ Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 
   Button* button = b->AddComponent<Button>();
   button->targetGraphic = face;
   return button;
+}
+
+Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
+                       const std::string& text, float fontSize, Label** label) {
+  return MakeTextButton(parent, name, kit::At(anchor, offset, size), color, text, fontSize, label);
 }
 
 Button* MakeIconButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float size, Color color,
