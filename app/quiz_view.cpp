@@ -122,6 +122,17 @@ struct QuizLooks {
   Vec2 noteAt{0, -330}, note{820, 80};
   float noteSize = kit::kTheme.type.label;
   float wheelRadius = 400;
+  // Colours of its own and the motions.
+  Color exitFace = Color(1, 1, 1, 0.2f), revealFace = Color::RGB(76, 132, 255);
+  Color rewardGlow = Color(1, 0.79f, 0.24f, 0.2f), correctLetter = Color(1, 0.9f, 0.4f, 0.35f);
+  float correctLetterSize = 120;
+  float revealCountInset = 4, revealCountMin = 20;
+  float usedKeyText = 0.25f;  // the opacity of a placed key's letter
+  Vec2 shadowGrow{14, 8};     // the card's far shadow reaches this much past it
+  struct Shake {
+    float at, offset;
+  } shake[4] = {{0.12f, 16}, {0.3f, -13}, {0.5f, 9}, {0.7f, -5}};  // a wrong word's letters, side to side
+  float popRise = 2.4f, popPeakAt = 0.55f, popOver = 1.07f, popSettleAt = 0.85f, popUnder = 0.98f;
 };
 constexpr QuizLooks kL{};
 
@@ -204,7 +215,8 @@ constexpr Color kSectors[] = {Color::RGB(0xFF, 0x9F, 0x43), Color::RGB(0x6C, 0x4
                               Color::RGB(0xE0, 0x6A, 0x2E), Color::RGB(0x8E, 0x5C, 0xD9)};
 
 AnimationCurve Pop() {
-  return AnimationCurve({{0, 0, 0, 2.4f}, {0.55f, 1.07f, 0, 0}, {0.85f, 0.98f, 0, 0}, {1, 1, 0, 0}});
+  return AnimationCurve(
+      {{0, 0, 0, kL.popRise}, {kL.popPeakAt, kL.popOver, 0, 0}, {kL.popSettleAt, kL.popUnder, 0, 0}, {1, 1, 0, 0}});
 }
 
 UAnimState Shown(const std::string& name) { return UAnimState::Make(name).Enabled(true).Scale(1).Curve(Pop()); }
@@ -226,7 +238,7 @@ void StyleKey(LetterTemplate& t) {
   t.idle = {"", Color(1, 1, 1, 1)};
   t.idleTxt = colors::kInk;
   t.active = {"", kKeyUsed};
-  t.activeTxt = Color(colors::kInk.r, colors::kInk.g, colors::kInk.b, 0.25f);
+  t.activeTxt = colors::WithAlpha(colors::kInk, kL.usedKeyText);
   t.solved = {"", kFixed};
   t.solvedTxt = Color(1, 1, 1, 1);
 }
@@ -443,7 +455,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->panelControl = panelControl;
   qm->emptyColor = kTickEmpty;
   qm->filledColor = colors::kGold;
-  qm->emptyBGColor = Color(0.18f, 0.1f, 0.02f, 0.22f);
+  qm->emptyBGColor = colors::kTickWell;
   qm->filledBGColor = Color(1, 1, 1, 1);
   Label* title = Text(card, "QuizTitle", kPortrait.title, kL.titleBox, "<material=\"CC H3\">Daily Quiz</material>",
                       kL.titleSize, Color(1, 1, 1), kit::kDisplayFont);
@@ -452,7 +464,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->timer = kit::AddLabel(kit::Place(timerRow, quiz::kTimer, kL.timerValue), "", kL.timerSize, colors::kAccentDeep,
                             kit::kDisplayFont);
   Button* exit1 =
-      MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, kL.exitSize, Color(1, 1, 1, 0.2f), "close");
+      MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, kL.exitSize, kL.exitFace, "close");
 
   // Counters of the panel: gems and keys, where the wheel's bursts land.
   Node* gemChip = nullptr;
@@ -507,22 +519,25 @@ QuizManager* BuildQuizPanel(Node& root) {
   kb->keyboardGroup =
       Row(kit::Fill(keysNode, "Keys", kL.keysInset), "KeyboardGroup", LetterLayoutAlingn::Top, kL.keyMaxLetter);
   kb->keyboardGroup->forceSplit = true;
-  kb->wrongLetters = AnimationCurve(
-      {{0, 0, 0, 0}, {0.12f, 16, 0, 0}, {0.3f, -13, 0, 0}, {0.5f, 9, 0, 0}, {0.7f, -5, 0, 0}, {1, 0, 0, 0}});
+  std::vector<Keyframe> shake{{0, 0, 0, 0}};
+  for (const auto& k : kL.shake) shake.push_back({k.at, k.offset, 0, 0});
+  shake.push_back({1, 0, 0, 0});
+  kb->wrongLetters = AnimationCurve(shake);
   StyleTiles(*kb);
   qm->wordKeyboard = kb;
 
   Label* revealCaption = nullptr;
   Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, kL.reveal,
-                                  Color::RGB(76, 132, 255), "Reveal a letter", kL.revealText, &revealCaption);
+                                  kL.revealFace, "Reveal a letter", kL.revealText, &revealCaption);
   revealCaption->node()->anchoredPosition = kL.revealCaptionShift;
   revealCaption->node()->sizeDelta = kL.revealCaptionShrink;
   kit::AddSprite(kit::Place(reveal->node(), "Icon", kL.revealIcon), "r1");
   Node* pill = kit::Place(reveal->node(), "Count", kL.revealCount);
   kit::AddImage(pill, colors::kAccentDeep, kL.revealCount.size.y / 2);
   Label* revealCount =
-      kit::AddLabel(kit::Fill(pill, "Value", 4), "0", kL.revealCountText, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(revealCount, 20, true);
+      kit::AddLabel(kit::Fill(pill, "Value", kL.revealCountInset), "0", kL.revealCountText, Color(1, 1, 1),
+                    kit::kDisplayFont);
+  kit::ShrinkToFit(revealCount, kL.revealCountMin, true);
   qm->solveOne = Oriented(reveal->node());
   qm->revealBtn = reveal;
   qm->revealOneCount = revealCount;
@@ -545,7 +560,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->reward = Simple(reward);
   Text(reward, "Heading", kL.headingAt, kL.heading, "<material=\"CC H3\">Daily quiz complete!</material>",
        kL.headingSize, colors::kViolet, kit::kDisplayFont);
-  kit::AddImage(kit::Place(reward, "Glow", kL.glow), Color(1, 0.79f, 0.24f, 0.2f), kL.glow.size.x / 2);
+  kit::AddImage(kit::Place(reward, "Glow", kL.glow), kL.rewardGlow, kL.glow.size.x / 2);
   qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", kL.rewardText), "", kL.rewardSize, colors::kInk,
                                  kit::kDisplayFont);
   kit::ShrinkToFit(qm->rewardText, kL.rewardMin);
@@ -561,8 +576,8 @@ QuizManager* BuildQuizPanel(Node& root) {
   cont->onClick = [qm] { qm->Continue(); };
   qm->correctLetterEffect = [] {
     auto fx = std::make_unique<Node>("CorrectLetter");
-    fx->sizeDelta = {120, 120};
-    fx->AddComponent<Image>(Color(1, 0.9f, 0.4f, 0.35f), 60);
+    fx->sizeDelta = {kL.correctLetterSize, kL.correctLetterSize};
+    fx->AddComponent<Image>(kL.correctLetter, kL.correctLetterSize / 2);
     return fx;
   };
 
@@ -573,7 +588,7 @@ QuizManager* BuildQuizPanel(Node& root) {
     card->sizeDelta = m.card;
     if (Node* p = card->parent()) {
       for (const char* s : {"QuizCardShadow", "QuizCardShadowNear"})
-        if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? Vec2{14, 8} : Vec2{0, 0});
+        if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? kL.shadowGrow : Vec2{0, 0});
     }
     Move(title->node(), m.title);
     Move(timerRow, m.timer);

@@ -62,6 +62,7 @@ inline constexpr Color kChipOnWhite = Color(0.16f, 0.14f, 0.36f, 0.12f);   // co
 inline constexpr Color kBoosterWell = Color(0.16f, 0.14f, 0.36f, 0.1f);    // the wheel's booster counts
 inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // behind the quiz's keys
 inline constexpr Color kDimDeveloper = Color(0.04f, 0.03f, 0.12f, 0.6f);   // behind the developer panel
+inline constexpr Color kTickWell = Color(0.18f, 0.1f, 0.02f, 0.22f);     // behind a quiz tick not yet won
 inline constexpr Color kFPSChip = Color(0.05f, 0.05f, 0.12f, 0.72f);       // the frame-rate chip
 
 // The colour with another opacity (a shade that fades in from clear).
