@@ -40,8 +40,7 @@ struct LevelCardMetrics {
   float titleText = kit::kTheme.type.body, titleTextMin = 22, titleLines = 0.95f;
   kit::Box progress = kit::Span({0, 0}, {1, 0}, {16, 18}, {-16, 80});
   float progressRadius = 31;
-  Color progressShade = Color(0, 0, 0, 0.25f), progressLight = Color(1, 1, 1, 0.22f);
-  Color progressDark = Color(0, 0, 0, 0.3f), progressPrice = Color(0, 0, 0, 0.38f);
+  Color progressLight = Color(1, 1, 1, 0.22f);  // its shades are the theme's card wells
   kit::Box fill = kit::Span({0, 0}, {1, 0}, {14, 6}, {-14, 16});
   float fillRadius = 5;
   Color fillTime = Color::RGB(0x5B, 0xD1, 0xFF);  // sky blue while a level unlocks
@@ -111,10 +110,10 @@ std::unique_ptr<Node> MakeLevelButton(const LevelData& level) {
   title->lineSpacing = kM.titleLines;
 
   Node* holderNode = kit::Place(b, "Progress", kM.progress);
-  kit::AddImage(holderNode, kM.progressShade, kM.progressRadius);
+  kit::AddImage(holderNode, kit::colors::kCardWell, kM.progressRadius);
   UAnimObject* holder = kit::States(holderNode, {UAnimState::Make("light").Color(kM.progressLight),
-                                                 UAnimState::Make("dark").Color(kM.progressDark),
-                                                 UAnimState::Make("price").Color(kM.progressPrice)});
+                                                 UAnimState::Make("dark").Color(kit::colors::kCardWellDark),
+                                                 UAnimState::Make("price").Color(kit::colors::kCardWellPrice)});
   // The fill is a thin bar along the strip's foot, so the text above it stays readable.
   Node* fillNode = kit::Place(holderNode, "Fill", kM.fill);
   Image* fill = kit::AddImage(fillNode, kit::colors::kGold, kM.fillRadius);

@@ -52,7 +52,6 @@ struct MenuMetrics {
   float nameSize = 150;
   kit::Box tagline = kit::At({0.5f, 0.5f}, {0, -80}, {900, 64});
   float taglineSize = kit::kTheme.type.button;
-  Color taglineColor = Color(0.86f, 0.83f, 1);
   // The mascot, its halo of sparks and its eyelids.
   float mascotHolder = 460, halo = 520, haloRange = 230, haloSpeed = 12;
   int sparks = 8;
@@ -102,7 +101,6 @@ struct MenuMetrics {
     float rowBelowBar = 60, titleFromLeft = 480, tabsFromRight = 560, tabsWidth = 880;
   } landscape;
   // Colours and motions of their own.
-  Color glowAColor = Color(1, 1, 1, 0.05f), glowBColor = Color(1, 0.7f, 0.9f, 0.06f);
   Color mascotGlow = Color(1, 1, 1, 0.08f), spark = Color(1, 0.93f, 0.62f);
   float sparkBigAlpha = 0.95f, sparkSmallAlpha = 0.7f;
   float sparkCore = 0.38f, sparkCoreLight = 0.8f;  // the bright middle: a part of the radius, of the light
@@ -195,8 +193,8 @@ void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
   sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kM.glowAColor, kM.glowA.size.x / 2);
-  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kM.glowBColor, kM.glowB.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
 }
 
 // A menu button that looks like a word box of the board.
@@ -280,7 +278,7 @@ void BuildMenuScene(Node& root) {
   Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, kM.titleAt, kM.title);
   kit::AddLabel(kit::Place(title, "Name", kM.name), "<material=\"CC H2\">Mindweave</material>", kM.nameSize,
                 Color(1, 1, 1), kit::kDisplayFont);
-  kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kM.taglineColor);
+  kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kit::colors::kTagline);
   TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
   Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, kM.mascotAt, {kM.mascotHolder, kM.mascotHolder});

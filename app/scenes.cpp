@@ -73,6 +73,7 @@ struct LoadingMetrics {
   float barWidth = 640, barHeight = 56, barPad = 8, barY = -270;
   kit::Box percent = kit::At({0.5f, 0.5f}, {0, -350}, {400, 60});
   float percentSize = kit::kTheme.type.label;
+  Color track = Color(1, 1, 1, 0.16f), percentColor = Color(1, 1, 1, 0.85f);
 };
 constexpr LoadingMetrics kM{};
 
@@ -81,8 +82,8 @@ void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
   sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), Color(1, 1, 1, 0.05f), kM.glowA.size.x / 2);
-  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), Color(1, 0.7f, 0.9f, 0.06f), kM.glowB.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
 }
 }  // namespace
 
@@ -93,16 +94,16 @@ void BuildLoadingScene(Node& root) {
   kit::AddLabel(kit::Place(column, "Title", kM.title), "<material=\"CC H2\">Mindweave</material>", kM.titleSize,
                 Color(1, 1, 1), kit::kDisplayFont);
   kit::AddLabel(kit::Place(column, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize,
-                Color(0.86f, 0.83f, 1));
+                kit::colors::kTagline);
 
   const float barW = kM.barWidth, barH = kM.barHeight, pad = kM.barPad;
   Node* track = kit::Place(column, "Progress", {0.5f, 0.5f}, {0, kM.barY}, {barW, barH});
-  kit::AddImage(track, Color(1, 1, 1, 0.16f), barH / 2);
+  kit::AddImage(track, kM.track, barH / 2);
   // The fill grows rightwards from the track's left end.
   Node* fill = kit::Place(track, "Fill", kit::AtPivot({0, 0.5f}, {0, 0.5f}, {pad, 0}, {barH - 2 * pad, barH - 2 * pad}));
   kit::AddImage(fill, kit::colors::kGold, (barH - 2 * pad) / 2);
   Node* pct = kit::Place(column, "Percent", kM.percent);
-  Label* pctLabel = kit::AddLabel(pct, "0.0%", kM.percentSize, Color(1, 1, 1, 0.85f), kit::kBodyFont);
+  Label* pctLabel = kit::AddLabel(pct, "0.0%", kM.percentSize, kM.percentColor, kit::kBodyFont);
   pctLabel->bold = true;
 
   auto* screen = root.AddComponent<LoadingScreen>();

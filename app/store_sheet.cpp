@@ -37,7 +37,7 @@ struct SheetMetrics {
   Vec2 button{760, 120};
   float buyY = 220, cancelY = 80;
   float buttonRadius = kit::kTheme.radius.dialog, buttonText = 50, buttonInset = 8;
-  Color dim = Color(0, 0, 0, 0.45f);
+  Color dim = kit::colors::kSheetDim;
 };
 constexpr SheetMetrics kS{};
 

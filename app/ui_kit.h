@@ -31,6 +31,9 @@ inline constexpr Color kGold = Color::RGB(0xFF, 0xC9, 0x3C);
 inline constexpr Color kViolet = Color::RGB(0x6C, 0x4C, 0xF0);
 inline constexpr Color kGlass = Color(1, 1, 1, 0.14f);             // translucent chips on the sky
 inline constexpr Color kShine = Color(1, 1, 1, 0.16f);             // the light band across a button's top
+inline constexpr Color kTagline = Color(0.86f, 0.83f, 1);          // the line under the game's name
+inline constexpr Color kSkyGlow = Color(1, 1, 1, 0.05f);           // the sky's two faint glows
+inline constexpr Color kSkyGlowPink = Color(1, 0.7f, 0.9f, 0.06f);
 
 // The dark shades: night violets at the strength each role wants. Shadows, dims, glass and
 // wells are drawn with these and with no hand-written dark colour elsewhere.
@@ -64,6 +67,14 @@ inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // be
 inline constexpr Color kDimDeveloper = Color(0.04f, 0.03f, 0.12f, 0.6f);   // behind the developer panel
 inline constexpr Color kTickWell = Color(0.18f, 0.1f, 0.02f, 0.22f);     // behind a quiz tick not yet won
 inline constexpr Color kFPSChip = Color(0.05f, 0.05f, 0.12f, 0.72f);       // the frame-rate chip
+// Plain black shades, on coloured faces where a violet would tint them.
+inline constexpr Color kCardWell = Color(0, 0, 0, 0.25f);       // a level card's progress strip
+inline constexpr Color kCardWellDark = Color(0, 0, 0, 0.3f);    // ... on a locked card
+inline constexpr Color kCardWellPrice = Color(0, 0, 0, 0.38f);  // ... showing its price
+inline constexpr Color kAdvertWell = Color(0, 0, 0, 0.28f);     // the house advert's count-down
+inline constexpr Color kAdvertShadow = Color(0, 0, 0, 0.35f);   // under the house advert's card
+inline constexpr Color kAdvertTrack = Color(0, 0, 0, 0.08f);    // the house advert's empty bar
+inline constexpr Color kSheetDim = Color(0, 0, 0, 0.45f);       // behind the payment sheet
 
 // The colour with another opacity (a shade that fades in from clear).
 constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
