@@ -256,9 +256,7 @@ void GameWorldLayout::LayoutTopBar(float width) {
   // The level-cleared panel's counters cover the gem and key chips exactly.
   for (auto [label, chip] : {std::pair{clearedGems, gems}, std::pair{clearedKeys, keys}}) {
     if (!label || !label->parent()) continue;
-    label->anchorMin = label->anchorMax = {0.5f, 0.5f};
-    label->anchoredPosition = chip->anchoredPosition;
-    label->sizeDelta = chip->sizeDelta - kM.chipTextInset * 2;
+    kit::Apply(label, kit::At({0.5f, 0.5f}, chip->anchoredPosition, chip->sizeDelta - kM.chipTextInset * 2));
     if (Node* bg = label->parent()->Find(label->name + "Chip")) {
       bg->anchoredPosition = chip->anchoredPosition;
       bg->sizeDelta = chip->sizeDelta;

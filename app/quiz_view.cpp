@@ -388,8 +388,8 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
-  Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + kW.pointerAbove}, kW.pointer);
-  pointer->pivot = {0.5f, 1};
+  Node* pointer = kit::Place(
+      body, "Pointer", kit::AtPivot({0.5f, 0.5f}, {0.5f, 1}, {0, wheelY + radius + kW.pointerAbove}, kW.pointer));
   auto* tri = pointer->AddComponent<MeshView>();
   const Vec2 half{kW.pointer.x / 2, kW.pointer.y}, shine = kW.pointerShine;
   tri->vertices = {{-half.x, 0}, {half.x, 0}, {0, -half.y}, {-shine.x, -shine.y}, {shine.x, -shine.y},

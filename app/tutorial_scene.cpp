@@ -80,8 +80,7 @@ class PointAtEmptyWord : public Component {
       side = p.side;
       stemLength = p.stem;
       // The node's parent is the scene root (canvas units, origin lower left).
-      node()->anchorMin = node()->anchorMax = {0, 0};
-      node()->anchoredPosition = {p.x, p.y};
+      kit::Apply(node(), kit::At({0, 0}, {p.x, p.y}, size));
       const float arrowX = ArrowX(p.aim, p.x, size);
       if (arrow) arrow->anchoredPosition.x = arrowX;
       if (stem) {
