@@ -100,6 +100,7 @@ struct LevelMetrics {
   Color rim = Color(1, 1, 1, 0.16f);
   float usedKeyText = 0.25f;        // the opacity of a placed key's letter
   float wordSpectateOffset = -0.3f;  // the camera looks this far below a chosen word
+  float panelEase = 2.2f;             // the word panel's slide: its speed leaving the start and reaching the end
 };
 constexpr LevelMetrics kM{};
 constexpr float kTopBarPortrait = kM.topBarPortrait;
@@ -194,8 +195,8 @@ class BandedGradient : public Graphic {
   }
 };
 
-AnimationCurve EaseOut() { return AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}}); }
-AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2.2f, 0}}); }
+AnimationCurve EaseOut() { return AnimationCurve({{0, 0, 0, kM.panelEase}, {1, 1, 0, 0}}); }
+AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, kM.panelEase, 0}}); }
 
 }  // namespace
 

@@ -119,6 +119,7 @@ struct ClearedMetrics {
   float cardPeak = 0.4f, partPeak = 0.55f;
   float popRise = 1.3f, popOver = 1.07f, popSettleAt = 1.6f, popUnder = 0.98f;  // scale, and times the peak
   float dimEase = 8;  // the dim eases in at this rate a second
+  float countUp = 0.8f;  // seconds for a tile's numbers to count up
 };
 constexpr ClearedMetrics kM{};
 
@@ -243,7 +244,7 @@ class Confetti : public Component {
 class CountUp : public Component {
  public:
   Label* label = nullptr;
-  float length = 0.8f;
+  float length = kM.countUp;
   void OnEnable() override {
     if (!label) return;
     target_ = label->text();

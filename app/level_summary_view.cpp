@@ -15,21 +15,6 @@ namespace mw {
 
 namespace {
 
-// Follows the details card: the dim around it shows while the card does, as dark as the
-// card is grown.
-class DimFollow : public Component {
- public:
-  Node* card = nullptr;
-  Image* dim = nullptr;
-  float alpha = 0.62f;
-  void LateUpdate() override {
-    if (!card || !dim) return;
-    const bool on = card->activeSelf();
-    if (dim->node()->activeSelf() != on) dim->node()->SetActive(on);
-    dim->color.a = alpha * std::clamp(card->scale, 0.f, 1.f);
-  }
-};
-
 struct SummaryParts {
   Node *card = nullptr, *title = nullptr, *hardnessTitle = nullptr, *hardness = nullptr, *summary = nullptr,
        *boxes = nullptr, *progressRow = nullptr, *buttons = nullptr, *main = nullptr, *advert = nullptr,
@@ -91,8 +76,25 @@ struct SummaryMetrics {
   float burst = 40, spark = 22;
   int sparks = 6;
   float burstLength = 0.8f, burstFrom = 10, burstReach = 150, burstTurn = 40, burstGrow = 0.4f;
+  float dimAlpha = 0.62f;  // the dim when the card is fully grown
+  float popRise = 2.6f, popPeakAt = 0.72f, popOver = 1.05f, popTangent = 0.3f;
 };
 constexpr SummaryMetrics kM{};
+
+// Follows the details card: the dim around it shows while the card does, as dark as the
+// card is grown.
+class DimFollow : public Component {
+ public:
+  Node* card = nullptr;
+  Image* dim = nullptr;
+  float alpha = kM.dimAlpha;
+  void LateUpdate() override {
+    if (!card || !dim) return;
+    const bool on = card->activeSelf();
+    if (dim->node()->activeSelf() != on) dim->node()->SetActive(on);
+    dim->color.a = alpha * std::clamp(card->scale, 0.f, 1.f);
+  }
+};
 
 void ArrangeSummary(const SummaryParts& p, bool portrait, float summaryHeight) {
   Engine* engine = Engine::Get();
@@ -216,7 +218,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   closePanel->pressScale = 1;
 
   Node* card = kit::DialogCard(root, kM.card);
-  AnimationCurve pop({{0, 0, 0, 2.6f}, {0.72f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}});
+  AnimationCurve pop({{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}});
   UAnimObject* panel = kit::States(card, {UAnimState::Make("vert").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("hort").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("disabled").Enabled(false).Scale(0)});
