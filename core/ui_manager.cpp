@@ -15,6 +15,7 @@
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -207,28 +208,36 @@ void UIManager::ReturnOnKeyboard() {
   ShowPanelNote(kKeyWordNote);
 }
 
+namespace {
+// The note over the word panel: a dark pill where the boosters stand, shown for a while and
+// faded out over the last part of it.
+struct PanelNoteLooks {
+  kit::Box pill = kit::AtPivot({0.5f, 1}, {0.5f, 0}, {0, 24}, {720, 84});
+  Color color = Color(0.1f, 0.07f, 0.3f, 0.94f);
+  Vec2 textInset{20, 5};
+  float text = 40, textMin = 24;
+  float shown = 2, fadeFrom = 0.8f, fade = 0.2f;  // seconds, and the parts of them: steady, then fading
+};
+constexpr PanelNoteLooks kNote{};
+}  // namespace
+
 void UIManager::ShowPanelNote(const std::string& text) {
   Node* panel = wordPanel ? wordPanel->node() : nullptr;
   if (!panel) return;
   if (!note_) {
-    note_ = panel->CreateChild("PanelNote");
-    note_->anchorMin = note_->anchorMax = {0.5f, 1};
-    note_->pivot = {0.5f, 0};
-    note_->sizeDelta = {720, 84};
-    note_->AddComponent<Image>(Color(0.1f, 0.07f, 0.3f, 0.94f), 42);
-    Node* label = note_->CreateChild("Text");
-    label->Stretch();
-    label->sizeDelta = {-40, -10};
-    auto* l = label->AddComponent<Label>(text, 40, Color(1, 1, 1, 1));
+    note_ = kit::Place(panel, "PanelNote", kNote.pill);
+    note_->AddComponent<Image>(kNote.color, kNote.pill.size.y / 2);
+    Node* label = kit::Place(note_, "Text", kit::Span({0, 0}, {1, 1}, kNote.textInset, -kNote.textInset));
+    auto* l = label->AddComponent<Label>(text, kNote.text, Color(1, 1, 1, 1));
     l->wrap = false;
     l->autoSize = true;
-    l->fontSizeMin = 24;
+    l->fontSizeMin = kNote.textMin;
     auto* group = note_->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
   }
   if (Label* l = note_->GetComponentInChildren<Label>(true)) l->SetText(text);
   // Above the hint, where the boosters stand; they are hidden under it for the moment.
-  note_->anchoredPosition = {0, 24};
+  note_->anchoredPosition = kNote.pill.offset;
   note_->SetActive(true);
   note_->SetAsLastSibling();
   auto* group = note_->GetComponent<CanvasGroup>();
@@ -236,8 +245,8 @@ void UIManager::ShowPanelNote(const std::string& text) {
   noteFade_.Stop();
   Node* n = note_;
   noteFade_ = UAnim::CustomAnim(
-      n, [group](float t) { group->alpha = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f; },
-      [n] { n->SetActive(false); }, false, 2.0f);
+      n, [group](float t) { group->alpha = t < kNote.fadeFrom ? 1 : 1 - (t - kNote.fadeFrom) / kNote.fade; },
+      [n] { n->SetActive(false); }, false, kNote.shown);
 }
 
 void UIManager::Reframe() {
