@@ -39,42 +39,17 @@ bool InTutorial() {
 // Keeps ShowRightBoosters from running again inside the enable it triggers.
 bool showingRight = false;
 
-// The booster tiles' looks, built by BoosterPanel::Build: the row, its title, and per tile the
-// raised face on its darker lip, the shine, the icon and the count pill over the lower right.
-struct BoosterLooks {
-  float rowHeight = 190, holderHeight = 150;
-  float titleY = 110, titleHeight = 40, titleText = 34;
-  float tile = 150, radius = 40;
-  Color night = Color(0.1f, 0.05f, 0.25f, 1);  // the lip and the pill's rim: the tile's colour towards this
-  float lipShade = 0.35f, rimShade = 0.5f;
-  float lip = 8;  // the face stands this much above the lip's bottom
-  kit::Box shine = kit::At({0.5f, 1}, {0, -22}, {104, 26});
-  Color shineColor = Color(1, 1, 1, 0.18f);
-  kit::Box icon = kit::At({0.5f, 0.5f}, {-4, 10}, {112, 112});
-  float countWidth = 78, clueWidth = 112, countHeight = 58;  // a count, and the clue's price
-  float countRight = 8, countY = -52;  // the pill's right end past the tile's, its centre below the tile's
-  float rimWidth = 4, pillRadius = 25;
-  Vec2 textInset{7, 3};
-  float text = 40, textMin = 20;
-  Color ink = Color::RGB(45, 42, 74), plus = Color::RGB(47, 179, 106);
-  float hiddenScale = 0.9f;
-  // Reveal one, reveal one (key word), reveal half, remove extra letters, reveal the clue.
-  Color colors[5] = {Color::RGB(76, 132, 255), Color::RGB(240, 172, 40), Color::RGB(52, 182, 112),
-                     Color::RGB(232, 92, 92), Color::RGB(146, 104, 228)};
-};
-constexpr BoosterLooks kLooks{};
-
 // A count pill that turns green with a white "+" when the count is out: a tap buys more.
 class CountBadge : public Component {
  public:
   Label* text = nullptr;
   Image* pill = nullptr;
-  Color plusColor;
+  Color plusColor, ink;
   void LateUpdate() override {
     if (!text || !pill) return;
     const bool plus = text->text().find('+') != std::string::npos;
     pill->color = plus ? plusColor : Color(1, 1, 1, 1);
-    text->color = plus ? Color(1, 1, 1, 1) : kLooks.ink;
+    text->color = plus ? Color(1, 1, 1, 1) : ink;
   }
 };
 }  // namespace
@@ -409,6 +384,33 @@ void BoosterPanel::OnDestroy() {
 
 // --- default looks
 
+namespace {
+// The booster tiles' looks, built by BoosterPanel::Build: the row, its title, and per tile the
+// raised face on its darker lip, the shine, the icon and the count pill over the lower right.
+struct BoosterLooks {
+  float rowHeight = 190, holderHeight = 150;
+  float titleY = 110, titleHeight = 40, titleText = 34;
+  float tile = 150, radius = 40;
+  Color night = Color(0.1f, 0.05f, 0.25f, 1);  // the lip and the pill's rim: the tile's colour towards this
+  float lipShade = 0.35f, rimShade = 0.5f;
+  float lip = 8;  // the face stands this much above the lip's bottom
+  kit::Box shine = kit::At({0.5f, 1}, {0, -22}, {104, 26});
+  Color shineColor = Color(1, 1, 1, 0.18f);
+  kit::Box icon = kit::At({0.5f, 0.5f}, {-4, 10}, {112, 112});
+  float countWidth = 78, clueWidth = 112, countHeight = 58;  // a count, and the clue's price
+  float countRight = 8, countY = -52;  // the pill's right end past the tile's, its centre below the tile's
+  float rimWidth = 4, pillRadius = 25;
+  Vec2 textInset{7, 3};
+  float text = 40, textMin = 20;
+  Color ink = Color::RGB(45, 42, 74), plus = Color::RGB(47, 179, 106);
+  float hiddenScale = 0.9f;
+  // Reveal one, reveal one (key word), reveal half, remove extra letters, reveal the clue.
+  Color colors[5] = {Color::RGB(76, 132, 255), Color::RGB(240, 172, 40), Color::RGB(52, 182, 112),
+                     Color::RGB(232, 92, 92), Color::RGB(146, 104, 228)};
+};
+constexpr BoosterLooks kLooks{};
+}  // namespace
+
 BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
   auto root = std::make_unique<Node>("BoosterPanel");
   root->sizeDelta = {width, kLooks.rowHeight};
@@ -472,6 +474,7 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
       look->text = label;
       look->pill = pillImg;
       look->plusColor = kLooks.plus;
+      look->ink = kLooks.ink;
     }
     made.push_back({ao, btn, label, icon});
   }
