@@ -26,6 +26,14 @@
 namespace mw {
 
 namespace {
+// The word panel's motion and room: how long it takes to open or close (quicker when the chosen
+// box is chosen again), the boosters' fade, the hint's padding around its text and the gap
+// under the entry.
+constexpr float kPanelSeconds = 0.3f, kReclickSeconds = 0.2f, kBoosterSeconds = 0.3f;
+constexpr float kHintPadding = 20, kEntryGap = 15;
+constexpr float kKeyWordShakeSeconds = 0.6f;
+constexpr Vec2 kHeartBreakAt{85, 85};  // from the lives chip's break point: over the heart
+constexpr float kHeartBreakSeconds = 1;
 
 bool IsOpen(WordState s) { return WordObject::IsOpen(s); }
 
@@ -62,7 +70,7 @@ void UIManager::SetHintText(const WordData& data) {
   hintText->SetText(HintText(data));
   if (!hintPanel) return;
   const float width = hintText->node()->size().x;
-  hintPanel->sizeDelta.y = hintText->preferredHeight(width) + 20;
+  hintPanel->sizeDelta.y = hintText->preferredHeight(width) + kHintPadding;
   if (onHintResized) onHintResized();
 }
 
@@ -149,11 +157,11 @@ void UIManager::SelectWord(WordObject* wordObj) {
     ApplyLooks(hint, keys);
     if (IsOpen(wordObj->data.state)) {
       SetupWord(wordObj->data, true);
-      ControlKeyboard(true, {}, 0.3f);
+      ControlKeyboard(true, {}, kPanelSeconds);
     }
   } else {
     const bool reclick = selected == wordObj;
-    const float length = reclick ? 0.2f : 0.3f;
+    const float length = reclick ? kReclickSeconds : kPanelSeconds;
     NodeRef target = wordObj->node()->ref();
     auto goOn = [this, target, length] {
       Node* n = target.get();
@@ -170,7 +178,7 @@ void UIManager::SelectWord(WordObject* wordObj) {
     };
     if (IsOpen(selected->data.state)) {
       ControlKeyboard(false, goOn, length);
-      if (wordObj->data.state == WordState::Solved && boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+      if (wordObj->data.state == WordState::Solved && boosterPanel) boosterPanel->ChangeState("disabled", kBoosterSeconds);
     } else {
       goOn();
     }
@@ -181,9 +189,9 @@ void UIManager::SelectWord(WordObject* wordObj) {
 void UIManager::UnselectActiveWord(bool forceUnselect) {
   if (!WordObject::activeWord && !forceUnselect) return;
   if (!keyboardOpen || keyboardTransition.IsRunning()) return;
-  ControlKeyboard(false, {}, 0.3f);
+  ControlKeyboard(false, {}, kPanelSeconds);
   WordObject::SetActiveWord(nullptr);
-  if (boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+  if (boosterPanel) boosterPanel->ChangeState("disabled", kBoosterSeconds);
   // The look-ahead for the panel goes with it: the board comes back into the free area.
   GameManager::FrameBoard(false, false);
 }
@@ -203,7 +211,7 @@ void UIManager::ReturnOnKeyboard() {
   if (kb->PlacedLetters().empty() || free == 0) return;
   // Partly filled: a key word is only checked whole.
   for (Letter* tile : kb->word)
-    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, 0.6f, {});
+    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, kKeyWordShakeSeconds, {});
   SoundManager::PlayOneShot("button_click");
   ShowPanelNote(kKeyWordNote);
 }
@@ -282,7 +290,7 @@ void UIManager::SetPanelHeight(float height) {
 void UIManager::RefreshPanelHeight() {
   const float hintHeight = hintPanel ? hintPanel->sizeDelta.y : 0;
   Node* entry = ghostPanel && ghostPanel->activeSelf() ? ghostPanel : keyboardPanel;
-  SetPanelHeight(hintHeight + (entry ? entry->sizeDelta.y : 0) + 15);
+  SetPanelHeight(hintHeight + (entry ? entry->sizeDelta.y : 0) + kEntryGap);
 }
 
 void UIManager::SetupWord(const WordData& wd, bool rebuild) {
@@ -291,15 +299,15 @@ void UIManager::SetupWord(const WordData& wd, bool rebuild) {
   if (wd.type == WordData::Type::PhantomWord) {
     if (ghostPanel) ghostPanel->SetActive(true);
     if (keyboardPanel) keyboardPanel->SetActive(false);
-    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", kBoosterSeconds);
     if (ghostWord) ghostWord->SetupWord(wd);
-    SetPanelHeight(hintHeight + (ghostPanel ? ghostPanel->sizeDelta.y : 0) + 15);
+    SetPanelHeight(hintHeight + (ghostPanel ? ghostPanel->sizeDelta.y : 0) + kEntryGap);
   } else {
     if (ghostPanel) ghostPanel->SetActive(false);
     if (keyboardPanel) keyboardPanel->SetActive(true);
-    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", kBoosterSeconds);
     if (keyboard) keyboard->SetupWord(wd, rebuild, true);
-    SetPanelHeight(hintHeight + (keyboardPanel ? keyboardPanel->sizeDelta.y : 0) + 15);
+    SetPanelHeight(hintHeight + (keyboardPanel ? keyboardPanel->sizeDelta.y : 0) + kEntryGap);
   }
 }
 
@@ -326,9 +334,9 @@ void UIManager::StartHearthBreakAnimation() {
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;
-  made->anchoredPosition = {85, 85};
+  made->anchoredPosition = kHeartBreakAt;
   Node* copy = livesTR->AddChild(std::move(made));
-  if (Engine* e = Engine::Get()) e->Destroy(copy, 1);
+  if (Engine* e = Engine::Get()) e->Destroy(copy, kHeartBreakSeconds);
 }
 
 // --- lifecycle
