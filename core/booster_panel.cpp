@@ -15,6 +15,7 @@
 #include "meta/message_manager.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
+#include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -391,7 +392,7 @@ struct BoosterLooks {
   float rowHeight = 190, holderHeight = 150;
   float titleY = 110, titleHeight = 40, titleText = 34;
   float tile = 150, radius = 40;
-  Color night = Color(0.1f, 0.05f, 0.25f, 1);  // the lip and the pill's rim: the tile's colour towards this
+  Color night = kit::colors::kBoosterNight;  // the lip and the pill's rim: the tile's colour towards this
   float lipShade = 0.35f, rimShade = 0.5f;
   float lip = 8;  // the face stands this much above the lip's bottom
   kit::Box shine = kit::At({0.5f, 1}, {0, -22}, {104, 26});

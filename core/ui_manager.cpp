@@ -15,6 +15,7 @@
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -221,7 +222,7 @@ namespace {
 // faded out over the last part of it.
 struct PanelNoteLooks {
   kit::Box pill = kit::AtPivot({0.5f, 1}, {0.5f, 0}, {0, 24}, {720, 84});
-  Color color = Color(0.1f, 0.07f, 0.3f, 0.94f);
+  Color color = kit::colors::kPanelNote;
   Vec2 textInset{20, 5};
   float text = 40, textMin = 24;
   float shown = 2, fadeFrom = 0.8f, fade = 0.2f;  // seconds, and the parts of them: steady, then fading
