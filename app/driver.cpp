@@ -31,6 +31,7 @@
 #include "meta/menu_operator.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/node_query.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
 #include "platform/services/adverts.h"
@@ -68,44 +69,6 @@ std::string Unescape(const std::string& s) {
     }
   }
   return out;
-}
-
-bool HiddenByGroup(const Node* n) {
-  for (; n; n = n->parent())
-    if (auto* g = n->GetComponent<CanvasGroup>()) {
-      if (g->alpha <= 0.001f) return true;
-      if (g->ignoreParentGroups) break;
-    }
-  return false;
-}
-
-// Active, under no fully transparent group, not shrunk to nothing and, when asked, on the
-// screen (a line or a container may have an empty rectangle and still show).
-bool Visible(Engine& engine, const Node* n, bool onScreen) {
-  if (!n->activeInHierarchy() || n->destroyed() || HiddenByGroup(n)) return false;
-  if (engine.NodeToCanvas(n).ScaleFactor() <= 1e-3f) return false;
-  if (!onScreen) return true;
-  // Something with an area shows only where it overlaps the screen (a closed panel slid away).
-  const Rect r = engine.CanvasRect(n);
-  if (r.w <= 0.5f || r.h <= 0.5f) return true;
-  const Vec2 c = engine.canvasSize();
-  return r.Overlaps({0, 0, c.x, c.y});
-}
-
-// A name with "/" in it names the end of a path ("Panel/Title").
-bool NameMatches(const Node* n, const std::string& name) {
-  if (name.find('/') == std::string::npos) return n->name == name;
-  const std::string path = n->Path();
-  return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-         (path.size() == name.size() || path[path.size() - name.size() - 1] == '/');
-}
-
-Node* FindIn(Engine& engine, Node* n, const std::string& name, bool onScreen) {
-  if (!n || !n->activeSelf() || n->destroyed()) return nullptr;
-  if (NameMatches(n, name) && Visible(engine, n, onScreen)) return n;
-  for (const auto& c : n->children())
-    if (Node* hit = FindIn(engine, c.get(), name, onScreen)) return hit;
-  return nullptr;
 }
 
 void CollectNames(const Node* n, std::vector<std::string>& out) {
@@ -224,15 +187,15 @@ void RevealLevelCard(Engine& engine, const std::string& name) {
   if (!list || name.find("Level: ") == std::string::npos) return;
   const std::string level = LevelList::LevelNameIn(name);
   Node* tab = list->OpenContainer();
-  if (level.empty() || !tab || tab->destroyed() || !Visible(engine, tab, false)) return;
+  if (level.empty() || !tab || tab->destroyed() || !NodeShows(engine, tab, false)) return;
   list->ScrollIntoView(level);
 }
 }  // namespace
 
 Node* Driver::FindVisible(Engine& engine, const std::string& name, bool onScreen) {
   RevealLevelCard(engine, name);
-  if (Node* n = FindIn(engine, engine.sceneRoot(), name, onScreen)) return n;
-  return FindIn(engine, engine.persistentRoot(), name, onScreen);
+  if (Node* n = FindShown(engine, engine.sceneRoot(), name, onScreen)) return n;
+  return FindShown(engine, engine.persistentRoot(), name, onScreen);
 }
 
 Rect Driver::TopLeftRect(Engine& engine, const Node* node) {
@@ -407,11 +370,11 @@ bool Driver::EnterWord(const ScriptCommand& c, const std::string& idText, const 
     std::u16string rest = wanted.rfind(shown, 0) == 0 ? wanted.substr(shown.size()) : wanted;
     for (char16_t ch : rest) {
       const std::string keyName = ch == u' ' ? "KL = SPACE" : "KL = " + ToU8(std::u16string(1, ch));
-      Node* key = FindIn(e, gw->node(), keyName, true);
+      Node* key = FindShown(e, gw->node(), keyName, true);
       if (!key) return Fail(c, "no key \"" + keyName + "\" on the phantom keyboard of word " + idText);
       Tap(TopLeftRect(e, key).center());
     }
-    Node* check = FindIn(e, gw->node(), "GhostCheck", true);
+    Node* check = FindShown(e, gw->node(), "GhostCheck", true);
     if (!check) return Fail(c, "no \"GhostCheck\" control on the phantom entry");
     Tap(TopLeftRect(e, check).center());
     return true;

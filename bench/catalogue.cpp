@@ -117,6 +117,13 @@ LevelSetResult LoadGenerated(bool useIndex = false) {
       "gen", useIndex);
 }
 
+// The generated set parsed whole and made the running catalogue.
+void CatalogueGenerated() {
+  LevelSetResult set = LoadGenerated();
+  LevelLoader::levels.clear();
+  LevelLoader::LoadLevels(set.holder, LevelHolder{});
+}
+
 void BM_GeneratedCatalogueParse(benchmark::State& state) {
   Log::SetMuted(true);
   GeneratedFiles();
@@ -142,9 +149,7 @@ BENCHMARK(BM_GeneratedCatalogueIndexed)->Unit(benchmark::kMillisecond);
 void BM_GeneratedCatalogueProgress(benchmark::State& state) {
   Log::SetMuted(true);
   MemoryStorage* storage = InstallStorage();
-  LevelSetResult set = LoadGenerated();
-  LevelLoader::levels.clear();
-  LevelLoader::LoadLevels(set.holder, LevelHolder{});
+  CatalogueGenerated();
   WriteProgress(*storage, LevelLoader::levels);
   for (auto _ : state) {
     LevelLoader::SetProgressions();
@@ -157,16 +162,10 @@ BENCHMARK(BM_GeneratedCatalogueProgress)->Unit(benchmark::kMillisecond);
 void BM_GeneratedCatalogueFull(benchmark::State& state) {
   Log::SetMuted(true);
   MemoryStorage* storage = InstallStorage();
-  {
-    LevelSetResult set = LoadGenerated();
-    LevelLoader::levels.clear();
-    LevelLoader::LoadLevels(set.holder, LevelHolder{});
-    WriteProgress(*storage, LevelLoader::levels);
-  }
+  CatalogueGenerated();
+  WriteProgress(*storage, LevelLoader::levels);
   for (auto _ : state) {
-    LevelSetResult set = LoadGenerated();
-    LevelLoader::levels.clear();
-    LevelLoader::LoadLevels(set.holder, LevelHolder{});
+    CatalogueGenerated();
     ReadAllStats(state);
   }
 }

@@ -37,6 +37,8 @@ import sys
 import tempfile
 import time
 
+from driver_script import quote, solve_order
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 START_LIVES = 6
@@ -48,10 +50,6 @@ WORD_STATES = range(0, 6)
 LETTER = re.compile(r"[A-Za-z0-9\u00C0-\u00FF+&'/,.!?-]")
 
 
-def quote(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
 def load_levels(levels_tool):
     levels = []
     for set_name in ("free", "premium"):
@@ -59,21 +57,6 @@ def load_levels(levels_tool):
                              capture_output=True, text=True, check=True).stdout
         levels += [json.loads(l) for l in out.splitlines() if l.strip()]
     return levels
-
-
-def solve_order(level):
-    words = {w["id"]: w for w in level["words"]}
-    starts = [w["id"] for w in level["words"] if w["type"] == "StartWord"]
-    seen, queue, order = set(starts), collections.deque(starts), []
-    while queue:
-        wid = queue.popleft()
-        if words[wid]["type"] != "StartWord":
-            order.append(wid)
-        for n in words[wid]["neighbours"]:
-            if n in words and n not in seen:
-                seen.add(n)
-                queue.append(n)
-    return order
 
 
 def session_script(level, order):
@@ -256,7 +239,7 @@ def check_folder(data, level, reported):
 def run_trial(args):
     index, seed, level, mindweave, out_root, duration = args
     rng = random.Random(seed * 100003 + index)
-    order = solve_order(level)
+    order, _ = solve_order(level)
     tdir = tempfile.mkdtemp(prefix="trial%05d_" % index, dir=out_root)
     data = os.path.join(tdir, "data")
     os.makedirs(data)
@@ -303,7 +286,7 @@ def run_trial(args):
 def measure(level, mindweave, out_root):
     """Seconds a whole session of the level takes when nothing kills it."""
     tdir = tempfile.mkdtemp(prefix="measure_", dir=out_root)
-    script, _ = session_script(level, solve_order(level))
+    script, _ = session_script(level, solve_order(level)[0])
     spath = os.path.join(tdir, "session.mws")
     with open(spath, "w", encoding="utf-8") as f:
         f.write(script)

@@ -11,42 +11,11 @@
 #include "framework/camera_move.h"
 #include "framework/utf.h"
 #include "platform/engine.h"
+#include "platform/node_query.h"
 #include "platform/ui.h"
 
 namespace mw::web {
 namespace {
-
-bool HiddenByGroup(const Node* n) {
-  for (; n; n = n->parent())
-    if (auto* g = n->GetComponent<CanvasGroup>()) {
-      if (g->alpha <= 0.001f) return true;
-      if (g->ignoreParentGroups) break;
-    }
-  return false;
-}
-
-bool Visible(Engine& e, const Node* n) {
-  if (!n->activeInHierarchy() || n->destroyed() || HiddenByGroup(n)) return false;
-  if (e.NodeToCanvas(n).ScaleFactor() <= 1e-3f) return false;
-  Rect r = e.CanvasRect(n);
-  Vec2 c = e.canvasSize();
-  return r.w <= 0.5f || r.h <= 0.5f || r.Overlaps({0, 0, c.x, c.y});
-}
-
-bool NameMatches(const Node* n, std::string_view name) {
-  if (name.find('/') == std::string_view::npos) return n->name == name;
-  const std::string path = n->Path();
-  return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-         (path.size() == name.size() || path[path.size() - name.size() - 1] == '/');
-}
-
-Node* FindIn(Engine& e, Node* n, std::string_view name) {
-  if (!n || !n->activeSelf() || n->destroyed()) return nullptr;
-  if (NameMatches(n, name) && Visible(e, n)) return n;
-  for (const auto& c : n->children())
-    if (Node* hit = FindIn(e, c.get(), name)) return hit;
-  return nullptr;
-}
 
 // Where a finger reaches the node: its centre, else the first point of a grid over it that
 // no other element covers (a hint bubble may lie over part of a word box).
@@ -85,12 +54,12 @@ std::string Probe(Engine& e, float cssPerPixel, std::string_view command) {
   std::string_view arg = verb.size() < command.size() ? command.substr(verb.size() + 1) : std::string_view();
   nlohmann::json out;
   if (verb == "find") {
-    Node* n = FindIn(e, e.sceneRoot(), arg);
-    if (!n) n = FindIn(e, e.persistentRoot(), arg);
+    Node* n = FindShown(e, e.sceneRoot(), arg, true);
+    if (!n) n = FindShown(e, e.persistentRoot(), arg, true);
     out = Place(e, n, cssPerPixel);
   } else if (verb == "text") {
-    Node* n = FindIn(e, e.sceneRoot(), arg);
-    if (!n) n = FindIn(e, e.persistentRoot(), arg);
+    Node* n = FindShown(e, e.sceneRoot(), arg, true);
+    if (!n) n = FindShown(e, e.persistentRoot(), arg, true);
     Label* l = n ? n->GetComponent<Label>() : nullptr;
     if (n && !l) l = n->GetComponentInChildren<Label>();
     out = {{"found", l != nullptr}, {"text", l ? l->text() : std::string()}};

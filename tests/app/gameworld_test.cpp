@@ -677,7 +677,7 @@ TEST_P(BoardFramingTest, AResumedLevelOpensWhereItWasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BoardFramingTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
-                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+                         [](const auto& p) { return p.param.x < p.param.y ? "portrait" : "landscape"; });
 
 
 class LivesCountdownTest : public GameWorldTest, public ::testing::WithParamInterface<Vec2> {};
@@ -699,7 +699,7 @@ TEST_P(LivesCountdownTest, TheCountDownStaysReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LivesCountdownTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
-                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+                         [](const auto& p) { return p.param.x < p.param.y ? "portrait" : "landscape"; });
 
 
 // Every keyboard of every shipped level, in both shapes: keys at least 9 mm tall on a
@@ -747,7 +747,9 @@ TEST_P(ShippedKeyboardTest, EveryKeyboardFitsWithTallKeys) {
             << what << ": " << l->node()->name << " off its panel";
       }
       for (Letter* k : phantom ? tiles : ui->keyboard->keyboardLtrs)
-        if (k->node()->name != "SPLIT") EXPECT_GE(engine->CanvasRect(k->node()).h, 130) << what << ": " << k->node()->name;
+        if (k->node()->name != "SPLIT") {
+          EXPECT_GE(engine->CanvasRect(k->node()).h, 130) << what << ": " << k->node()->name;
+        }
       // The open panel with the booster row above its hint stays under the top bar.
       const float panelTop = 16 + ui->wordPanel->node()->sizeDelta.y + GameWorldLayout::kBoosterRowHeight;
       EXPECT_LE(panelTop, top.y + 0.5f) << what;
@@ -758,7 +760,7 @@ TEST_P(ShippedKeyboardTest, EveryKeyboardFitsWithTallKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShippedKeyboardTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),
-                         [](const auto& info) { return info.param.x < info.param.y ? "portrait" : "landscape"; });
+                         [](const auto& p) { return p.param.x < p.param.y ? "portrait" : "landscape"; });
 
 }  // namespace
 }  // namespace mw

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, LevelClearedSkipTest,
                          ::testing::Values(SkipCase{"at_once", 0}, SkipCase{"while_the_stats_come", 1.3},
                                            SkipCase{"after_the_key_burst", 3.0},
                                            SkipCase{"after_the_bonus", 4.6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LevelClearedTest, ATapOnThePanelOffItsButtonsSkips) {
   Play(Level(2, Items(10, 0, 0, 0, 0, 0)));

@@ -44,8 +44,11 @@ fi
 set -- "${names[@]}"
 
 status=0
-python3 - "$bin" "$dump" "$out" "${MW_E2E_SHOTS:-0}" "$set_dir" "$@" <<'PY' || status=$?
-import collections, json, os, re, subprocess, sys, time
+MW_TOOLS="$(cd "$(dirname "$0")/../../tools" && pwd)" python3 - "$bin" "$dump" "$out" "${MW_E2E_SHOTS:-0}" "$set_dir" "$@" <<'PY' || status=$?
+import json, os, re, subprocess, sys, time
+
+sys.path.insert(0, os.environ["MW_TOOLS"])
+from driver_script import quote, solve_order  # noqa: E402
 
 bin_path, dump_path, out_dir, shots, set_dir = sys.argv[1:6]
 only = set(sys.argv[6:])
@@ -57,29 +60,6 @@ set_name = os.path.basename(set_dir)
 # second later, and the word panel needs a moment to close.
 AFTER_SOLVE = 1.5
 LIVES = 99
-
-
-def quote(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-def solve_order(level):
-    """Non-start words in breadth-first order from the start words; unreachable ones last."""
-    words = {w["id"]: w for w in level["words"]}
-    starts = [w["id"] for w in level["words"] if w["type"] == "StartWord"]
-    seen = set(starts)
-    queue = collections.deque(starts)
-    order = []
-    while queue:
-        wid = queue.popleft()
-        if words[wid]["type"] != "StartWord":
-            order.append(wid)
-        for n in words[wid]["neighbours"]:
-            if n in words and n not in seen:
-                seen.add(n)
-                queue.append(n)
-    unreachable = [wid for wid in words if wid not in seen]
-    return order, unreachable
 
 
 def script_for(level, order, shot):

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{20, 240}, {130, 240}}},
         GridCase{"narrower_than_a_cell_still_one_column", {50, 300}, 2, G::Constraint::Flexible, 2,
                  G::Corner::UpperLeft, G::Axis::Horizontal, A::UpperLeft, 1, 2, {{20, 10}, {20, 65}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GridSizeTest, PreferredSizeFollowsTheConstraint) {
   Engine engine;

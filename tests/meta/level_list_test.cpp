@@ -106,8 +106,12 @@ TEST_F(LevelListTest, EveryLevelNearTheViewHasExactlyItsOwnCardWhereTheWholeGrid
     for (const auto& [name, at] : grid) {
       const bool inView = at.y < c.y + view && at.y + at.h > c.y;
       const bool farAway = at.y > c.y + view + 2 * step || at.y + at.h < c.y - 2 * step;
-      if (inView) EXPECT_TRUE(shown.count(name)) << name << " is in the view without a card";
-      if (farAway) EXPECT_FALSE(shown.count(name)) << name << " is far from the view but has a card";
+      if (inView) {
+        EXPECT_TRUE(shown.count(name)) << name << " is in the view without a card";
+      }
+      if (farAway) {
+        EXPECT_FALSE(shown.count(name)) << name << " is far from the view but has a card";
+      }
     }
     // The tab's record of its cards says the same.
     size_t recorded = 0;

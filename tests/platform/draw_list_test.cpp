@@ -176,7 +176,9 @@ TEST(DrawListRecord, AFillingBarMovesOnWholePixels) {
     ASSERT_EQ(into.quads.size(), 1u);
     const QuadCmd& got = into.quads[0];
     const float edge = got.rect.x + got.rect.w * got.fillAmount;
-    if (got.fillAmount > 0 && got.fillAmount < 1) EXPECT_NEAR(edge, std::round(edge), 1e-3f) << f;
+    if (got.fillAmount > 0 && got.fillAmount < 1) {
+      EXPECT_NEAR(edge, std::round(edge), 1e-3f) << f;
+    }
     EXPECT_LE(std::fabs(got.fillAmount - q.fillAmount) * 60, 0.5f + 1e-3f) << f;
     amounts.insert(got.fillAmount);
   }

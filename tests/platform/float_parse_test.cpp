@@ -40,7 +40,9 @@ TEST(ParseFloatChars, ReadsNumbersAndReportsWhatTheStandardCallsOutOfRange) {
     auto r = ParseFloatChars(c.text.data(), c.text.data() + c.text.size(), v);
     EXPECT_EQ(r.ec, c.ec) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
-    if (c.ec == std::errc()) EXPECT_EQ(static_cast<size_t>(r.ptr - c.text.data()), c.length) << c.text;
+    if (c.ec == std::errc()) {
+      EXPECT_EQ(static_cast<size_t>(r.ptr - c.text.data()), c.length) << c.text;
+    }
   }
 }
 
