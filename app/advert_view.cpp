@@ -152,7 +152,7 @@ std::shared_ptr<LevelData> PromotedLevel() {
 
 std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResult)> done) {
   auto root = std::make_unique<Node>(kAdvertPanel);
-  root->Stretch();
+  kit::Apply(root.get(), kit::Inset());
   kit::Fill(root.get(), "Backdrop")
       ->AddComponent<kit::VerticalGradient>(kM.backdropTop, kM.backdropBottom);
   kit::AddImage(root.get(), Color(0, 0, 0, 0))->raycastTarget = true;  // the game below is out of reach

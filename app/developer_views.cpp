@@ -64,7 +64,7 @@ std::unique_ptr<Node> MakeFPSCounter() {
 
 std::unique_ptr<Node> MakeDeveloperPanel() {
   auto root = std::make_unique<Node>(kDeveloperSettingsNode);
-  root->Stretch();
+  kit::Apply(root.get(), kit::Inset());
   auto* ds = root->AddComponent<DeveloperSettings>();
   Node* dim = kit::Fill(root.get(), "DeveloperAround");
   kit::AddImage(dim, kit::colors::kDimDeveloper)->raycastTarget = true;

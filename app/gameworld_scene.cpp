@@ -580,7 +580,7 @@ void BuildGameWorldScene(Node& root) {
   }
   root.AddComponent<LevelKeys>();
   Node* transition = root.CreateChild("SceneTransition");
-  transition->Stretch();
+  kit::Apply(transition, kit::Inset());
   transition->AddComponent<SceneTransitionManager>();
 }
 

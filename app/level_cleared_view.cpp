@@ -386,7 +386,7 @@ Label* TileValue(Node* tile, const std::string& name, float size) {
 LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& looks) {
   auto made = std::make_unique<Node>("LevelClearedPanel");
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
   Node* dimNode = kit::Fill(root, "Dim");
   dimNode->AddComponent<CachedLayer>();  // the board under the dim stands still while the panel shows
   Image* dim = kit::AddImage(dimNode, kit::colors::kDimDeep);

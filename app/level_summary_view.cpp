@@ -208,7 +208,7 @@ Label* BoxValue(Node* box, const std::string& name, float size) {
 LevelSummary* BuildLevelSummary(Node& parent) {
   auto made = std::make_unique<Node>(menu::kSummary);
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
 
   Node* around = kit::Fill(root, menu::kSummaryAround);
   around->AddComponent<CachedLayer>();  // the list under the dim stands still while the card is open
@@ -255,7 +255,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   p.boxRewards = box("RewardsBox");
   Caption(p.boxRewards, "Rewards");
   Node* rewardsColumn = p.boxRewards->CreateChild("Column");
-  rewardsColumn->Stretch();
+  kit::Apply(rewardsColumn, kit::Inset());
   Label* keysBD = BoxValue(rewardsColumn, "Keys", kM.rewardKeysText);
   kit::Apply(keysBD->node(), kM.rewardKeys);
   Label* bonus = kit::AddLabel(kit::Place(rewardsColumn, "Bonus", kM.bonus), "", kM.bonusText, kit::colors::kInk,

@@ -146,7 +146,7 @@ void AddQuestTracker(Node& root) {
 
 std::unique_ptr<Node> MakeLevelGiftPanel() {
   auto root = std::make_unique<Node>(LevelPromo::kResource);
-  root->Stretch();
+  kit::Apply(root.get(), kit::Inset());
   kit::AddImage(kit::Fill(root.get(), "LevelGiftAround"), kit::colors::kDim)->raycastTarget = true;
   auto* promo = root->AddComponent<LevelPromo>();
   Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, kGift.card, kit::colors::kCard, kGift.radius);

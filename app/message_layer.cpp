@@ -111,7 +111,7 @@ class NotificationPlace : public Component {
 
 MessageManager* BuildMessageLayer(Node& parent) {
   auto layer = std::make_unique<Node>("MessageLayer");
-  layer->Stretch();
+  kit::Apply(layer.get(), kit::Inset());
   Node* root = layer.get();
 
   Node* shadeNode = kit::Fill(root, "Shade");

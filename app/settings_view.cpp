@@ -116,7 +116,7 @@ class PopPanel : public Component {
 Settings* BuildSettingsPanel(Node& parent) {
   auto made = std::make_unique<Node>(menu::kSettingsPanel);
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
   Node* around = kit::Fill(root, "SettingsAround");
   around->AddComponent<CachedLayer>();
   kit::AddImage(around, kit::colors::kDim)->raycastTarget = true;

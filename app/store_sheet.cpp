@@ -102,7 +102,7 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   }
   auto made = std::make_unique<Node>(sheet::kSheet);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
   Node* dim = kit::Fill(layer, "Dim");
   dim->AddComponent<CachedLayer>();  // the shop stands still under the sheet
   kit::AddImage(dim, kS.dim)->raycastTarget = true;

@@ -422,7 +422,7 @@ void AddPopupTemplates(Node& scene) {
 Store* BuildStore(Node& parent) {
   auto made = std::make_unique<Node>(shop::kLayer);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
 
   Node* panel = kit::Fill(layer, shop::kPanel);
   Node* sky = kit::Fill(panel, "Sky");
@@ -551,7 +551,7 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   const bool noLives = resource == "NoMoreLivesPanel";
   auto made = std::make_unique<Node>(resource);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
   kit::AddImage(kit::Fill(layer, "Shade"), kit::colors::kShade)->raycastTarget = true;
 
   const Vec2 cardSize = kP.card + Vec2{0, noLives ? kP.noLivesExtra : 0.f};

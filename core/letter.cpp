@@ -32,8 +32,7 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
   auto* img = n->AddComponent<Image>(tpl.idle.color, kTileRadius);
   img->sprite = tpl.idle.sprite;
   img->raycastTarget = true;
-  Node* tn = n->CreateChild("Text");
-  tn->Stretch();
+  Node* tn = kit::Fill(n, "Text");
   auto* label = tn->AddComponent<Label>(ToU8(tpl.text), tpl.fontSize, tpl.idleTxt);
   label->wrap = false;
   label->bold = true;
