@@ -53,6 +53,10 @@ struct AdvertMetrics {
   // The card drifts in and breathes.
   float inTime = 0.6f, fromScale = 0.85f, grow = 0.15f, breath = 0.02f, breathSpeed = 3.2f;
   float sway = 2.5f, swaySpeed = 1.3f, headlinePulseSpeed = 4;
+  float swaySettle = 0.5f;  // the sway narrows by this part as the card lands
+  // The headline glows between two golds: its green channel swings this much around its middle.
+  float headlineGreen = 0.78f, headlineSwing = 0.12f, headlineRed = 1, headlineBlue = 0.24f;
+  Color chipFace = Color(1, 1, 1, 0.18f), closeFace = Color(1, 1, 1, 0.92f);
 };
 constexpr AdvertMetrics kM{};
 
@@ -101,13 +105,16 @@ class AdvertPanel : public Component {
     const float ease = 1 - (1 - in) * (1 - in);
     if (card) {
       card->scale = (kM.fromScale + kM.grow * ease) * (1 + kM.breath * std::sin(elapsed * kM.breathSpeed));
-      card->rotation = kM.sway * std::sin(elapsed * kM.swaySpeed) * (1 - 0.5f * ease);
+      card->rotation = kM.sway * std::sin(elapsed * kM.swaySpeed) * (1 - kM.swaySettle * ease);
     }
     if (shine) {
       const float sweep = std::fmod(elapsed, kM.shinePeriod) / kM.shinePeriod;
       shine->anchoredPosition = {kM.shineFrom + kM.shineTravel * sweep, 0};
     }
-    if (headline) headline->color = Color(1, 0.78f + 0.12f * std::sin(elapsed * kM.headlinePulseSpeed), 0.24f, 1);
+    if (headline)
+      headline->color = Color(kM.headlineRed,
+                              kM.headlineGreen + kM.headlineSwing * std::sin(elapsed * kM.headlinePulseSpeed),
+                              kM.headlineBlue, 1);
   }
 
   void Arrange() {
@@ -145,7 +152,7 @@ std::shared_ptr<LevelData> PromotedLevel() {
 
 std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResult)> done) {
   auto root = std::make_unique<Node>(kAdvertPanel);
-  root->Stretch();
+  kit::Apply(root.get(), kit::Inset());
   kit::Fill(root.get(), "Backdrop")
       ->AddComponent<kit::VerticalGradient>(kM.backdropTop, kM.backdropBottom);
   kit::AddImage(root.get(), Color(0, 0, 0, 0))->raycastTarget = true;  // the game below is out of reach
@@ -155,13 +162,13 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
 
   // Top strip: the advert's own chip, the count-down and the close button.
   Node* chip = kit::Place(root.get(), "AdvertChip", kM.chip);
-  kit::AddImage(chip, Color(1, 1, 1, 0.18f), kM.chipRadius);
+  kit::AddImage(chip, kM.chipFace, kM.chipRadius);
   kit::AddLabel(kit::Fill(chip, "Text"), "AD", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
   Node* count = kit::Place(root.get(), "AdvertCountdown", kM.countdown);
-  kit::AddImage(count, Color(0, 0, 0, 0.28f), kM.countdownRadius);
+  kit::AddImage(count, kit::colors::kAdvertWell, kM.countdownRadius);
   panel->countdown = kit::AddLabel(kit::Fill(count, "Text"), "", kM.countdownText, Color(1, 1, 1), kit::kBodyFont);
   Node* close = kit::Place(root.get(), kAdvertClose, kM.close);
-  Image* closeFace = kit::AddImage(close, Color(1, 1, 1, 0.92f), kM.closeRadius);
+  Image* closeFace = kit::AddImage(close, kM.closeFace, kM.closeRadius);
   closeFace->raycastTarget = true;
   kit::AddSprite(kit::Fill(close, "Icon", kM.closeIconInset), "close", kit::colors::kInk);
   auto* closeBtn = close->AddComponent<Button>();
@@ -175,13 +182,13 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   // The promotion card.
   std::shared_ptr<LevelData> level = PromotedLevel();
   Node* card = kit::Place(root.get(), "AdvertCard", kM.card);
-  kit::DropShadow(card, kM.cardDrop, Color(0, 0, 0, 0.35f), kM.cardRadius);
+  kit::DropShadow(card, kM.cardDrop, kit::colors::kAdvertShadow, kM.cardRadius);
   kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, kM.cardRadius);
   Node* band = kit::Place(card, "Band", kM.band);
   band->AddComponent<kit::VerticalGradient>(kit::colors::kViolet, kM.bandBottom);
   Node* shine = kit::Place(band, "Shine", kM.shine);
   shine->rotation = kM.shineTilt;
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), kM.shineRadius);
+  kit::AddImage(shine, kit::colors::kShine, kM.shineRadius);
   panel->shine = shine;
   panel->headline = kit::AddLabel(kit::Place(band, "Headline", kM.headline),
                                   "<material=\"CC H3\">PREMIUM LEVEL</material>", kM.headlineText, kit::colors::kGold,
@@ -200,7 +207,7 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
   kit::AddLabel(kit::Place(card, "AdvertCall", kM.call), "Find it in the level list!", kM.callText,
                 kit::colors::kAccentDeep, kit::kDisplayFont);
   Node* bar = kit::Place(card, "AdvertProgress", kM.bar);
-  kit::AddImage(bar, Color(0, 0, 0, 0.08f), kM.barRadius);
+  kit::AddImage(bar, kit::colors::kAdvertTrack, kM.barRadius);
   Node* fill = kit::Place(bar, "Fill", kit::Span({0, 0}, {0, 1}));
   kit::AddImage(fill, kit::colors::kAccent, kM.barRadius);
   panel->progress = fill;

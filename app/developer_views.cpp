@@ -16,8 +16,22 @@ namespace mw {
 
 namespace {
 
-constexpr Vec2 kCardSize{820, 1420};
-constexpr float kRowHeight = 118, kRowGap = 22;
+// The developer panel's and the frame-rate chip's numbers.
+struct DeveloperMetrics {
+  Vec2 card{820, 1420};
+  float cardRadius = 56;
+  float fitMargin = 60;  // the card shrinks to keep this much of a short screen free
+  kit::Box title = kit::At({0.5f, 1}, {0, -90}, {700, 90});
+  float titleSize = kit::kTheme.type.subheading;
+  float firstRow = -240, rowWidth = 660, rowHeight = 118, rowGap = 22, rowText = kit::kTheme.type.body;
+  kit::Box close = kit::At({0.5f, 0}, {0, 100}, {420, 110});
+  float closeText = kit::kTheme.type.button;
+  kit::Box fps = kit::AtPivot({0, 0}, {0, 0}, {24, 110}, {260, 120});  // clear of the menu's version label
+  float fpsRadius = 24, fpsInset = 10, fpsText = kit::kTheme.type.caption;
+  Color fpsInk = Color(0.55f, 1, 0.6f);  // terminal green
+};
+constexpr DeveloperMetrics kM{};
+constexpr Vec2 kCardSize = kM.card;
 
 // Keeps the panel's card inside a landscape screen too.
 class DeveloperPanelFit : public Component {
@@ -26,7 +40,7 @@ class DeveloperPanelFit : public Component {
   void LateUpdate() override {
     Engine* e = Engine::Get();
     if (!e || !card) return;
-    const float room = e->canvasSize().y - 60;
+    const float room = e->canvasSize().y - kM.fitMargin;
     card->scale = room < kCardSize.y ? room / kCardSize.y : 1;
   }
 };
@@ -35,14 +49,12 @@ class DeveloperPanelFit : public Component {
 
 std::unique_ptr<Node> MakeFPSCounter() {
   auto root = std::make_unique<Node>(kFPSCounterNode);
-  root->anchorMin = root->anchorMax = root->pivot = {0, 0};
-  root->anchoredPosition = {24, 110};  // clear of the menu's version label
-  root->sizeDelta = {260, 120};
-  Image* face = kit::AddImage(root.get(), Color(0.05f, 0.05f, 0.12f, 0.72f), 24);
+  kit::Apply(root.get(), kM.fps);
+  Image* face = kit::AddImage(root.get(), kit::colors::kFPSChip, kM.fpsRadius);
   face->raycastTarget = true;
   auto* counter = root->AddComponent<FPSCounter>();
-  counter->fps = kit::AddLabel(kit::Fill(root.get(), "Text", 10), "avg: NaN\n1%: NaN\n", 34,
-                               Color(0.55f, 1, 0.6f), kit::kBodyFont, TextAlign::Left);
+  counter->fps = kit::AddLabel(kit::Fill(root.get(), "Text", kM.fpsInset), "avg: NaN\n1%: NaN\n", kM.fpsText,
+                               kM.fpsInk, kit::kBodyFont, TextAlign::Left);
   counter->developerSettings = MakeDeveloperPanel;
   auto* button = root->AddComponent<Button>();
   button->targetGraphic = face;
@@ -52,13 +64,13 @@ std::unique_ptr<Node> MakeFPSCounter() {
 
 std::unique_ptr<Node> MakeDeveloperPanel() {
   auto root = std::make_unique<Node>(kDeveloperSettingsNode);
-  root->Stretch();
+  kit::Apply(root.get(), kit::Inset());
   auto* ds = root->AddComponent<DeveloperSettings>();
   Node* dim = kit::Fill(root.get(), "DeveloperAround");
-  kit::AddImage(dim, Color(0.04f, 0.03f, 0.12f, 0.6f))->raycastTarget = true;
-  Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, kCardSize, kit::colors::kCard, 56);
+  kit::AddImage(dim, kit::colors::kDimDeveloper)->raycastTarget = true;
+  Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, kCardSize, kit::colors::kCard, kM.cardRadius);
   root->AddComponent<DeveloperPanelFit>()->card = card;
-  kit::AddLabel(kit::Place(card, "Title", {0.5f, 1}, {0, -90}, {700, 90}), "Developer tools", 64, kit::colors::kInk,
+  kit::AddLabel(kit::Place(card, "Title", kM.title), "Developer tools", kM.titleSize, kit::colors::kInk,
                 kit::kDisplayFont);
 
   struct Tool {
@@ -78,17 +90,17 @@ std::unique_ptr<Node> MakeDeveloperPanel() {
       {"ScehuleTestNotification", "Test notification (15 s)", calm,
        [](DeveloperSettings* d) { d->ScehuleTestNotification(); }},
   };
-  float y = -240;
+  float y = kM.firstRow;
   for (const Tool& t : tools) {
-    Button* b = MakeTextButton(card, t.name, {0.5f, 1}, {0, y}, {660, kRowHeight}, t.color, t.label, 44);
+    Button* b = MakeTextButton(card, t.name, {0.5f, 1}, {0, y}, {kM.rowWidth, kM.rowHeight}, t.color, t.label, kM.rowText);
     auto act = t.act;
     b->onClick = [ds, act] {
       SoundManager::PlayOneShot("button_click", 1);
       act(ds);
     };
-    y -= kRowHeight + kRowGap;
+    y -= kM.rowHeight + kM.rowGap;
   }
-  Button* close = MakeTextButton(card, "DeveloperClose", {0.5f, 0}, {0, 100}, {420, 110}, kit::colors::kMuted, "Close", 46);
+  Button* close = MakeTextButton(card, "DeveloperClose", kM.close, kit::colors::kMuted, "Close", kM.closeText);
   close->onClick = [ds] { ds->ControlPanel(false); };
 
   ds->panel = root->AddComponent<UAnimObject>(std::vector<UAnimState>{

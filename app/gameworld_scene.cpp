@@ -83,6 +83,24 @@ struct LevelMetrics {
   float applyAboveHint = 15 + 18;
   float applyHeight = 96, applyText = kit::kTheme.type.body;
   float viewportEase = 9;
+  // Before the first arrangement: a chip's width, the level card and its parts.
+  float chipFirstWidth = 220;
+  kit::Box card = kit::At({0.5f, 1}, {0, -220}, {1000, cardPortraitHeight});
+  kit::Box name = kit::At({0.5f, 0.5f}, {0, 30}, {900, nameHeight});
+  kit::Box track = kit::At({0.5f, 0.5f}, {-60, -34}, {700, trackHeight});
+  Vec2 percentAt{400, -34};
+  // The back button's chevron: two strokes in a box nudged left of the circle's middle.
+  kit::Box chevron = kit::At({0.5f, 0.5f}, {-4, 0}, {60, 60});
+  Vec2 chevronTop{12, 22}, chevronTip{-13, -1}, chevronBottom{12, -22};  // the tip's two ends 2 units apart
+  float chevronStroke = 10;
+  // The top bar's sky: bands in the fade and the solid strip, which darkens this far to the sky's bottom.
+  int fadeBands = 8, solidBands = 6;
+  float solidShade = 0.15f;
+  float backdropOpacity = 0.94f;
+  Color rim = Color(1, 1, 1, 0.16f);
+  float usedKeyText = 0.25f;        // the opacity of a placed key's letter
+  float wordSpectateOffset = -0.3f;  // the camera looks this far below a chosen word
+  float panelEase = 2.2f;             // the word panel's slide: its speed leaving the start and reaching the end
 };
 constexpr LevelMetrics kM{};
 constexpr float kTopBarPortrait = kM.topBarPortrait;
@@ -91,7 +109,7 @@ constexpr float kChipHeight = kM.chipHeight;
 
 // A translucent counter chip; the counter's text brings its own icon.
 Node* Chip(Node* parent, const std::string& name, const std::string& valueName, Label** value) {
-  Node* chip = kit::Place(parent, name, {1, 1}, {0, 0}, {220, kChipHeight});
+  Node* chip = kit::Place(parent, name, {1, 1}, {0, 0}, {kM.chipFirstWidth, kChipHeight});
   kit::AddImage(chip, colors::kGlass, kChipHeight / 2);
   Node* text = kit::Place(chip, valueName, kit::Span({0, 0}, {1, 1}, kM.chipTextInset, -kM.chipTextInset));
   Label* l = kit::AddLabel(text, "0", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
@@ -108,11 +126,11 @@ Node* BackButton(Node* parent) {
   auto* btn = b->AddComponent<Button>();
   btn->targetGraphic = img;
   btn->normalColor = Color(1, 1, 1, 1);
-  Node* chevron = kit::Place(b, "Chevron", {0.5f, 0.5f}, {-4, 0}, {60, 60});
+  Node* chevron = kit::Place(b, "Chevron", kM.chevron);
   auto* mesh = chevron->AddComponent<MeshView>();
   const Color white(1, 1, 1, 1);
-  mesh->AddLine({12, 22}, {-13, -1}, 10, white);
-  mesh->AddLine({-13, 1}, {12, -22}, 10, white);
+  mesh->AddLine(kM.chevronTop, kM.chevronTip, kM.chevronStroke, white);
+  mesh->AddLine({kM.chevronTip.x, -kM.chevronTip.y}, kM.chevronBottom, kM.chevronStroke, white);
   btn->onClick = [] { LeaveLevel(); };
   return b;
 }
@@ -128,7 +146,7 @@ void StyleKey(LetterTemplate& t) {
   t.idle = {"", Color(1, 1, 1, 1)};
   t.idleTxt = kInk;
   t.active = {"", kKeyUsed};
-  t.activeTxt = Color(kInk.r, kInk.g, kInk.b, 0.25f);
+  t.activeTxt = colors::WithAlpha(kInk, kM.usedKeyText);
   t.solved = {"", kFixed};
   t.solvedTxt = Color(1, 1, 1, 1);
 }
@@ -177,8 +195,8 @@ class BandedGradient : public Graphic {
   }
 };
 
-AnimationCurve EaseOut() { return AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}}); }
-AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2.2f, 0}}); }
+AnimationCurve EaseOut() { return AnimationCurve({{0, 0, 0, kM.panelEase}, {1, 1, 0, 0}}); }
+AnimationCurve EaseIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, kM.panelEase, 0}}); }
 
 }  // namespace
 
@@ -239,9 +257,7 @@ void GameWorldLayout::LayoutTopBar(float width) {
   // The level-cleared panel's counters cover the gem and key chips exactly.
   for (auto [label, chip] : {std::pair{clearedGems, gems}, std::pair{clearedKeys, keys}}) {
     if (!label || !label->parent()) continue;
-    label->anchorMin = label->anchorMax = {0.5f, 0.5f};
-    label->anchoredPosition = chip->anchoredPosition;
-    label->sizeDelta = chip->sizeDelta - kM.chipTextInset * 2;
+    kit::Apply(label, kit::At({0.5f, 0.5f}, chip->anchoredPosition, chip->sizeDelta - kM.chipTextInset * 2));
     if (Node* bg = label->parent()->Find(label->name + "Chip")) {
       bg->anchoredPosition = chip->anchoredPosition;
       bg->sizeDelta = chip->sizeDelta;
@@ -390,9 +406,9 @@ void BuildGameWorldScene(Node& root) {
   // The top bar stands on a solid strip of sky across the screen; boxes pass under it and
   // fade out just below it. It takes hits, so a press on the bar never reaches the board.
   Node* topShade = kit::Place(&root, "TopShade", kit::TopStrip(0, kM.topBarPortrait + kM.topFade, 0, 0));
-  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), 8);
+  topShade->AddComponent<BandedGradient>(kSkyTop, kSkyTop.WithAlpha(0), kM.fadeBands);
   Node* topSolid = kit::Place(topShade, "Solid", kit::TopStrip(0, kM.topBarPortrait, 0, 0));
-  topSolid->AddComponent<BandedGradient>(kSkyTop, Color::Lerp(kSkyTop, kSkyBottom, 0.15f), 6);
+  topSolid->AddComponent<BandedGradient>(kSkyTop, Color::Lerp(kSkyTop, kSkyBottom, kM.solidShade), kM.solidBands);
   topShade->SetSiblingIndex(safe->GetSiblingIndex());
 
   Node* top = kit::Place(safe, gameworld::kTopBar, kit::TopStrip(0, kM.topBarPortrait, 0, 0));
@@ -407,18 +423,18 @@ void BuildGameWorldScene(Node& root) {
   Node* livesTR = kit::Place(lives, "LivesBreakPoint", {1, 0.5f}, kM.livesBreak, {0, 0});
 
   // The level card's parts; the layout sizes them to the card.
-  Node* card = kit::Place(top, "LevelCard", {0.5f, 1}, {0, -220}, {1000, kM.cardPortraitHeight});
+  Node* card = kit::Place(top, "LevelCard", kM.card);
   kit::AddImage(card, colors::kGlass, kM.cardRadius);
-  Node* name = kit::Place(card, gameworld::kLevelName, {0.5f, 0.5f}, {0, 30}, {900, kM.nameHeight});
+  Node* name = kit::Place(card, gameworld::kLevelName, kM.name);
   Label* nameLabel = kit::AddLabel(name, "", kM.nameText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(nameLabel, kM.nameTextMin, true);
-  Node* track = kit::Place(card, "ProgressTrack", {0.5f, 0.5f}, {-60, -34}, {700, kM.trackHeight});
+  Node* track = kit::Place(card, "ProgressTrack", kM.track);
   kit::AddImage(track, kit::colors::kTrack, kM.trackHeight / 2);
   Node* fillNode = kit::Fill(track, "ProgressFill");
   Image* fill = kit::AddImage(fillNode, colors::kGold, kM.trackHeight / 2);
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0;
-  Node* pct = kit::Place(card, gameworld::kProgressPercent, {0.5f, 0.5f}, {400, -34}, kM.percent);
+  Node* pct = kit::Place(card, gameworld::kProgressPercent, {0.5f, 0.5f}, kM.percentAt, kM.percent);
   Label* pctLabel = kit::AddLabel(pct, "0.0%", kM.percentText, Color(1, 1, 1), kit::kBodyFont, TextAlign::Right);
   pctLabel->bold = true;
   pctLabel->wrap = false;
@@ -429,7 +445,7 @@ void BuildGameWorldScene(Node& root) {
 
   // One tray behind the hint and the entry, so no box peeks through the gap between them.
   Node* backdrop = kit::Fill(wordPanel, "PanelBackdrop", -kM.backdropSpread);
-  kit::AddImage(backdrop, kSkyBottom.WithAlpha(0.94f), kM.backdropRadius)->raycastTarget = true;
+  kit::AddImage(backdrop, kSkyBottom.WithAlpha(kM.backdropOpacity), kM.backdropRadius)->raycastTarget = true;
   Node* hintShadow =
       kit::Place(wordPanel, "HintShadow", kit::TopStrip(kM.hintShadowDrop, kM.hintHeight, kM.hintInset, kM.hintInset));
   Node* hint = kit::Place(wordPanel, gameworld::kHintPanel, kit::TopStrip(0, kM.hintHeight, kM.hintInset, kM.hintInset));
@@ -464,7 +480,7 @@ void BuildGameWorldScene(Node& root) {
   if (Node* tray = boosters->holder) {
     tray->sizeDelta = {0, kM.trayHeight};
     kit::AddImage(tray, kit::colors::kTray, kM.trayRadius);
-    kit::AddImage(kit::Fill(tray, "Rim"), Color(1, 1, 1, 0.16f), kM.trayRadius)->outline = kM.rimWidth;
+    kit::AddImage(kit::Fill(tray, "Rim"), kM.rim, kM.trayRadius)->outline = kM.rimWidth;
     tray->Find("Rim")->SetAsFirstSibling();
   }
   // The apply button of the letter keyboard stands at the right of the booster row (it stays
@@ -523,7 +539,7 @@ void BuildGameWorldScene(Node& root) {
   ui->blueHP = kBlue;
   ui->wordPanel = panelAnim;
   ui->boosterPanel = boosters->panel;
-  ui->wordSpectateOffset = -0.3f;
+  ui->wordSpectateOffset = kM.wordSpectateOffset;
   // The hint's shadow follows the hint's height.
   ui->onHintResized = [hint, hintShadow] { hintShadow->sizeDelta.y = hint->sizeDelta.y; };
   if (!LevelData::current && fallback) nameLabel->SetText(fallback->name);
@@ -564,7 +580,7 @@ void BuildGameWorldScene(Node& root) {
   }
   root.AddComponent<LevelKeys>();
   Node* transition = root.CreateChild("SceneTransition");
-  transition->Stretch();
+  kit::Apply(transition, kit::Inset());
   transition->AddComponent<SceneTransitionManager>();
 }
 

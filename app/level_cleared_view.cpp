@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -99,18 +100,57 @@ struct ClearedMetrics {
   float counterText = kit::kTheme.type.button;
   int confettiPieces = 44;
   Vec2 pieceLong{18, 28}, pieceSquare{22, 22};
+  float pieceRadius = 4;  // a long piece's; a square one is round
+  // The ribbon: its tails' heights (top, notch, bottom, the fold's top), the band's shade and
+  // shine, the pressed-in lettering, and four sparkles that breathe at their own pace.
+  float tailTop = 24, tailNotchY = -38, tailBottom = -96, foldTop = -68;
+  Color bandShadeColor = Color(0.85f, 0.45f, 0.05f, 0.28f), bandShineColor = Color(1, 1, 1, 0.3f);
+  Color textDropColor = Color::RGB(0xC2, 0x6A, 0x0E);
+  struct Sparkle {
+    Vec2 at;
+    float radius, period;
+  } sparkles[4] = {{{-400, 84}, 30, 1.3f}, {{-340, 120}, 16, 1.7f}, {{410, 88}, 34, 1.5f}, {{352, 126}, 14, 1.1f}};
+  float sparkleWaist = 0.3f;  // the points between the four tips, as a part of the radius
+  Color sparkleColor = Color(1, 0.97f, 0.8f, 1);
+  float sparklePulse = 0.25f;
+  float tileValueLines = 1.05f;
+  Color counterChip = Color(1, 1, 1, 0.2f);  // the live counters' chips over the dim
+  // The pop: the card peaks at this part of its animation, each part later.
+  float cardPeak = 0.4f, partPeak = 0.55f;
+  float popRise = 1.3f, popOver = 1.07f, popSettleAt = 1.6f, popUnder = 0.98f;  // scale, and times the peak
+  float dimEase = 8;  // the dim eases in at this rate a second
+  float countUp = 0.8f;  // seconds for a tile's numbers to count up
 };
 constexpr ClearedMetrics kM{};
 
+// Paper pieces bursting up from the ribbon: directions (degrees), speeds, the spread of their
+// start, gravity, air drag (the speed kept after a second), the sideways flutter, the length
+// of the burst and its fade at the end.
+struct ConfettiMetrics {
+  float angleFrom = 20, angleSpread = 140;
+  float speed = 900, speedSpread = 900, sideways = 1.3f;
+  float spin = 900;
+  Vec2 spread{500, 40};
+  float gravity = 2000, drag = 0.35f;
+  float flutterRate = 7, flutter = 60;
+  float life = 2.6f, fade = 0.7f;
+  Color palette[6] = {colors::kGold, colors::kAccent, colors::kViolet, Color::RGB(0x4C, 0xC9, 0x8F),
+                      Color::RGB(0x5B, 0xB8, 0xFF), Color::RGB(0xFF, 0x7D, 0x9C)};
+};
+constexpr ConfettiMetrics kConfetti{};
+
 // A quick swell past full size that settles: the card and each part pop in with it.
 AnimationCurve Pop(float peakAt) {
-  return AnimationCurve({{0, 0, 0, 1.3f / peakAt}, {peakAt, 1.07f, 0, 0}, {std::min(1.f, peakAt * 1.6f), 0.98f, 0, 0}, {1, 1, 0, 0}});
+  return AnimationCurve({{0, 0, 0, kM.popRise / peakAt},
+                         {peakAt, kM.popOver, 0, 0},
+                         {std::min(1.f, peakAt * kM.popSettleAt), kM.popUnder, 0, 0},
+                         {1, 1, 0, 0}});
 }
 
 UAnimObject* Part(Node* n) {
   n->scale = 0;
   return n->AddComponent<UAnimObject>(std::vector<UAnimState>{
-      UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop(0.55f)),
+      UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop(kM.partPeak)),
       UAnimState::Make("disabled").Enabled(false).Scale(0)});
 }
 
@@ -123,7 +163,7 @@ void AddSparkle(Node* n, float r, Color c) {
   mesh->vertices.push_back({0, 0});
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 3.14159265f / 4;
-    const float len = i % 2 ? r * 0.3f : r;
+    const float len = i % 2 ? r * kM.sparkleWaist : r;
     mesh->vertices.push_back({len * std::cos(a), len * std::sin(a)});
   }
   for (int i = 0; i < 8; ++i) {
@@ -141,8 +181,9 @@ void AddTail(Node* ribbon, float side, float bandHalf) {
               notch = side * (bandHalf + kM.tailNotch);
   const float edge = side * bandHalf;
   // The tail (points A B N C D), then the darker fold under the band's corner.
-  mesh->vertices = {{inner, 24}, {outer, 24}, {notch, -38}, {outer, -96}, {inner, -96},
-                    {edge, -68}, {inner, -68}, {inner, -96}};
+  mesh->vertices = {{inner, kM.tailTop},    {outer, kM.tailTop},  {notch, kM.tailNotchY},
+                    {outer, kM.tailBottom}, {inner, kM.tailBottom}, {edge, kM.foldTop},
+                    {inner, kM.foldTop},    {inner, kM.tailBottom}};
   mesh->colors = {kRibbonTail, kRibbonTail, kRibbonTail, kRibbonTail, kRibbonTail,
                   kRibbonFold, kRibbonFold, kRibbonFold};
   mesh->indices = {0, 1, 2, 0, 2, 4, 2, 3, 4, 5, 6, 7};
@@ -156,21 +197,19 @@ class Confetti : public Component {
     node()->SetActive(true);
     std::mt19937 rng(7);  // the same burst every time
     std::uniform_real_distribution<float> u(0, 1);
-    const Color palette[] = {colors::kGold, colors::kAccent, colors::kViolet, Color::RGB(0x4C, 0xC9, 0x8F),
-                             Color::RGB(0x5B, 0xB8, 0xFF), Color::RGB(0xFF, 0x7D, 0x9C)};
     pieces_.clear();
     for (size_t i = 0; i < node()->childCount(); ++i) {
       Node* n = node()->child(i);
       Piece p;
       p.node = n;
-      const float angle = (20 + 140 * u(rng)) * 3.14159265f / 180;
-      const float speed = 900 + 900 * u(rng);
-      p.velocity = {std::cos(angle) * speed * 1.3f, std::sin(angle) * speed};
-      p.spin = (u(rng) - 0.5f) * 900;
+      const float angle = (kConfetti.angleFrom + kConfetti.angleSpread * u(rng)) * 3.14159265f / 180;
+      const float speed = kConfetti.speed + kConfetti.speedSpread * u(rng);
+      p.velocity = {std::cos(angle) * speed * kConfetti.sideways, std::sin(angle) * speed};
+      p.spin = (u(rng) - 0.5f) * kConfetti.spin;
       p.phase = u(rng) * 6.28f;
-      n->anchoredPosition = origin + Vec2{(u(rng) - 0.5f) * 500, (u(rng) - 0.5f) * 40};
+      n->anchoredPosition = origin + Vec2{(u(rng) - 0.5f) * kConfetti.spread.x, (u(rng) - 0.5f) * kConfetti.spread.y};
       n->rotation = u(rng) * 360;
-      if (auto* im = n->GetComponent<Image>()) im->color = palette[i % 6];
+      if (auto* im = n->GetComponent<Image>()) im->color = kConfetti.palette[i % std::size(kConfetti.palette)];
       pieces_.push_back(p);
     }
     age_ = 0;
@@ -178,20 +217,20 @@ class Confetti : public Component {
   void Update() override {
     const float dt = Clock::Get().deltaTime();
     age_ += dt;
-    const float fade = std::clamp((kLife - age_) / 0.7f, 0.f, 1.f);
+    const float fade = std::clamp((kConfetti.life - age_) / kConfetti.fade, 0.f, 1.f);
     for (Piece& p : pieces_) {
       Node* n = p.node;
-      p.velocity.y -= 2000 * dt;
-      p.velocity = p.velocity * std::pow(0.35f, dt);  // air drag
-      n->anchoredPosition = n->anchoredPosition + p.velocity * dt + Vec2{std::sin(age_ * 7 + p.phase) * 60 * dt, 0};
+      p.velocity.y -= kConfetti.gravity * dt;
+      p.velocity = p.velocity * std::pow(kConfetti.drag, dt);
+      n->anchoredPosition = n->anchoredPosition + p.velocity * dt +
+                            Vec2{std::sin(age_ * kConfetti.flutterRate + p.phase) * kConfetti.flutter * dt, 0};
       n->rotation += p.spin * dt;
       if (auto* im = n->GetComponent<Image>()) im->color.a = fade;
     }
-    if (age_ >= kLife) node()->SetActive(false);
+    if (age_ >= kConfetti.life) node()->SetActive(false);
   }
 
  private:
-  static constexpr float kLife = 2.6f;
   struct Piece {
     Node* node = nullptr;
     Vec2 velocity;
@@ -205,7 +244,7 @@ class Confetti : public Component {
 class CountUp : public Component {
  public:
   Label* label = nullptr;
-  float length = 0.8f;
+  float length = kM.countUp;
   void OnEnable() override {
     if (!label) return;
     target_ = label->text();
@@ -311,13 +350,13 @@ class ClearedLook : public Component {
   Image* dim = nullptr;
   Node* ribbon = nullptr;
   Confetti* confetti = nullptr;
-  float alpha = 0.66f;
+  float alpha = kit::colors::kDimDeep.a;
   void OnEnable() override {
     if (dim) dim->color.a = 0;
     ribbonShown_ = false;
   }
   void LateUpdate() override {
-    if (dim) dim->color.a += (alpha - dim->color.a) * std::min(1.f, Clock::Get().deltaTime() * 8);
+    if (dim) dim->color.a += (alpha - dim->color.a) * std::min(1.f, Clock::Get().deltaTime() * kM.dimEase);
     const bool shown = ribbon && ribbon->activeSelf();
     if (shown && !ribbonShown_ && confetti) confetti->Burst();
     ribbonShown_ = shown;
@@ -338,7 +377,7 @@ Label* Caption(Node* parent, const std::string& text) {
 Label* TileValue(Node* tile, const std::string& name, float size) {
   Label* l = kit::AddLabel(kit::Place(tile, name, kM.tileValue), "", size, colors::kInk, kit::kDisplayFont);
   kit::ShrinkToFit(l, kM.tileValueMin);
-  l->lineSpacing = 1.05f;
+  l->lineSpacing = kM.tileValueLines;
   return l;
 }
 
@@ -347,7 +386,7 @@ Label* TileValue(Node* tile, const std::string& name, float size) {
 LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& looks) {
   auto made = std::make_unique<Node>("LevelClearedPanel");
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
   Node* dimNode = kit::Fill(root, "Dim");
   dimNode->AddComponent<CachedLayer>();  // the board under the dim stands still while the panel shows
   Image* dim = kit::AddImage(dimNode, kit::colors::kDimDeep);
@@ -361,7 +400,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   confetti->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   for (int i = 0; i < kM.confettiPieces; ++i) {
     Node* piece = kit::Place(confetti, "Piece", {0.5f, 0.5f}, {0, 0}, i % 3 ? kM.pieceLong : kM.pieceSquare);
-    kit::AddImage(piece, colors::kGold, i % 3 ? 4 : kM.pieceSquare.x / 2);
+    kit::AddImage(piece, colors::kGold, i % 3 ? kM.pieceRadius : kM.pieceSquare.x / 2);
   }
   auto* burst = confetti->AddComponent<Confetti>();
   confetti->SetActive(false);
@@ -375,8 +414,8 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   kit::AddImage(kit::Fill(card, "Face"), colors::kCard, kit::kTheme.radius.dialog)->raycastTarget = true;
   card->scale = 0;
   auto* panelAO = card->AddComponent<UAnimObject>(
-      std::vector<UAnimState>{UAnimState::Make("vert").Scale(1).Curve(Pop(0.4f)),
-                              UAnimState::Make("hort").Scale(1).Curve(Pop(0.4f))},
+      std::vector<UAnimState>{UAnimState::Make("vert").Scale(1).Curve(Pop(kM.cardPeak)),
+                              UAnimState::Make("hort").Scale(1).Curve(Pop(kM.cardPeak))},
       UAnimState::Make("hidden").Scale(0));
 
   p.title = card->CreateChild("Title");
@@ -390,27 +429,23 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   Node* band = kit::Fill(p.ribbon, "Band");
   kit::AddImage(band, colors::kGold, kM.bandRadius);
   Node* bandShade = kit::Place(band, "Shade", kM.bandShade);
-  kit::AddImage(bandShade, Color(0.85f, 0.45f, 0.05f, 0.28f), kM.bandShade.size.y / 2);
+  kit::AddImage(bandShade, kM.bandShadeColor, kM.bandShade.size.y / 2);
   Node* bandShine = kit::Place(band, "Shine", kM.bandShine);
-  kit::AddImage(bandShine, Color(1, 1, 1, 0.3f), kM.bandShine.size.y / 2);
+  kit::AddImage(bandShine, kM.bandShineColor, kM.bandShine.size.y / 2);
   // White lettering on a deeper gold drop, as if pressed into the band.
   for (const bool drop : {true, false}) {
     Node* t = kit::Fill(p.ribbon, drop ? "TextDrop" : "Text", kM.textInset);
     t->anchoredPosition = {0, drop ? kM.textDrop : kM.textLift};
-    Label* l = kit::AddLabel(t, "Level Cleared!", kM.textSize, drop ? Color::RGB(0xC2, 0x6A, 0x0E) : Color(1, 1, 1),
+    Label* l = kit::AddLabel(t, "Level Cleared!", kM.textSize, drop ? kM.textDropColor : Color(1, 1, 1),
                              kit::kDisplayFont);
     l->autoSize = true;
     l->wrap = false;
   }
-  const struct {
-    Vec2 pos;
-    float r, period;
-  } sparkles[] = {{{-400, 84}, 30, 1.3f}, {{-340, 120}, 16, 1.7f}, {{410, 88}, 34, 1.5f}, {{352, 126}, 14, 1.1f}};
-  for (const auto& s : sparkles) {
-    Node* n = kit::Place(p.ribbon, "Sparkle", {0.5f, 0.5f}, s.pos, {0, 0});
-    AddSparkle(n, s.r, Color(1, 0.97f, 0.8f, 1));
+  for (const auto& s : kM.sparkles) {
+    Node* n = kit::Place(p.ribbon, "Sparkle", {0.5f, 0.5f}, s.at, {0, 0});
+    AddSparkle(n, s.radius, kM.sparkleColor);
     auto* pulse = n->AddComponent<kit::Pulse>();
-    pulse->amplitude = 0.25f;
+    pulse->amplitude = kM.sparklePulse;
     pulse->period = s.period;
   }
 
@@ -461,7 +496,7 @@ LevelCleared* BuildLevelClearedPanel(Node* parent, const ClearedPanelLooks& look
   const char* names[] = {"Gems", "Keys"};
   for (int i = 0; i < 2; ++i) {
     Node* chip = counters->CreateChild(std::string(names[i]) + "Chip");
-    kit::AddImage(chip, Color(1, 1, 1, 0.2f), looks.chipHeight / 2);
+    kit::AddImage(chip, kM.counterChip, looks.chipHeight / 2);
     Node* value = counters->CreateChild(names[i]);
     Label* l = kit::AddLabel(value, "", kM.counterText, Color(1, 1, 1), kit::kDisplayFont);
     l->autoSize = true;

@@ -15,21 +15,6 @@ namespace mw {
 
 namespace {
 
-// Follows the details card: the dim around it shows while the card does, as dark as the
-// card is grown.
-class DimFollow : public Component {
- public:
-  Node* card = nullptr;
-  Image* dim = nullptr;
-  float alpha = 0.62f;
-  void LateUpdate() override {
-    if (!card || !dim) return;
-    const bool on = card->activeSelf();
-    if (dim->node()->activeSelf() != on) dim->node()->SetActive(on);
-    dim->color.a = alpha * std::clamp(card->scale, 0.f, 1.f);
-  }
-};
-
 struct SummaryParts {
   Node *card = nullptr, *title = nullptr, *hardnessTitle = nullptr, *hardness = nullptr, *summary = nullptr,
        *boxes = nullptr, *progressRow = nullptr, *buttons = nullptr, *main = nullptr, *advert = nullptr,
@@ -66,8 +51,50 @@ struct SummaryMetrics {
   float buttonHeight = 130, buttonGap = 30, mainShare = 0.56f, mainMaxWidth = 700;
   Vec2 advertButton{420, 130};
   Color box = Color::RGB(0xF1, 0xEE, 0xFF);
+  // What the rows hold.
+  float titleText = 68, titleTextMin = 30;
+  Vec2 hardnessChip{520, 50};
+  float hardnessChipInset = 4, hardnessText = kit::kTheme.type.caption, hardnessTextMin = 18;
+  float summaryText = 36, summaryLines = 1.1f;
+  kit::Box caption = kit::TopStrip(12, 36, 16, 16);  // a box's caption
+  float captionText = 28, percentText = 32;
+  kit::Box value = kit::Span({0, 0}, {1, 1}, {12, 8}, {-12, -52});  // a box's value, under its caption
+  float valueTextMin = 16, keysText = kit::kTheme.type.button, statsText = 28, statsLines = 1.05f;
+  kit::Box rewardKeys = kit::Span({0, 0}, {1, 1}, {12, 44}, {-12, -52});  // over the bonus line
+  kit::Box bonus = {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 36}};
+  float rewardKeysText = 30, bonusText = kit::kTheme.type.tiny, bonusTextMin = 14;
+  kit::Box progressTitle = kit::TopStrip(0, 50, 0, 0), progressTrack = kit::TopStrip(64, 46, 0, 0);
+  float progressTitleText = kit::kTheme.type.label, progressText = kit::kTheme.type.small;
+  float trackInset = 6;
+  Color track = Color::RGB(0xE6, 0xE2, 0xF7), notAvailable = Color::RGB(0x9C, 0x97, 0xB8);
+  float mainText = 50, mainPulse = 0.025f, advertText = kit::kTheme.type.label;
+  Vec2 closeAt{-40, -40};
+  float close = 104;
+  // The counter chips over the card: at its top in portrait, at its lower left in landscape.
+  Vec2 gemsPortrait{-160, 80}, keysPortrait{160, 80}, gemsLandscape{200, 80}, keysLandscape{510, 80};
+  // The burst as a level opens: sparks flying out from the centre, widening, turning and fading.
+  float burst = 40, spark = 22;
+  int sparks = 6;
+  float burstLength = 0.8f, burstFrom = 10, burstReach = 150, burstTurn = 40, burstGrow = 0.4f;
+  float dimAlpha = 0.62f;  // the dim when the card is fully grown
+  float popRise = 2.6f, popPeakAt = 0.72f, popOver = 1.05f, popTangent = 0.3f;
 };
 constexpr SummaryMetrics kM{};
+
+// Follows the details card: the dim around it shows while the card does, as dark as the
+// card is grown.
+class DimFollow : public Component {
+ public:
+  Node* card = nullptr;
+  Image* dim = nullptr;
+  float alpha = kM.dimAlpha;
+  void LateUpdate() override {
+    if (!card || !dim) return;
+    const bool on = card->activeSelf();
+    if (dim->node()->activeSelf() != on) dim->node()->SetActive(on);
+    dim->color.a = alpha * std::clamp(card->scale, 0.f, 1.f);
+  }
+};
 
 void ArrangeSummary(const SummaryParts& p, bool portrait, float summaryHeight) {
   Engine* engine = Engine::Get();
@@ -143,19 +170,19 @@ class SummaryButtonsLayout : public Component {
 // Sparks that fly out of the centre and fade.
 class SparkBurst : public Component {
  public:
-  float length = 0.8f;
+  float length = kM.burstLength;
   void Update() override {
     age_ += Clock::Get().deltaTime();
     const float t = std::clamp(age_ / length, 0.f, 1.f);
     const float ease = 1 - (1 - t) * (1 - t);
     if (auto* circle = node()->GetComponent<SetChildsToCircle>()) {
-      circle->range = 10 + 150 * ease;
-      circle->angOffset = 40 * t;
+      circle->range = kM.burstFrom + kM.burstReach * ease;
+      circle->angOffset = kM.burstTurn * t;
       circle->UpdateChilds();
     }
     for (size_t i = 0; i < node()->childCount(); ++i)
       if (auto* im = node()->child(i)->GetComponent<Image>()) im->color.a = 1 - t;
-    node()->scale = 1 + 0.4f * ease;
+    node()->scale = 1 + kM.burstGrow * ease;
   }
 
  private:
@@ -163,16 +190,16 @@ class SparkBurst : public Component {
 };
 
 Label* Caption(Node* box, const std::string& text) {
-  Node* n = kit::Place(box, "Caption", kit::TopStrip(12, 36, 16, 16));
-  Label* l = kit::AddLabel(n, text, 28, kit::colors::kMuted, kit::kBodyFont);
+  Node* n = kit::Place(box, "Caption", kM.caption);
+  Label* l = kit::AddLabel(n, text, kM.captionText, kit::colors::kMuted, kit::kBodyFont);
   l->bold = true;
   return l;
 }
 
 Label* BoxValue(Node* box, const std::string& name, float size) {
-  Node* n = kit::Place(box, name, kit::Span({0, 0}, {1, 1}, {12, 8}, {-12, -52}));
+  Node* n = kit::Place(box, name, kM.value);
   Label* l = kit::AddLabel(n, "", size, kit::colors::kInk, kit::kBodyFont);
-  kit::ShrinkToFit(l, 16);
+  kit::ShrinkToFit(l, kM.valueTextMin);
   return l;
 }
 
@@ -181,7 +208,7 @@ Label* BoxValue(Node* box, const std::string& name, float size) {
 LevelSummary* BuildLevelSummary(Node& parent) {
   auto made = std::make_unique<Node>(menu::kSummary);
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
 
   Node* around = kit::Fill(root, menu::kSummaryAround);
   around->AddComponent<CachedLayer>();  // the list under the dim stands still while the card is open
@@ -191,7 +218,7 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   closePanel->pressScale = 1;
 
   Node* card = kit::DialogCard(root, kM.card);
-  AnimationCurve pop({{0, 0, 0, 2.6f}, {0.72f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}});
+  AnimationCurve pop({{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}});
   UAnimObject* panel = kit::States(card, {UAnimState::Make("vert").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("hort").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("disabled").Enabled(false).Scale(0)});
@@ -199,20 +226,21 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   SummaryParts p;
   p.card = card;
   p.title = card->CreateChild("Title");
-  Label* title = kit::AddLabel(p.title, "", 68, kit::colors::kInk, kit::kDisplayFont);
-  kit::ShrinkToFit(title, 30, true);
+  Label* title = kit::AddLabel(p.title, "", kM.titleText, kit::colors::kInk, kit::kDisplayFont);
+  kit::ShrinkToFit(title, kM.titleTextMin, true);
   p.hardnessTitle = card->CreateChild("DifficultyTitle");
-  Node* chip = kit::Place(p.hardnessTitle, "Chip", {0.5f, 0.5f}, {0, 0}, {520, 50});
-  kit::AddImage(chip, kit::colors::kInk, 25);
-  Label* hardnessTitle = kit::AddLabel(kit::Fill(chip, "Text", 4), "", 34, Color(1, 1, 1), kit::kBodyFont);
+  Node* chip = kit::Place(p.hardnessTitle, "Chip", {0.5f, 0.5f}, {0, 0}, kM.hardnessChip);
+  kit::AddImage(chip, kit::colors::kInk, kM.hardnessChip.y / 2);
+  Label* hardnessTitle =
+      kit::AddLabel(kit::Fill(chip, "Text", kM.hardnessChipInset), "", kM.hardnessText, Color(1, 1, 1), kit::kBodyFont);
   hardnessTitle->bold = true;
   hardnessTitle->autoSize = true;
   p.hardness = card->CreateChild("Difficulty");
-  Label* hardness = kit::AddLabel(p.hardness, "", 34, kit::colors::kMuted, kit::kBodyFont);
-  kit::ShrinkToFit(hardness, 18);
+  Label* hardness = kit::AddLabel(p.hardness, "", kM.hardnessText, kit::colors::kMuted, kit::kBodyFont);
+  kit::ShrinkToFit(hardness, kM.hardnessTextMin);
   p.summary = card->CreateChild("Summary");
-  Label* summary = kit::AddLabel(p.summary, "", 36, kit::colors::kInk, kit::kBodyFont);
-  summary->lineSpacing = 1.1f;
+  Label* summary = kit::AddLabel(p.summary, "", kM.summaryText, kit::colors::kInk, kit::kBodyFont);
+  summary->lineSpacing = kM.summaryLines;
   summary->valign = TextVAlign::Top;
 
   p.boxes = card->CreateChild("Boxes");
@@ -223,72 +251,74 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   };
   p.boxKeys = box("KeysBox");
   Caption(p.boxKeys, "Keys found");
-  Label* keys2BF = BoxValue(p.boxKeys, "Value", 46);
+  Label* keys2BF = BoxValue(p.boxKeys, "Value", kM.keysText);
   p.boxRewards = box("RewardsBox");
   Caption(p.boxRewards, "Rewards");
   Node* rewardsColumn = p.boxRewards->CreateChild("Column");
-  rewardsColumn->Stretch();
-  Label* keysBD = BoxValue(rewardsColumn, "Keys", 30);
-  kit::Apply(keysBD->node(), kit::Span({0, 0}, {1, 1}, {12, 44}, {-12, -52}));
-  Node* bonusNode = kit::Place(rewardsColumn, "Bonus", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 36}});
-  Label* bonus = kit::AddLabel(bonusNode, "", 26, kit::colors::kInk, kit::kBodyFont);
-  kit::ShrinkToFit(bonus, 14);
+  kit::Apply(rewardsColumn, kit::Inset());
+  Label* keysBD = BoxValue(rewardsColumn, "Keys", kM.rewardKeysText);
+  kit::Apply(keysBD->node(), kM.rewardKeys);
+  Label* bonus = kit::AddLabel(kit::Place(rewardsColumn, "Bonus", kM.bonus), "", kM.bonusText, kit::colors::kInk,
+                               kit::kBodyFont);
+  kit::ShrinkToFit(bonus, kM.bonusTextMin);
   p.boxStats = box("StatsBox");
   // The box's caption is the level's solved share.
   Label* percent = Caption(p.boxStats, "0.00%");
   percent->color = kit::colors::kAccentDeep;
-  percent->fontSize = 32;
-  Label* stats = BoxValue(p.boxStats, "Value", 28);
-  stats->lineSpacing = 1.05f;
+  percent->fontSize = kM.percentText;
+  Label* stats = BoxValue(p.boxStats, "Value", kM.statsText);
+  stats->lineSpacing = kM.statsLines;
   stats->align = TextAlign::Right;
-  Label* legend = BoxValue(p.boxStats, "Legend", 28);
+  Label* legend = BoxValue(p.boxStats, "Legend", kM.statsText);
   legend->SetText("Words\nKey words\nLetters");
   legend->align = TextAlign::Left;
   legend->color = kit::colors::kMuted;
-  legend->lineSpacing = 1.05f;
+  legend->lineSpacing = kM.statsLines;
 
   p.progressRow = card->CreateChild("ProgressRow");
-  Node* ptitle = kit::Place(p.progressRow, "Title", kit::TopStrip(0, 50, 0, 0));
-  Label* progressTitle = kit::AddLabel(ptitle, "", 40, kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
-  Node* pvalue = kit::Place(p.progressRow, "Value", kit::TopStrip(0, 50, 0, 0));
-  Label* progress = kit::AddLabel(pvalue, "", 38, kit::colors::kMuted, kit::kBodyFont, TextAlign::Right);
+  Label* progressTitle = kit::AddLabel(kit::Place(p.progressRow, "Title", kM.progressTitle), "", kM.progressTitleText,
+                                      kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
+  Label* progress = kit::AddLabel(kit::Place(p.progressRow, "Value", kM.progressTitle), "", kM.progressText,
+                                 kit::colors::kMuted, kit::kBodyFont, TextAlign::Right);
   progress->bold = true;
-  Node* track = kit::Place(p.progressRow, "Track", kit::TopStrip(64, 46, 0, 0));
-  kit::AddImage(track, Color::RGB(0xE6, 0xE2, 0xF7), 23);
-  Node* fillNode = kit::Fill(track, "Fill", 6);
-  Image* fill = kit::AddImage(fillNode, kit::colors::kAccent, 17);
+  Node* track = kit::Place(p.progressRow, "Track", kM.progressTrack);
+  kit::AddImage(track, kM.track, kM.progressTrack.size.y / 2);
+  Node* fillNode = kit::Fill(track, "Fill", kM.trackInset);
+  Image* fill = kit::AddImage(fillNode, kit::colors::kAccent, kM.progressTrack.size.y / 2 - kM.trackInset);
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0;
 
   p.buttons = card->CreateChild("Buttons");
   Label* buttonTxt = nullptr;
   Button* mainButton = MakeTextButton(p.buttons, menu::kStartLevelButton, {0.5f, 0.5f}, {0, 0},
-                                      {kM.mainMaxWidth, kM.buttonHeight}, kit::colors::kAccent, "Play!", 50, &buttonTxt);
+                                      {kM.mainMaxWidth, kM.buttonHeight}, kit::colors::kAccent, "Play!", kM.mainText, &buttonTxt);
   buttonTxt->wrap = false;
   p.main = mainButton->node();
-  mainButton->node()->AddComponent<kit::Pulse>()->amplitude = 0.025f;
+  mainButton->node()->AddComponent<kit::Pulse>()->amplitude = kM.mainPulse;
   Node* grey = kit::Fill(p.main, "NotAvailable");
-  Image* notAvailable = kit::AddImage(grey, Color::RGB(0x9C, 0x97, 0xB8), 65);
+  Image* notAvailable = kit::AddImage(grey, kM.notAvailable, kM.buttonHeight / 2);
   // The label stays readable above the grey look.
   p.main->Find("Label")->SetAsLastSibling();
   Label* fastForwardTxt = nullptr;
   Button* advert = MakeTextButton(p.buttons, menu::kFastForwardButton, {0.5f, 0.5f}, {0, 0}, kM.advertButton,
-                                  kit::colors::kViolet, "Fast Forward 4h <sprite name=filmroll>", 40, &fastForwardTxt);
+                                  kit::colors::kViolet, "Fast Forward 4h <sprite name=filmroll>", kM.advertText, &fastForwardTxt);
   p.advert = advert->node();
   p.advert->SetActive(false);
 
-  Button* closeX = MakeIconButton(card, menu::kCloseButton, {1, 1}, {-40, -40}, 104, kit::colors::kViolet, "close");
+  Button* closeX = MakeIconButton(card, menu::kCloseButton, {1, 1}, kM.closeAt, kM.close, kit::colors::kViolet, "close");
   p.close = closeX->node();
 
   Node* gemsChip = nullptr;
   Node* keysChip = nullptr;
-  Label* gemsLabel = MakeCounterChip(card, "Gems", {0.5f, 1}, {-160, 80}, "gems", &gemsChip);
-  Label* keysLabel = MakeCounterChip(card, "Keys", {0.5f, 1}, {160, 80}, "keys1", &keysChip);
+  Label* gemsLabel = MakeCounterChip(card, "Gems", {0.5f, 1}, kM.gemsPortrait, "gems", &gemsChip);
+  Label* keysLabel = MakeCounterChip(card, "Keys", {0.5f, 1}, kM.keysPortrait, "keys1", &keysChip);
   for (Node* c : {gemsChip, keysChip}) c->GetComponent<Image>()->color = kit::colors::kChipOnCard;
-  UAnimObject* gemsAO = kit::States(gemsChip, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos({-160, 80}),
-                                          UAnimState::Make("hort").Anchors({0, 0}, {0, 0}).Pos({200, 80})});
-  UAnimObject* keysAO = kit::States(keysChip, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos({160, 80}),
-                                          UAnimState::Make("hort").Anchors({0, 0}, {0, 0}).Pos({510, 80})});
+  auto chipStates = [](Node* counter, Vec2 portrait, Vec2 landscape) {
+    return kit::States(counter, {UAnimState::Make("vert").Anchors({0.5f, 1}, {0.5f, 1}).Pos(portrait),
+                                 UAnimState::Make("hort").Anchors({0, 0}, {0, 0}).Pos(landscape)});
+  };
+  UAnimObject* gemsAO = chipStates(gemsChip, kM.gemsPortrait, kM.gemsLandscape);
+  UAnimObject* keysAO = chipStates(keysChip, kM.keysPortrait, kM.keysLandscape);
 
   ArrangeSummary(p, true, kM.firstSummaryHeight);
   auto* follow = root->AddComponent<DimFollow>();
@@ -328,14 +358,14 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   ls->gemsAO = gemsAO;
   ls->expl = [] {
     auto burst = std::make_unique<Node>("Burst");
-    burst->sizeDelta = {40, 40};
-    for (int i = 0; i < 6; ++i) {
+    burst->sizeDelta = {kM.burst, kM.burst};
+    for (int i = 0; i < kM.sparks; ++i) {
       Node* spark = burst->CreateChild("Spark");
-      spark->sizeDelta = {22, 22};
-      kit::AddImage(spark, i % 2 ? kit::colors::kGold : Color(1, 1, 1), 11);
+      spark->sizeDelta = {kM.spark, kM.spark};
+      kit::AddImage(spark, i % 2 ? kit::colors::kGold : Color(1, 1, 1), kM.spark / 2);
     }
     auto* circle = burst->AddComponent<SetChildsToCircle>();
-    circle->range = 10;
+    circle->range = kM.burstFrom;
     burst->AddComponent<SparkBurst>();
     return burst;
   };

@@ -22,11 +22,37 @@ namespace mw {
 
 namespace {
 
-constexpr Vec2 kCloudSize{112, 52};
-// Over the title, clear of the top bar and inside a portrait screen.
-constexpr float kCloudArcX = 455, kCloudArcY = 130, kCloudLift = 10;
-const Color kCloudWhite(1, 1, 1, 0.82f);
-const Color kCloudGold = kit::colors::kGold;
+// The title's clouds: a cloud, its two puffs (at parts of the cloud's size), the arc they lie on
+// over the title (clear of the top bar and inside a portrait screen) and their two looks.
+struct CloudMetrics {
+  Vec2 size{112, 52};
+  Vec2 puffs[2] = {{-0.16f, 0.3f}, {0.15f, 0.38f}};
+  float arcX = 455, arcY = 130, lift = 10;
+  float edgeRoom = 0.7f;  // of a cloud's width kept between the arc's end and the screen's edge
+  float arcFrom = 190, arcSweep = 200;  // degrees
+  Color white = Color(1, 1, 1, 0.82f), gold = kit::colors::kGold;
+  float foundScale = 1.18f, pressScale = 0.92f;
+};
+constexpr CloudMetrics kCloud{};
+
+// The level gift's card, top to bottom.
+struct LevelGiftMetrics {
+  Vec2 card{860, 900};
+  float radius = 56;
+  kit::Box ribbon = kit::At({0.5f, 1}, {0, -80}, {760, 70});
+  float ribbonText = 50;
+  kit::Box title = kit::At({0.5f, 1}, {0, -175}, {760, 100});
+  float titleText = 76, titleTextMin = 40;
+  kit::Box summary = kit::At({0.5f, 0.5f}, {0, 90}, {740, 220});
+  float summaryText = 42, summaryTextMin = 26;
+  kit::Box stats = kit::At({0.5f, 0.5f}, {0, -90}, {740, 120});
+  float statsText = kit::kTheme.type.label;
+  kit::Box play = kit::At({0.5f, 0}, {0, 200}, {520, 130});
+  float playText = 52;
+  Vec2 closeAt{-40, -40};
+  float close = 104;
+};
+constexpr LevelGiftMetrics kGift{};
 
 // The puffs of a cloud take the colour of its body, so the whole cloud turns gold.
 class CloudTint : public Component {
@@ -50,30 +76,33 @@ class CloudArc : public Component {
     const Rect title = e->CanvasRect(node());
     const float scale = title.w > 0 && node()->size().x > 0 ? title.w / node()->size().x : 1;
     const float room = std::min(title.center().x, e->canvasSize().x - title.center().x) / std::max(scale, 0.01f);
-    const float rx = std::clamp(room - kCloudSize.x * 0.7f, 0.f, kCloudArcX);
+    const float rx = std::clamp(room - kCloud.size.x * kCloud.edgeRoom, 0.f, kCloud.arcX);
     constexpr float kPi = 3.14159265f;
     const int n = static_cast<int>(clouds.size());
     for (int i = 0; i < n; ++i) {
-      const float a = (190.f - i * 200.f / std::max(n - 1, 1)) * kPi / 180.f;
-      clouds[static_cast<size_t>(i)]->anchoredPosition = {rx * std::cos(a), kCloudArcY * std::sin(a) + kCloudLift};
+      const float a = (kCloud.arcFrom - i * kCloud.arcSweep / std::max(n - 1, 1)) * kPi / 180.f;
+      clouds[static_cast<size_t>(i)]->anchoredPosition = {rx * std::cos(a), kCloud.arcY * std::sin(a) + kCloud.lift};
     }
   }
 };
 
 UAnimObject* MakeCloud(Node* parent, int id, Vec2 pos, TitleEasterEgg* egg) {
-  Node* cloud = kit::Place(parent, kTitleCloudPrefix + std::to_string(id), {0.5f, 0.5f}, pos, kCloudSize);
-  Image* body = kit::AddImage(cloud, kCloudWhite, kCloudSize.y / 2);
+  Node* cloud = kit::Place(parent, kTitleCloudPrefix + std::to_string(id), {0.5f, 0.5f}, pos, kCloud.size);
+  Image* body = kit::AddImage(cloud, kCloud.white, kCloud.size.y / 2);
   body->raycastTarget = true;
   auto* tint = cloud->AddComponent<CloudTint>();
   tint->body = body;
-  const float r = kCloudSize.y * 0.5f;
-  for (Vec2 at : {Vec2{-kCloudSize.x * 0.16f, kCloudSize.y * 0.3f}, Vec2{kCloudSize.x * 0.15f, kCloudSize.y * 0.38f}})
-    tint->puffs.push_back(kit::AddImage(kit::Place(cloud, "Puff", {0.5f, 0.5f}, at, {r * 2, r * 2}), kCloudWhite, r));
+  const float r = kCloud.size.y * 0.5f;
+  for (Vec2 part : kCloud.puffs) {
+    const Vec2 at{kCloud.size.x * part.x, kCloud.size.y * part.y};
+    tint->puffs.push_back(kit::AddImage(kit::Place(cloud, "Puff", {0.5f, 0.5f}, at, {r * 2, r * 2}), kCloud.white, r));
+  }
   auto* anim = cloud->AddComponent<UAnimObject>(std::vector<UAnimState>{
-      UAnimState::Make("normal").Scale(1).Color(kCloudWhite), UAnimState::Make("easter_egg").Scale(1.18f).Color(kCloudGold)});
+      UAnimState::Make("normal").Scale(1).Color(kCloud.white),
+      UAnimState::Make("easter_egg").Scale(kCloud.foundScale).Color(kCloud.gold)});
   anim->SetState("normal");
   auto* button = cloud->AddComponent<Button>();
-  button->pressScale = 0.92f;
+  button->pressScale = kCloud.pressScale;
   button->onClick = [egg, id] {
     SoundManager::PlayOneShot("word_click", 1);
     egg->CloudTouch(id);
@@ -117,23 +146,23 @@ void AddQuestTracker(Node& root) {
 
 std::unique_ptr<Node> MakeLevelGiftPanel() {
   auto root = std::make_unique<Node>(LevelPromo::kResource);
-  root->Stretch();
-  kit::AddImage(kit::Fill(root.get(), "LevelGiftAround"), Color(0.04f, 0.02f, 0.14f, 0.6f))->raycastTarget = true;
+  kit::Apply(root.get(), kit::Inset());
+  kit::AddImage(kit::Fill(root.get(), "LevelGiftAround"), kit::colors::kDim)->raycastTarget = true;
   auto* promo = root->AddComponent<LevelPromo>();
-  Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, {860, 900}, kit::colors::kCard, 56);
-  kit::AddLabel(kit::Place(card, "Ribbon", {0.5f, 1}, {0, -80}, {760, 70}), "A gift for you!", 50,
-                kit::colors::kAccentDeep, kit::kDisplayFont);
-  promo->title = kit::AddLabel(kit::Place(card, "Title", {0.5f, 1}, {0, -175}, {760, 100}), "", 76, kit::colors::kInk,
-                               kit::kDisplayFont);
-  kit::ShrinkToFit(promo->title, 40, true);
-  promo->summary = kit::AddLabel(kit::Place(card, "Summary", {0.5f, 0.5f}, {0, 90}, {740, 220}), "", 42,
+  Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, kGift.card, kit::colors::kCard, kGift.radius);
+  kit::AddLabel(kit::Place(card, "Ribbon", kGift.ribbon), "A gift for you!", kGift.ribbonText, kit::colors::kAccentDeep,
+                kit::kDisplayFont);
+  promo->title =
+      kit::AddLabel(kit::Place(card, "Title", kGift.title), "", kGift.titleText, kit::colors::kInk, kit::kDisplayFont);
+  kit::ShrinkToFit(promo->title, kGift.titleTextMin, true);
+  promo->summary = kit::AddLabel(kit::Place(card, "Summary", kGift.summary), "", kGift.summaryText,
                                  kit::colors::kMuted, kit::kBodyFont);
-  kit::ShrinkToFit(promo->summary, 26);
-  promo->stats = kit::AddLabel(kit::Place(card, "Stats", {0.5f, 0.5f}, {0, -90}, {740, 120}), "", 40,
-                               kit::colors::kInk, kit::kBodyFont);
-  promo->play = MakeTextButton(card, "LevelGiftPlay", {0.5f, 0}, {0, 200}, {520, 130}, kit::colors::kAccent,
-                               "Take a look!", 52);
-  promo->close = MakeIconButton(card, "LevelGiftClose", {1, 1}, {-40, -40}, 104, kit::colors::kViolet, "close");
+  kit::ShrinkToFit(promo->summary, kGift.summaryTextMin);
+  promo->stats =
+      kit::AddLabel(kit::Place(card, "Stats", kGift.stats), "", kGift.statsText, kit::colors::kInk, kit::kBodyFont);
+  promo->play = MakeTextButton(card, "LevelGiftPlay", kGift.play, kit::colors::kAccent, "Take a look!", kGift.playText);
+  promo->close =
+      MakeIconButton(card, "LevelGiftClose", {1, 1}, kGift.closeAt, kGift.close, kit::colors::kViolet, "close");
   auto* pop = card->AddComponent<UAnimObject>(std::vector<UAnimState>{
       UAnimState::Make("enabled").Scale(1), UAnimState::Make("disabled").Scale(0)});
   pop->SetState("disabled");

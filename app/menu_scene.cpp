@@ -52,7 +52,6 @@ struct MenuMetrics {
   float nameSize = 150;
   kit::Box tagline = kit::At({0.5f, 0.5f}, {0, -80}, {900, 64});
   float taglineSize = kit::kTheme.type.button;
-  Color taglineColor = Color(0.86f, 0.83f, 1);
   // The mascot, its halo of sparks and its eyelids.
   float mascotHolder = 460, halo = 520, haloRange = 230, haloSpeed = 12;
   int sparks = 8;
@@ -101,6 +100,21 @@ struct MenuMetrics {
     float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = -40;
     float rowBelowBar = 60, titleFromLeft = 480, tabsFromRight = 560, tabsWidth = 880;
   } landscape;
+  // Colours and motions of their own.
+  Color mascotGlow = Color(1, 1, 1, 0.08f), spark = Color(1, 0.93f, 0.62f);
+  float sparkBigAlpha = 0.95f, sparkSmallAlpha = 0.7f;
+  float sparkCore = 0.38f, sparkCoreLight = 0.8f;  // the bright middle: a part of the radius, of the light
+  std::array<float, 4> mascotClipWeights{3, 1.5f, 1, 0.6f};  // idle, blink, look around, hop
+  Vec2 titleAt{0, 600}, mascotAt{0, 200};                   // before the first arrangement
+  Color lines = Color(1, 1, 1, 0.5f), versionColor = Color(1, 1, 1, 0.5f);
+  float badgeInset = 4, badgeSwell = 1.08f;
+  float listHeaderFade = 0.3f;  // the list header's gradient ends this far from the sky's top to its bottom
+  float openFrom = 0.85f, openOverAt = 0.75f, openOver = 1.02f, closeFrom = 0.9f;  // the panels' scale
+  // A word button: its shadow, its corners and shine (parts of its height), its label.
+  float wordDrop = 12, wordCorner = 0.3f;
+  float wordShineTop = 0.2f, wordShineNarrower = 60, wordShineHeight = 0.25f, wordShineCorner = 0.12f;
+  Color wordShine = Color(1, 1, 1, 0.15f);
+  float wordInset = 12, wordTextMin = 24;
 };
 const MenuMetrics kM{};
 
@@ -179,20 +193,21 @@ void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
   sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), Color(1, 1, 1, 0.05f), kM.glowA.size.x / 2);
-  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), Color(1, 0.7f, 0.9f, 0.06f), kM.glowB.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
 }
 
 // A menu button that looks like a word box of the board.
 Button* WordButton(Node* parent, const std::string& name, const std::string& text, Vec2 size, Color face, Color ink,
                    float fontSize) {
   Node* holder = kit::Place(parent, name, {0.5f, 0.5f}, {0, 0}, size);
-  kit::DropShadow(holder, 12, kit::colors::kCardShadow, size.y * 0.3f);
-  Image* faceImage = kit::AddImage(kit::Fill(holder, "Face"), face, size.y * 0.3f);
-  Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - 60, size.y * 0.25f});
-  kit::AddImage(shine, Color(1, 1, 1, 0.15f), size.y * 0.12f);
-  Label* l = kit::AddLabel(kit::Fill(holder, "Label", 12), text, fontSize, ink, kit::kDisplayFont);
-  kit::ShrinkToFit(l, 24, true);
+  kit::DropShadow(holder, kM.wordDrop, kit::colors::kCardShadow, size.y * kM.wordCorner);
+  Image* faceImage = kit::AddImage(kit::Fill(holder, "Face"), face, size.y * kM.wordCorner);
+  Node* shine = kit::Place(holder, "Shine", {0.5f, 1}, {0, -size.y * kM.wordShineTop},
+                           {size.x - kM.wordShineNarrower, size.y * kM.wordShineHeight});
+  kit::AddImage(shine, kM.wordShine, size.y * kM.wordShineCorner);
+  Label* l = kit::AddLabel(kit::Fill(holder, "Label", kM.wordInset), text, fontSize, ink, kit::kDisplayFont);
+  kit::ShrinkToFit(l, kM.wordTextMin, true);
   kit::AddImage(holder, Color(0, 0, 0, 0))->raycastTarget = true;
   Button* b = holder->AddComponent<Button>();
   b->targetGraphic = faceImage;
@@ -203,12 +218,13 @@ Node* Badge(Node* tab, const std::string& name, UAnimObject** anim, Label** labe
   Node* badge = kit::Place(tab, name, kM.badge);
   badge->rotation = kM.badgeTilt;
   kit::AddImage(badge, kit::colors::kAccentDeep, kM.badge.size.y / 2);
-  *label = kit::AddLabel(kit::Fill(badge, "Text", 4), "0 new", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
+  *label =
+      kit::AddLabel(kit::Fill(badge, "Text", kM.badgeInset), "0 new", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(*label, kM.badgeTextMin);
   *anim = badge->AddComponent<UAnimObject>();
   (*anim)->AddState(UAnimState::Make("enabled").Enabled(true).IdleScale(
       [] {
-        AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.08f, 0, 0}, {1, 1, 0, 0}});
+        AnimationCurve c({{0, 1, 0, 0}, {0.5f, kM.badgeSwell, 0, 0}, {1, 1, 0, 0}});
         c.postWrapMode = WrapMode::Loop;
         return c;
       }()));
@@ -224,8 +240,8 @@ void AddSoftSpark(Node* n, float radius, Color c) {
   mesh->colors.push_back(c);
   for (int ring = 1; ring <= 2; ++ring) {
     // The inner ring keeps most of the light, so the middle reads as a dot and the edge as glow.
-    const float r = ring == 1 ? radius * 0.38f : radius;
-    const Color rc = ring == 1 ? c.WithAlpha(c.a * 0.8f) : c.WithAlpha(0);
+    const float r = ring == 1 ? radius * kM.sparkCore : radius;
+    const Color rc = ring == 1 ? c.WithAlpha(c.a * kM.sparkCoreLight) : c.WithAlpha(0);
     for (int i = 0; i < kSegments; ++i) {
       const float a = static_cast<float>(i) * 6.2831853f / kSegments;
       mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
@@ -259,24 +275,24 @@ void BuildMenuScene(Node& root) {
   Node* menuPanel = kit::Fill(safe, "MenuPanel");
   auto* menuGroup = menuPanel->AddComponent<CanvasGroup>();
   Node* centre = kit::Place(menuPanel, "Centre", {0.5f, 0.5f}, {0, 0}, {10, 10});
-  Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, {0, 600}, kM.title);
+  Node* title = kit::Place(centre, "Title", {0.5f, 0.5f}, kM.titleAt, kM.title);
   kit::AddLabel(kit::Place(title, "Name", kM.name), "<material=\"CC H2\">Mindweave</material>", kM.nameSize,
                 Color(1, 1, 1), kit::kDisplayFont);
-  kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kM.taglineColor);
+  kit::AddLabel(kit::Place(title, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize, kit::colors::kTagline);
   TitleEasterEgg* titleEgg = BuildTitleClouds(title);
 
-  Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, {0, 200}, {kM.mascotHolder, kM.mascotHolder});
+  Node* mascotHolder = kit::Place(centre, "MascotHolder", {0.5f, 0.5f}, kM.mascotAt, {kM.mascotHolder, kM.mascotHolder});
   Node* halo = kit::Place(mascotHolder, "Halo", {0.5f, 0.5f}, {0, 0}, {kM.halo, kM.halo});
   for (int i = 0; i < kM.sparks; ++i) {
     const float size = i % 2 ? kM.sparkSmall : kM.sparkBig;
     // A round spark with a faint glow around it, so the halo twinkles instead of tumbling squares.
     Node* spark = kit::Place(halo, "Spark", {0.5f, 0.5f}, {0, 0}, {size, size});
-    AddSoftSpark(spark, size * kM.sparkGlow, Color(1, 0.93f, 0.62f, i % 2 ? 0.7f : 0.95f));
+    AddSoftSpark(spark, size * kM.sparkGlow, kM.spark.WithAlpha(i % 2 ? kM.sparkSmallAlpha : kM.sparkBigAlpha));
   }
   auto* circle = halo->AddComponent<SetChildsToCircle>();
   circle->range = kM.haloRange;
   halo->AddComponent<Rotator>()->rotSpeed = kM.haloSpeed;
-  kit::AddImage(kit::Place(mascotHolder, "Glow", kM.glow), Color(1, 1, 1, 0.08f), kM.glow.size.x / 2);
+  kit::AddImage(kit::Place(mascotHolder, "Glow", kM.glow), kM.mascotGlow, kM.glow.size.x / 2);
   Node* mascot = kit::Place(mascotHolder, "Mascot", {0.5f, 0.5f}, {0, 0}, {kM.mascot, kM.mascot});
   Image* mascotImage = kit::AddSprite(mascot, "mascot");
   // Its clips: idle most of the time, now and then a blink, a look around or a hop. The lids
@@ -289,7 +305,7 @@ void BuildMenuScene(Node& root) {
   clips->clips = MascotClips(kM.blinkDepth);
   auto* mascotAnim = mascot->AddComponent<SpriterAnimatorController>();
   mascotAnim->animator = clips;
-  mascotAnim->animationClipFreqs = {3, 1.5f, 1, 0.6f};
+  mascotAnim->animationClipFreqs.assign(kM.mascotClipWeights.begin(), kM.mascotClipWeights.end());
 
   Node* buttons = kit::Place(centre, "MenuButtons", {0.5f, 0.5f}, {0, 0}, {10, 10});
   auto* lines = buttons->AddComponent<MeshView>();
@@ -304,8 +320,8 @@ void BuildMenuScene(Node& root) {
                                   kit::colors::kInk, kM.quiz.text);
   if (Node* l = quizButton->node()->Find("Label")) l->anchoredPosition = {0, kM.quizLabelLift};
 
-  Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", kM.version), "v", kM.versionSize,
-                                 Color(1, 1, 1, 0.5f), kit::kBodyFont);
+  Label* version = kit::AddLabel(kit::Place(menuPanel, "Version", kM.version), "v", kM.versionSize, kM.versionColor,
+                                 kit::kBodyFont);
 
   // --- level list
   Node* levelPanel = kit::Fill(safe, "LevelPanel");
@@ -328,7 +344,7 @@ void BuildMenuScene(Node& root) {
   auto* premCG = premiumRT->AddComponent<CanvasGroup>();
 
   Node* header = levelPanel->CreateChild("LevelHeader");
-  header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, 0.3f));
+  header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, kM.listHeaderFade));
   // The edge hangs below the header.
   Node* headerEdge = kit::Place(header, "Edge", {{0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, kM.headerEdge}});
   headerEdge->AddComponent<kit::VerticalGradient>(kit::colors::kHeaderEdge, kit::colors::WithAlpha(kit::colors::kHeaderEdge, 0));
@@ -421,12 +437,12 @@ void BuildMenuScene(Node& root) {
   op->menuGroup = menuGroup;
   op->levelGroup = levelGroup;
   op->levelScrollRect = scroll;
-  op->openCurve = AnimationCurve({{0, 0.85f, 0, 0}, {0.75f, 1.02f, 0, 0}, {1, 1, 0, 0}});
-  op->closeCurve = AnimationCurve({{0, 0.9f, 0, 0}, {1, 1, 0, 0}});
+  op->openCurve = AnimationCurve({{0, kM.openFrom, 0, 0}, {kM.openOverAt, kM.openOver, 0, 0}, {1, 1, 0, 0}});
+  op->closeCurve = AnimationCurve({{0, kM.closeFrom, 0, 0}, {1, 1, 0, 0}});
   op->owlMat = mascotImage;
   op->lockMat = tintLocks;
   op->menuLinesMat = lines;
-  op->linesColor = Color(1, 1, 1, 0.5f);
+  op->linesColor = kM.lines;
   op->menuBtns = {play->node(), quizButton->node(), shop->node(), howTo->node()};
   op->menuBtnPositions_port.assign(kM.buttonsPortrait.begin(), kM.buttonsPortrait.end());
   op->menuBtnPositions_hort.assign(kM.buttonsLandscape.begin(), kM.buttonsLandscape.end());

@@ -16,6 +16,9 @@ class LevelSummary;
 class Settings;
 class Button;
 class Label;
+namespace kit {
+struct Box;
+}
 
 // Node names of the menu's pressable controls (a level button is "Level: " + level name).
 namespace menu {
@@ -50,7 +53,11 @@ LevelSummary* BuildLevelSummary(Node& parent);
 // The settings panel (hidden until opened), added as the last child of parent.
 Settings* BuildSettingsPanel(Node& parent);
 
-// A rounded button with a centred label; the label is returned through `label`.
+// A rounded button with a centred label in its box (a fixed size at a point of the parent); the
+// label is returned through `label`.
+Button* MakeTextButton(Node* parent, const std::string& name, const kit::Box& box, Color color, const std::string& text,
+                       float fontSize, Label** label = nullptr);
+// The same, centred at a point of the parent plus offset.
 Button* MakeTextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
                        const std::string& text, float fontSize, Label** label = nullptr);
 // A round icon button.

@@ -41,6 +41,11 @@ struct DialogMetrics {
   kit::Box noteText = kit::Span({0, 0}, {1, 1}, {175, 12}, {-35, -12});
   float noteTextSize = 42, noteTextMin = 24;
   float noteTravel = 1400, noteTime = 3.5f;
+  float noteInAt = 0.1f, noteOutFrom = 0.86f;  // parts of its time: slid in, and starting out
+  // Under the top bar in portrait; over it in landscape (its top, its height).
+  float notePortraitY = -250, notePortraitHeight = 150, noteLandscapeY = -86, noteLandscapeHeight = 132;
+  // The dialog's pop.
+  float popRise = 3, popPeakAt = 0.7f, popOver = 1.06f, popTangent = 0.4f;
 };
 constexpr DialogMetrics kM{};
 
@@ -50,7 +55,7 @@ Button* DialogButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 of
   Image* face = kit::AddImage(b, color, size.y / 2);
   Node* shine = kit::Place(b, "Shine", {0.5f, 1}, {0, -size.y * kM.shineTop},
                            {size.x - kM.shineNarrower, size.y * kM.shineHeight});
-  kit::AddImage(shine, Color(1, 1, 1, 0.16f), size.y * kM.shineHeight / 2);
+  kit::AddImage(shine, kit::colors::kShine, size.y * kM.shineHeight / 2);
   Node* text = kit::Fill(b, "Label", kM.buttonInset);
   *label = kit::AddLabel(text, "", kM.buttonText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(*label, kM.buttonTextMin, true);
@@ -97,8 +102,8 @@ class NotificationPlace : public Component {
     Engine* e = Engine::Get();
     if (!note || !e) return;
     const bool portrait = e->portrait();
-    note->anchoredPosition.y = portrait ? -250.f : -86.f;
-    note->sizeDelta.y = portrait ? 150.f : 132.f;
+    note->anchoredPosition.y = portrait ? kM.notePortraitY : kM.noteLandscapeY;
+    note->sizeDelta.y = portrait ? kM.notePortraitHeight : kM.noteLandscapeHeight;
   }
 };
 
@@ -106,7 +111,7 @@ class NotificationPlace : public Component {
 
 MessageManager* BuildMessageLayer(Node& parent) {
   auto layer = std::make_unique<Node>("MessageLayer");
-  layer->Stretch();
+  kit::Apply(layer.get(), kit::Inset());
   Node* root = layer.get();
 
   Node* shadeNode = kit::Fill(root, "Shade");
@@ -165,7 +170,8 @@ MessageManager* BuildMessageLayer(Node& parent) {
   auto* mm = root->AddComponent<MessageManager>();
   mm->panel = panel;
   mm->dialogRoot = dialog;
-  mm->sizeCurve = AnimationCurve({{0, 0, 0, 3}, {0.7f, 1.06f, 0.4f, 0.4f}, {1, 1, 0, 0}});
+  mm->sizeCurve = AnimationCurve(
+      {{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}});
   mm->shade = shade;
   mm->titleTxt = title;
   mm->contentTxt = content;
@@ -179,7 +185,7 @@ MessageManager* BuildMessageLayer(Node& parent) {
   mm->notificationContent = noteText;
   mm->notificationClick = noteClick;
   mm->notificationXPos =
-      AnimationCurve({{0, kM.noteTravel, 0, 0}, {0.1f, 0, 0, 0}, {0.86f, 0, 0, 0}, {1, -kM.noteTravel, 0, 0}});
+      AnimationCurve({{0, kM.noteTravel, 0, 0}, {kM.noteInAt, 0, 0, 0}, {kM.noteOutFrom, 0, 0, 0}, {1, -kM.noteTravel, 0, 0}});
   mm->notificationTime = kM.noteTime;
   mm->contentMargin = kM.contentMargin;
   mm->titleTop = kM.titleTop;

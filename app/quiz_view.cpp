@@ -83,6 +83,7 @@ constexpr QuizMetrics kLandscape{.card = {1820, 1000},
 struct QuizLooks {
   float radius = kit::kTheme.radius.card;
   float headerHeight = 140;
+  float headerShade = 0.3f;  // the header (the quiz's and the free spin's): violet this far towards the sky's top
   Vec2 titleBox{700, 110};
   float titleSize = 76;
   Vec2 timerRow{560, 60};
@@ -121,6 +122,17 @@ struct QuizLooks {
   Vec2 noteAt{0, -330}, note{820, 80};
   float noteSize = kit::kTheme.type.label;
   float wheelRadius = 400;
+  // Colours of its own and the motions.
+  Color exitFace = Color(1, 1, 1, 0.2f), revealFace = Color::RGB(76, 132, 255);
+  Color rewardGlow = Color(1, 0.79f, 0.24f, 0.2f), correctLetter = Color(1, 0.9f, 0.4f, 0.35f);
+  float correctLetterSize = 120;
+  float revealCountInset = 4, revealCountMin = 20;
+  float usedKeyText = 0.25f;  // the opacity of a placed key's letter
+  Vec2 shadowGrow{14, 8};     // the card's far shadow reaches this much past it
+  struct Shake {
+    float at, offset;
+  } shake[4] = {{0.12f, 16}, {0.3f, -13}, {0.5f, 9}, {0.7f, -5}};  // a wrong word's letters, side to side
+  float popRise = 2.4f, popPeakAt = 0.55f, popOver = 1.07f, popSettleAt = 0.85f, popUnder = 0.98f;
 };
 constexpr QuizLooks kL{};
 
@@ -134,8 +146,63 @@ struct GiftMetrics {
   float titleSize = kit::kTheme.type.title;
   Vec2 gems{0, 630};
   float landscapeScale = 0.58f;
+  // The box itself, drawn in rounded blocks: a glow, the box and its lid, the ribbon and bow,
+  // and the count-down bar under it; it swells gently while it waits.
+  kit::Box glow = kit::At({0.5f, 0.5f}, {0, 30}, {230, 230});
+  Color glowColor = Color(1, 0.85f, 0.4f, 0.3f);
+  kit::Box box = kit::At({0.5f, 0.5f}, {0, 10}, {150, 120}), lid = kit::At({0.5f, 0.5f}, {0, 80}, {176, 46});
+  float boxRadius = 18, lidRadius = 14;
+  kit::Box ribbon = kit::At({0.5f, 0.5f}, {0, 30}, {34, 166});
+  float ribbonRadius = 6;
+  kit::Box bowLeft = kit::At({0.5f, 0.5f}, {-30, 116}, {56, 40}), bowRight = kit::At({0.5f, 0.5f}, {30, 116}, {56, 40});
+  float bowRadius = 20;
+  kit::Box bar = kit::At({0.5f, 0.5f}, {0, -88}, {170, 26});
+  float barInset = 4;
+  float swell = 1.06f;
 };
 constexpr GiftMetrics kG{};
+
+// The prize wheel: the wheel above the body's middle by a part of its radius, its shadow, rim,
+// pegs, slots and hub, the pointer over its top, the two spin buttons and the booster counts.
+struct WheelMetrics {
+  float lift = 0.18f;
+  float shadowDrop = 16, shadowOut = 20, rimOut = 22;  // beyond the wheel's radius
+  float pegIn = 14, peg = 9;                         // from the rim, radius
+  int pegSegments = 16;
+  Color pegColor = Color(1, 1, 1, 0.95f);
+  float slotAt = 0.6f, slotWidth = 0.5f;  // of the radius out from the hub, and wide
+  float slotHeight = 120, slotText = kit::kTheme.type.button, slotTextMin = 24;
+  float hub = 140, hubDot = 96;
+  float pointerAbove = 34;
+  Vec2 pointer{76, 110};
+  Vec2 pointerShine{26, 8};  // the inner triangle's half width and its drop from the pointer's top
+  float pointerShineTip = 92;
+  Color pointerShineColor = Color(1, 1, 1, 0.9f);
+  Vec2 knobAt{0, -4};
+  float knob = 20;
+  int knobSegments = 20;
+  float buttonsBelow = 130, buttonX = 215;
+  Vec2 button{390, 140};
+  float spinText = 62, spin2xText = 56;
+  Color notAvailable = Color(0.55f, 0.55f, 0.62f, 0.55f);
+  float boostersBelow = 175;
+  Vec2 boosters{640, 120};
+  float boosterFrom = -240, boosterStep = 160;
+  Vec2 booster{140, 110};
+  float boosterRadius = 30;
+  kit::Box boosterIcon = kit::At({0.5f, 0.5f}, {-22, 4}, {80, 80});
+  kit::Box boosterCount = kit::At({0.5f, 0.5f}, {38, -24}, {70, 50});
+  float boosterText = kit::kTheme.type.small, boosterTextMin = 20;
+};
+constexpr WheelMetrics kW{};
+
+// The "!" badge on the menu's quiz button, breathing while the day's quiz waits.
+struct BadgeMetrics {
+  kit::Box box = kit::At({1, 1}, {-16, -12}, {64, 64});
+  Color color = Color::RGB(0xF0, 0x3E, 0x5A);
+  float inset = 4, text = kit::kTheme.type.button, swell = 1.12f;
+};
+constexpr BadgeMetrics kBadge{};
 
 constexpr Color kSlot = colors::kSlot;
 constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
@@ -148,7 +215,8 @@ constexpr Color kSectors[] = {Color::RGB(0xFF, 0x9F, 0x43), Color::RGB(0x6C, 0x4
                               Color::RGB(0xE0, 0x6A, 0x2E), Color::RGB(0x8E, 0x5C, 0xD9)};
 
 AnimationCurve Pop() {
-  return AnimationCurve({{0, 0, 0, 2.4f}, {0.55f, 1.07f, 0, 0}, {0.85f, 0.98f, 0, 0}, {1, 1, 0, 0}});
+  return AnimationCurve(
+      {{0, 0, 0, kL.popRise}, {kL.popPeakAt, kL.popOver, 0, 0}, {kL.popSettleAt, kL.popUnder, 0, 0}, {1, 1, 0, 0}});
 }
 
 UAnimState Shown(const std::string& name) { return UAnimState::Make(name).Enabled(true).Scale(1).Curve(Pop()); }
@@ -170,7 +238,7 @@ void StyleKey(LetterTemplate& t) {
   t.idle = {"", Color(1, 1, 1, 1)};
   t.idleTxt = colors::kInk;
   t.active = {"", kKeyUsed};
-  t.activeTxt = Color(colors::kInk.r, colors::kInk.g, colors::kInk.b, 0.25f);
+  t.activeTxt = colors::WithAlpha(colors::kInk, kL.usedKeyText);
   t.solved = {"", kFixed};
   t.solvedTxt = Color(1, 1, 1, 1);
 }
@@ -280,15 +348,17 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   sp->panel = anim;
   sp->isQuiz = isQuiz;
   sp->animData = QuizContent::Defaults().spinAnim;
-  const float wheelY = radius * 0.18f;
+  const float wheelY = radius * kW.lift;
   // Everything but the panel itself sits in one body, scaled to fit the screen's shape.
   Node* body = kit::Fill(panel, "WheelBody");
 
   // Rim, shadow and the turning face.
-  Node* shadow = kit::Place(body, "WheelShadow", {0.5f, 0.5f}, {0, wheelY - 16}, {2 * radius + 40, 2 * radius + 40});
-  kit::AddImage(shadow, colors::kWheelShadow, radius + 20);
-  Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {2 * radius + 44, 2 * radius + 44});
-  kit::AddImage(rim, colors::kGold, radius + 22);
+  const float shadowSide = 2 * radius + 2 * kW.shadowOut, rimSide = 2 * radius + 2 * kW.rimOut;
+  Node* shadow =
+      kit::Place(body, "WheelShadow", {0.5f, 0.5f}, {0, wheelY - kW.shadowDrop}, {shadowSide, shadowSide});
+  kit::AddImage(shadow, colors::kWheelShadow, radius + kW.shadowOut);
+  Node* rim = kit::Place(body, "WheelRim", {0.5f, 0.5f}, {0, wheelY}, {rimSide, rimSide});
+  kit::AddImage(rim, colors::kGold, radius + kW.rimOut);
   rim->AddComponent<CachedLayer>();  // all up to the turning face is copied while it spins
   Node* wheel = kit::Place(body, "Wheel", {0.5f, 0.5f}, {0, wheelY}, {2 * radius, 2 * radius});
   auto* mesh = wheel->AddComponent<MeshView>();
@@ -297,58 +367,62 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
   // Pegs on the rim between the slots: what the pointer knocks against.
   for (int i = 0; i < slots; ++i) {
     const float a = (90.f - 360.f / slots * (static_cast<float>(i) + 0.5f)) * 3.14159265f / 180.f;
-    Disc(mesh, {(radius - 14) * std::cos(a), (radius - 14) * std::sin(a)}, 9, Color(1, 1, 1, 0.95f), 16);
+    Disc(mesh, {(radius - kW.pegIn) * std::cos(a), (radius - kW.pegIn) * std::sin(a)}, kW.peg, kW.pegColor,
+         kW.pegSegments);
   }
   for (int i = 0; i < slots; ++i) {
     const float deg = 90.f - 360.f / slots * static_cast<float>(i);
     const float a = deg * 3.14159265f / 180.f;
     Node* slot = kit::Place(wheel, quiz::kWheelSlot + std::to_string(i), {0.5f, 0.5f},
-                            {radius * 0.6f * std::cos(a), radius * 0.6f * std::sin(a)}, {radius * 0.5f, 120});
+                            {radius * kW.slotAt * std::cos(a), radius * kW.slotAt * std::sin(a)},
+                            {radius * kW.slotWidth, kW.slotHeight});
     slot->rotation = deg - 90.f;
-    Label* l = kit::AddLabel(slot, "", 46, Color(1, 1, 1), kit::kDisplayFont);
-    kit::ShrinkToFit(l, 24);
+    Label* l = kit::AddLabel(slot, "", kW.slotText, Color(1, 1, 1), kit::kDisplayFont);
+    kit::ShrinkToFit(l, kW.slotTextMin);
     sp->reward_texts.push_back(l);
   }
-  Node* hub = kit::Place(wheel, "Hub", {0.5f, 0.5f}, {0, 0}, {140, 140});
-  kit::AddImage(hub, Color(1, 1, 1), 70);
-  kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {96, 96}), colors::kGold, 48);
+  Node* hub = kit::Place(wheel, "Hub", {0.5f, 0.5f}, {0, 0}, {kW.hub, kW.hub});
+  kit::AddImage(hub, Color(1, 1, 1), kW.hub / 2);
+  kit::AddImage(kit::Place(hub, "Dot", {0.5f, 0.5f}, {0, 0}, {kW.hubDot, kW.hubDot}), colors::kGold, kW.hubDot / 2);
   sp->spinner = wheel;
   wheel->AddComponent<CachedLayer>();  // a wheel at rest is copied, not drawn again
 
   // The pointer hangs over the top of the wheel and swings about its top.
-  Node* pointer = kit::Place(body, "Pointer", {0.5f, 0.5f}, {0, wheelY + radius + 34}, {76, 110});
-  pointer->pivot = {0.5f, 1};
+  Node* pointer = kit::Place(
+      body, "Pointer", kit::AtPivot({0.5f, 0.5f}, {0.5f, 1}, {0, wheelY + radius + kW.pointerAbove}, kW.pointer));
   auto* tri = pointer->AddComponent<MeshView>();
-  tri->vertices = {{-38, 0}, {38, 0}, {0, -110}, {-26, -8}, {26, -8}, {0, -92}};
-  tri->colors = {colors::kAccentDeep, colors::kAccentDeep, colors::kAccentDeep,
-                 Color(1, 1, 1, 0.9f), Color(1, 1, 1, 0.9f), Color(1, 1, 1, 0.9f)};
+  const Vec2 half{kW.pointer.x / 2, kW.pointer.y}, shine = kW.pointerShine;
+  tri->vertices = {{-half.x, 0}, {half.x, 0}, {0, -half.y}, {-shine.x, -shine.y}, {shine.x, -shine.y},
+                   {0, -kW.pointerShineTip}};
+  tri->colors = {colors::kAccentDeep,  colors::kAccentDeep,  colors::kAccentDeep,
+                 kW.pointerShineColor, kW.pointerShineColor, kW.pointerShineColor};
   tri->indices = {0, 1, 2, 3, 4, 5};
-  Disc(tri, {0, -4}, 20, colors::kAccentDeep, 20);
+  Disc(tri, kW.knobAt, kW.knob, colors::kAccentDeep, kW.knobSegments);
   sp->pointer = pointer;
-  sp->tipLength = 110;
+  sp->tipLength = kW.pointer.y;
 
   // The two ways to spin.
-  const float buttonsY = wheelY - radius - 130;
-  sp->spin = MakeTextButton(body, quiz::kSpinButton, {0.5f, 0.5f}, {-215, buttonsY}, {390, 140}, colors::kAccent,
-                            "<material=\"CC H3\">SPIN</material>", 62);
-  sp->spin2x = MakeTextButton(body, quiz::kSpin2xButton, {0.5f, 0.5f}, {215, buttonsY}, {390, 140}, colors::kViolet,
-                              "2x <sprite name=filmroll>", 56);
+  const float buttonsY = wheelY - radius - kW.buttonsBelow;
+  sp->spin = MakeTextButton(body, quiz::kSpinButton, {0.5f, 0.5f}, {-kW.buttonX, buttonsY}, kW.button, colors::kAccent,
+                            "<material=\"CC H3\">SPIN</material>", kW.spinText);
+  sp->spin2x = MakeTextButton(body, quiz::kSpin2xButton, {0.5f, 0.5f}, {kW.buttonX, buttonsY}, kW.button,
+                              colors::kViolet, "2x <sprite name=filmroll>", kW.spin2xText);
   Node* na = kit::Fill(sp->spin2x->node(), "NotAvailable");
-  sp->notAvailable = kit::AddImage(na, Color(0.55f, 0.55f, 0.62f, 0.55f), 70);
+  sp->notAvailable = kit::AddImage(na, kW.notAvailable, kW.button.y / 2);
   // The boosters the wheel can pay, each with its count: where their bursts land.
-  Node* row = kit::Place(body, "WheelBoosters", {0.5f, 0.5f}, {0, buttonsY - 175}, {640, 120});
+  Node* row = kit::Place(body, "WheelBoosters", {0.5f, 0.5f}, {0, buttonsY - kW.boostersBelow}, kW.boosters);
   const std::pair<const char*, ItemType> kinds[] = {{"r1", ItemType::RevealOne},
                                                     {"r1kw", ItemType::RevealOneKW},
                                                     {"r50", ItemType::Reveal50},
                                                     {"re", ItemType::RemoveExtra}};
   for (int i = 0; i < 4; ++i) {
     Node* chip = kit::Place(row, std::string("WheelBooster: ") + kinds[i].first, {0.5f, 0.5f},
-                            {-240.f + 160.f * i, 0}, {140, 110});
-    kit::AddImage(chip, colors::kBoosterWell, 30);
-    kit::AddSprite(kit::Place(chip, "Icon", {0.5f, 0.5f}, {-22, 4}, {80, 80}), kinds[i].first);
-    Label* count = kit::AddLabel(kit::Place(chip, "Value", {0.5f, 0.5f}, {38, -24}, {70, 50}), "0", 38,
-                                 colors::kInk, kit::kDisplayFont);
-    kit::ShrinkToFit(count, 20, true);
+                            {kW.boosterFrom + kW.boosterStep * i, 0}, kW.booster);
+    kit::AddImage(chip, colors::kBoosterWell, kW.boosterRadius);
+    kit::AddSprite(kit::Place(chip, "Icon", kW.boosterIcon), kinds[i].first);
+    Label* count = kit::AddLabel(kit::Place(chip, "Value", kW.boosterCount), "0", kW.boosterText, colors::kInk,
+                                 kit::kDisplayFont);
+    kit::ShrinkToFit(count, kW.boosterTextMin, true);
     sp->counters.emplace_back(count, kinds[i].second);
     sp->targets[kinds[i].second] = chip;
   }
@@ -375,13 +449,13 @@ QuizManager* BuildQuizPanel(Node& root) {
   Node* card = kit::Card(panel, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, kL.radius);
   kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;  // taps on the card stay on it
   Node* ribbon = kit::Place(card, "Header", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -kL.headerHeight / 2}, {0, kL.headerHeight}});
-  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), kL.radius);
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, kL.headerShade), kL.radius);
 
   auto* qm = controllers->AddComponent<QuizManager>();
   qm->panelControl = panelControl;
   qm->emptyColor = kTickEmpty;
   qm->filledColor = colors::kGold;
-  qm->emptyBGColor = Color(0.18f, 0.1f, 0.02f, 0.22f);
+  qm->emptyBGColor = colors::kTickWell;
   qm->filledBGColor = Color(1, 1, 1, 1);
   Label* title = Text(card, "QuizTitle", kPortrait.title, kL.titleBox, "<material=\"CC H3\">Daily Quiz</material>",
                       kL.titleSize, Color(1, 1, 1), kit::kDisplayFont);
@@ -390,7 +464,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->timer = kit::AddLabel(kit::Place(timerRow, quiz::kTimer, kL.timerValue), "", kL.timerSize, colors::kAccentDeep,
                             kit::kDisplayFont);
   Button* exit1 =
-      MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, kL.exitSize, Color(1, 1, 1, 0.2f), "close");
+      MakeIconButton(card, quiz::kExit, {0.5f, 0.5f}, kPortrait.exit, kL.exitSize, kL.exitFace, "close");
 
   // Counters of the panel: gems and keys, where the wheel's bursts land.
   Node* gemChip = nullptr;
@@ -445,22 +519,25 @@ QuizManager* BuildQuizPanel(Node& root) {
   kb->keyboardGroup =
       Row(kit::Fill(keysNode, "Keys", kL.keysInset), "KeyboardGroup", LetterLayoutAlingn::Top, kL.keyMaxLetter);
   kb->keyboardGroup->forceSplit = true;
-  kb->wrongLetters = AnimationCurve(
-      {{0, 0, 0, 0}, {0.12f, 16, 0, 0}, {0.3f, -13, 0, 0}, {0.5f, 9, 0, 0}, {0.7f, -5, 0, 0}, {1, 0, 0, 0}});
+  std::vector<Keyframe> shake{{0, 0, 0, 0}};
+  for (const auto& k : kL.shake) shake.push_back({k.at, k.offset, 0, 0});
+  shake.push_back({1, 0, 0, 0});
+  kb->wrongLetters = AnimationCurve(shake);
   StyleTiles(*kb);
   qm->wordKeyboard = kb;
 
   Label* revealCaption = nullptr;
   Button* reveal = MakeTextButton(quizPart, quiz::kReveal, {0.5f, 0.5f}, kPortrait.reveal, kL.reveal,
-                                  Color::RGB(76, 132, 255), "Reveal a letter", kL.revealText, &revealCaption);
+                                  kL.revealFace, "Reveal a letter", kL.revealText, &revealCaption);
   revealCaption->node()->anchoredPosition = kL.revealCaptionShift;
   revealCaption->node()->sizeDelta = kL.revealCaptionShrink;
   kit::AddSprite(kit::Place(reveal->node(), "Icon", kL.revealIcon), "r1");
   Node* pill = kit::Place(reveal->node(), "Count", kL.revealCount);
   kit::AddImage(pill, colors::kAccentDeep, kL.revealCount.size.y / 2);
   Label* revealCount =
-      kit::AddLabel(kit::Fill(pill, "Value", 4), "0", kL.revealCountText, Color(1, 1, 1), kit::kDisplayFont);
-  kit::ShrinkToFit(revealCount, 20, true);
+      kit::AddLabel(kit::Fill(pill, "Value", kL.revealCountInset), "0", kL.revealCountText, Color(1, 1, 1),
+                    kit::kDisplayFont);
+  kit::ShrinkToFit(revealCount, kL.revealCountMin, true);
   qm->solveOne = Oriented(reveal->node());
   qm->revealBtn = reveal;
   qm->revealOneCount = revealCount;
@@ -483,7 +560,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   qm->reward = Simple(reward);
   Text(reward, "Heading", kL.headingAt, kL.heading, "<material=\"CC H3\">Daily quiz complete!</material>",
        kL.headingSize, colors::kViolet, kit::kDisplayFont);
-  kit::AddImage(kit::Place(reward, "Glow", kL.glow), Color(1, 0.79f, 0.24f, 0.2f), kL.glow.size.x / 2);
+  kit::AddImage(kit::Place(reward, "Glow", kL.glow), kL.rewardGlow, kL.glow.size.x / 2);
   qm->rewardText = kit::AddLabel(kit::Place(reward, "RewardText", kL.rewardText), "", kL.rewardSize, colors::kInk,
                                  kit::kDisplayFont);
   kit::ShrinkToFit(qm->rewardText, kL.rewardMin);
@@ -499,8 +576,8 @@ QuizManager* BuildQuizPanel(Node& root) {
   cont->onClick = [qm] { qm->Continue(); };
   qm->correctLetterEffect = [] {
     auto fx = std::make_unique<Node>("CorrectLetter");
-    fx->sizeDelta = {120, 120};
-    fx->AddComponent<Image>(Color(1, 0.9f, 0.4f, 0.35f), 60);
+    fx->sizeDelta = {kL.correctLetterSize, kL.correctLetterSize};
+    fx->AddComponent<Image>(kL.correctLetter, kL.correctLetterSize / 2);
     return fx;
   };
 
@@ -511,7 +588,7 @@ QuizManager* BuildQuizPanel(Node& root) {
     card->sizeDelta = m.card;
     if (Node* p = card->parent()) {
       for (const char* s : {"QuizCardShadow", "QuizCardShadowNear"})
-        if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? Vec2{14, 8} : Vec2{0, 0});
+        if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? kL.shadowGrow : Vec2{0, 0});
     }
     Move(title->node(), m.title);
     Move(timerRow, m.timer);
@@ -546,20 +623,20 @@ GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
   Node* box = kit::Place(boxParent ? boxParent : &root, quiz::kGiftBox, kG.portrait);
   controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = Part(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(Pop()).IdleScale([] {
-                                AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.06f, 0, 0}, {1, 1, 0, 0}});
+                                AnimationCurve c({{0, 1, 0, 0}, {0.5f, kG.swell, 0, 0}, {1, 1, 0, 0}});
                                 c.postWrapMode = WrapMode::Loop;
                                 return c;
                               }()),
                               Hidden()});
-  kit::AddImage(kit::Place(box, "Glow", {0.5f, 0.5f}, {0, 30}, {230, 230}), Color(1, 0.85f, 0.4f, 0.3f), 115);
-  kit::AddImage(kit::Place(box, "Box", {0.5f, 0.5f}, {0, 10}, {150, 120}), colors::kAccentDeep, 18);
-  kit::AddImage(kit::Place(box, "Lid", {0.5f, 0.5f}, {0, 80}, {176, 46}), colors::kAccent, 14);
-  kit::AddImage(kit::Place(box, "RibbonV", {0.5f, 0.5f}, {0, 30}, {34, 166}), colors::kGold, 6);
-  kit::AddImage(kit::Place(box, "BowL", {0.5f, 0.5f}, {-30, 116}, {56, 40}), colors::kGold, 20);
-  kit::AddImage(kit::Place(box, "BowR", {0.5f, 0.5f}, {30, 116}, {56, 40}), colors::kGold, 20);
-  Node* bar = kit::Place(box, "FillBar", {0.5f, 0.5f}, {0, -88}, {170, 26});
-  kit::AddImage(bar, colors::kBarTrack, 13);
-  Image* fill = kit::AddImage(kit::Fill(bar, "Fill", 4), colors::kGold, 9);
+  kit::AddImage(kit::Place(box, "Glow", kG.glow), kG.glowColor, kG.glow.size.x / 2);
+  kit::AddImage(kit::Place(box, "Box", kG.box), colors::kAccentDeep, kG.boxRadius);
+  kit::AddImage(kit::Place(box, "Lid", kG.lid), colors::kAccent, kG.lidRadius);
+  kit::AddImage(kit::Place(box, "RibbonV", kG.ribbon), colors::kGold, kG.ribbonRadius);
+  kit::AddImage(kit::Place(box, "BowL", kG.bowLeft), colors::kGold, kG.bowRadius);
+  kit::AddImage(kit::Place(box, "BowR", kG.bowRight), colors::kGold, kG.bowRadius);
+  Node* bar = kit::Place(box, "FillBar", kG.bar);
+  kit::AddImage(bar, colors::kBarTrack, kG.bar.size.y / 2);
+  Image* fill = kit::AddImage(kit::Fill(bar, "Fill", kG.barInset), colors::kGold, kG.bar.size.y / 2 - kG.barInset);
   fill->fillMethod = FillMethod::Horizontal;
   gift->fill = fill;
   kit::AddImage(box, Color(0, 0, 0, 0))->raycastTarget = true;
@@ -579,7 +656,7 @@ GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
     if (Node* part = body->Find(n)) part->SetAsFirstSibling();
   kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;
   Node* ribbon = kit::Place(card, "Header", kG.header);
-  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, 0.3f), kL.radius);
+  kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, kL.headerShade), kL.radius);
   Node* title = kit::Place(body, "Title", kG.title);
   kit::AddLabel(title, "<material=\"CC H3\">Free Spin!</material>", kG.titleSize, Color(1, 1, 1), kit::kDisplayFont);
   Node* gemChip = nullptr;
@@ -609,12 +686,12 @@ void DecorateQuizButton(Node* button, QuizManager* qm) {
                     kL.menuTickSize);
     if (qm) qm->progressTics_menu.push_back(t);
   }
-  Node* badge = kit::Place(button, quiz::kBadge, {1, 1}, {-16, -12}, {64, 64});
-  kit::AddImage(badge, Color::RGB(0xF0, 0x3E, 0x5A), 32);
-  kit::AddLabel(kit::Fill(badge, "Mark", 4), "!", 46, Color(1, 1, 1), kit::kDisplayFont);
+  Node* badge = kit::Place(button, quiz::kBadge, kBadge.box);
+  kit::AddImage(badge, kBadge.color, kBadge.box.size.y / 2);
+  kit::AddLabel(kit::Fill(badge, "Mark", kBadge.inset), "!", kBadge.text, Color(1, 1, 1), kit::kDisplayFont);
   auto* anim = badge->AddComponent<UAnimObject>(std::vector<UAnimState>{
       UAnimState::Make("enabled").Enabled(true).Scale(1).IdleScale([] {
-        AnimationCurve c({{0, 1, 0, 0}, {0.5f, 1.12f, 0, 0}, {1, 1, 0, 0}});
+        AnimationCurve c({{0, 1, 0, 0}, {0.5f, kBadge.swell, 0, 0}, {1, 1, 0, 0}});
         c.postWrapMode = WrapMode::Loop;
         return c;
       }()),

@@ -60,39 +60,50 @@ void OrientationWatch::Update() {
 }
 
 namespace {
+// The loading screen's numbers.
+struct LoadingMetrics {
+  kit::Box glowA = kit::At({0, 1}, {120, -260}, {900, 900});
+  kit::Box glowB = kit::At({1, 0}, {-60, 300}, {1100, 1100});
+  Vec2 column{900, 1000};
+  kit::Box mascot = kit::At({0.5f, 0.5f}, {0, 250}, {400, 400});
+  kit::Box title = kit::At({0.5f, 0.5f}, {0, -50}, {900, 170});
+  float titleSize = 150;
+  kit::Box tagline = kit::At({0.5f, 0.5f}, {0, -150}, {900, 70});
+  float taglineSize = kit::kTheme.type.button;
+  float barWidth = 640, barHeight = 56, barPad = 8, barY = -270;
+  kit::Box percent = kit::At({0.5f, 0.5f}, {0, -350}, {400, 60});
+  float percentSize = kit::kTheme.type.label;
+  Color track = Color(1, 1, 1, 0.16f), percentColor = Color(1, 1, 1, 0.85f);
+};
+constexpr LoadingMetrics kM{};
+
 // The sky: gradient and two faint glows.
 void Backdrop(Node& root) {
   Node* sky = kit::Fill(&root, "Sky");
   sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
   sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  Node* glowA = kit::Place(sky, "GlowA", {0, 1}, {120, -260}, {900, 900});
-  kit::AddImage(glowA, Color(1, 1, 1, 0.05f), 450);
-  Node* glowB = kit::Place(sky, "GlowB", {1, 0}, {-60, 300}, {1100, 1100});
-  kit::AddImage(glowB, Color(1, 0.7f, 0.9f, 0.06f), 550);
+  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
+  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
 }
 }  // namespace
 
 void BuildLoadingScene(Node& root) {
   Backdrop(root);
-  Node* column = kit::Place(&root, "Column", {0.5f, 0.5f}, {0, 0}, {900, 1000});
-  Node* mascot = kit::Place(column, "Mascot", {0.5f, 0.5f}, {0, 250}, {400, 400});
-  kit::AddSprite(mascot, "mascot");
-  Node* title = kit::Place(column, "Title", {0.5f, 0.5f}, {0, -50}, {900, 170});
-  kit::AddLabel(title, "<material=\"CC H2\">Mindweave</material>", 150, Color(1, 1, 1), kit::kDisplayFont);
-  Node* tag = kit::Place(column, "Tagline", {0.5f, 0.5f}, {0, -150}, {900, 70});
-  kit::AddLabel(tag, "Every word opens another", 46, Color(0.86f, 0.83f, 1));
+  Node* column = kit::Place(&root, "Column", {0.5f, 0.5f}, {0, 0}, kM.column);
+  kit::AddSprite(kit::Place(column, "Mascot", kM.mascot), "mascot");
+  kit::AddLabel(kit::Place(column, "Title", kM.title), "<material=\"CC H2\">Mindweave</material>", kM.titleSize,
+                Color(1, 1, 1), kit::kDisplayFont);
+  kit::AddLabel(kit::Place(column, "Tagline", kM.tagline), "Every word opens another", kM.taglineSize,
+                kit::colors::kTagline);
 
-  const float barW = 640, barH = 56, pad = 8;
-  Node* track = kit::Place(column, "Progress", {0.5f, 0.5f}, {0, -270}, {barW, barH});
-  kit::AddImage(track, Color(1, 1, 1, 0.16f), barH / 2);
-  Node* fill = track->CreateChild("Fill");
-  fill->anchorMin = fill->anchorMax = {0, 0.5f};
-  fill->pivot = {0, 0.5f};
-  fill->anchoredPosition = {pad, 0};
-  fill->sizeDelta = {barH - 2 * pad, barH - 2 * pad};
+  const float barW = kM.barWidth, barH = kM.barHeight, pad = kM.barPad;
+  Node* track = kit::Place(column, "Progress", {0.5f, 0.5f}, {0, kM.barY}, {barW, barH});
+  kit::AddImage(track, kM.track, barH / 2);
+  // The fill grows rightwards from the track's left end.
+  Node* fill = kit::Place(track, "Fill", kit::AtPivot({0, 0.5f}, {0, 0.5f}, {pad, 0}, {barH - 2 * pad, barH - 2 * pad}));
   kit::AddImage(fill, kit::colors::kGold, (barH - 2 * pad) / 2);
-  Node* pct = kit::Place(column, "Percent", {0.5f, 0.5f}, {0, -350}, {400, 60});
-  Label* pctLabel = kit::AddLabel(pct, "0.0%", 40, Color(1, 1, 1, 0.85f), kit::kBodyFont);
+  Node* pct = kit::Place(column, "Percent", kM.percent);
+  Label* pctLabel = kit::AddLabel(pct, "0.0%", kM.percentSize, kM.percentColor, kit::kBodyFont);
   pctLabel->bold = true;
 
   auto* screen = root.AddComponent<LoadingScreen>();

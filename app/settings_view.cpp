@@ -48,6 +48,9 @@ struct SettingsMetrics {
   Color trackOn = Color::RGB(0x4C, 0xC9, 0x8F);
   Color trackOff = Color::RGB(0xC9, 0xC4, 0xE0);
   Color row = Color::RGB(0xF1, 0xEE, 0xFF);
+  // The card pops open (seconds, and its curve) and shrinks away.
+  float openTime = 0.35f, closeTime = 0.25f;
+  float popRise = 2.4f, popPeakAt = 0.7f, popOver = 1.05f, popTangent = 0.3f;
 };
 constexpr SettingsMetrics kM{};
 
@@ -100,11 +103,11 @@ class PopPanel : public Component {
   void OnEnable() override {
     if (!card) return;
     card->SetState("closed");
-    card->ChangeState("open", 0.35f);
+    card->ChangeState("open", kM.openTime);
   }
   void Close() {
     if (!card) return;
-    card->ChangeState("closed", 0.25f, [this] { node()->SetActive(false); });
+    card->ChangeState("closed", kM.closeTime, [this] { node()->SetActive(false); });
   }
 };
 
@@ -113,7 +116,7 @@ class PopPanel : public Component {
 Settings* BuildSettingsPanel(Node& parent) {
   auto made = std::make_unique<Node>(menu::kSettingsPanel);
   Node* root = made.get();
-  root->Stretch();
+  kit::Apply(root, kit::Inset());
   Node* around = kit::Fill(root, "SettingsAround");
   around->AddComponent<CachedLayer>();
   kit::AddImage(around, kit::colors::kDim)->raycastTarget = true;
@@ -124,7 +127,8 @@ Settings* BuildSettingsPanel(Node& parent) {
   constexpr bool kShowDebug = true;
   Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
   auto* pop = card->AddComponent<UAnimObject>();
-  pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve({{0, 0, 0, 2.4f}, {0.7f, 1.05f, 0.3f, 0.3f}, {1, 1, 0, 0}})));
+  pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve(
+      {{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));
 
   kit::AddLabel(kit::Place(card, "Title", kM.title), "Settings", kM.titleSize, kit::colors::kInk, kit::kDisplayFont);

@@ -37,7 +37,7 @@ struct SheetMetrics {
   Vec2 button{760, 120};
   float buyY = 220, cancelY = 80;
   float buttonRadius = kit::kTheme.radius.dialog, buttonText = 50, buttonInset = 8;
-  Color dim = Color(0, 0, 0, 0.45f);
+  Color dim = kit::colors::kSheetDim;
 };
 constexpr SheetMetrics kS{};
 
@@ -102,7 +102,7 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   }
   auto made = std::make_unique<Node>(sheet::kSheet);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
   Node* dim = kit::Fill(layer, "Dim");
   dim->AddComponent<CachedLayer>();  // the shop stands still under the sheet
   kit::AddImage(dim, kS.dim)->raycastTarget = true;

@@ -73,6 +73,25 @@ struct StoreMetrics {
   kit::Box buy = kit::At({1, 0}, {-160, 64}, {260, 96});
   kit::Box stamp = kit::At({0.5f, 0.5f}, {0, 0}, {460, 120});
   float stampTilt = 6, stampText = 56, stampTextMin = 24;
+  float stampRadius = 30, stampInset = 8;
+  Color purchasedVeil = Color(1, 1, 1, 0.82f);
+  // An offer's icon on its warm disc (its corner from the card's top left), its text rows.
+  float iconCorner = 40, iconInset = 0.14f;  // of the icon's size
+  Color iconDisc = Color::RGB(0xFF, 0xF2, 0xD0);
+  float textGap = 20;  // between the icon and the texts
+  float offerTitleAbove = 30, offerTitleHeight = 84, offerTitleTextMin = 26;
+  float descriptionBelow = 56, descriptionLines = 1.15f, descriptionTextMin = 22;
+  float badgeInset = 8, badgeLines = 0.9f, limitInset = 6;
+  kit::Box hourglass = kit::At({0, 0.5f}, {36, 0}, {48, 48}), timeLeftValue = kit::At({0.5f, 0.5f}, {22, 0}, {220, 56});
+  // A pill's shine (parts of its height), a counter chip's icon and value, a round button's icon.
+  float shineTop = 0.2f, shineNarrower = 0.6f, shineHeight = 0.24f;
+  Color shine = Color(1, 1, 1, 0.18f);
+  kit::Box chipIcon = kit::At({0, 0.5f}, {48, 2}, {80, 80});
+  float chipValueLeft = 48, chipValueNarrower = 110, chipValueHeight = 74;
+  float roundIconInset = 0.24f;  // of the button's size
+  float contentHeight = 3000;    // the list before the layout measures it
+  float headerFade = 0.25f;      // the header's gradient ends this far from the sky's top to its bottom
+  float closedScale = 0.92f;     // the shop grows in from this
 };
 const StoreMetrics kM;
 
@@ -89,6 +108,7 @@ struct PopupMetrics {
   kit::Box close = kit::At({1, 1}, {-20, -20}, {100, 100});
   kit::Box moreLives = kit::At({0.5f, 0}, {0, 200}, {520, 110});
   float moreLivesText = kit::kTheme.type.body;
+  float ribbonInset = 10;
 };
 const PopupMetrics kP;
 
@@ -105,8 +125,9 @@ Label* Pill(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
   Node* pill = kit::Place(parent, name, anchor, offset, size);
   kit::DropShadow(pill, kM.pillDrop, kit::colors::kShadowSoft, size.y / 2);
   Image* f = kit::AddImage(kit::Fill(pill, "Face"), color, size.y / 2);
-  kit::AddImage(kit::Place(pill, "Shine", {0.5f, 1}, {0, -size.y * 0.2f}, {size.x - size.y * 0.6f, size.y * 0.24f}),
-                Color(1, 1, 1, 0.18f), size.y * 0.12f);
+  kit::AddImage(kit::Place(pill, "Shine", {0.5f, 1}, {0, -size.y * kM.shineTop},
+                           {size.x - size.y * kM.shineNarrower, size.y * kM.shineHeight}),
+                kM.shine, size.y * kM.shineHeight / 2);
   Label* l = kit::AddLabel(kit::Fill(pill, "Label", kM.pillInset), text, fontSize, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(l, kM.pillTextMin, true);
   if (face) *face = f;
@@ -118,8 +139,9 @@ Label* Chip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, flo
             Node** chipOut) {
   Node* chip = kit::Place(parent, name + "Chip", anchor, offset, {width, kM.chipHeight});
   kit::AddImage(chip, kit::colors::kChipDeep, kM.chipHeight / 2);
-  kit::AddSprite(kit::Place(chip, "Icon", {0, 0.5f}, {48, 2}, {80, 80}), sprite);
-  Node* text = kit::Place(chip, name, {0, 0.5f}, {48 + width / 2, 0}, {width - 110, 74});
+  kit::AddSprite(kit::Place(chip, "Icon", kM.chipIcon), sprite);
+  Node* text = kit::Place(chip, name, {0, 0.5f}, {kM.chipValueLeft + width / 2, 0},
+                          {width - kM.chipValueNarrower, kM.chipValueHeight});
   Label* l = kit::AddLabel(text, "0", kM.chipText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(l, kM.chipTextMin, true);
   if (chipOut) *chipOut = chip;
@@ -131,7 +153,7 @@ Button* RoundButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 off
   Node* b = kit::Place(parent, name, anchor, offset, {size, size});
   Image* face = kit::AddImage(b, color, size / 2);
   face->raycastTarget = true;
-  kit::AddSprite(kit::Fill(b, "Icon", size * 0.24f), sprite);
+  kit::AddSprite(kit::Fill(b, "Icon", size * kM.roundIconInset), sprite);
   Button* button = b->AddComponent<Button>();
   button->targetGraphic = face;
   return button;
@@ -201,44 +223,47 @@ ValuePack* OfferFace(Node* holder, ValuePack* vp, Vec2 size, bool popup) {
   vp->panelImg = kit::AddImage(kit::Fill(card, "Face"), kit::colors::kCard, kM.offerRadius);
   vp->panelImg->raycastTarget = true;
 
-  Node* iconBack = kit::Place(card, "IconBack", {0, 1}, {40 + iconSize / 2, top - iconSize / 2 + 40},
+  Node* iconBack = kit::Place(card, "IconBack", {0, 1}, {kM.iconCorner + iconSize / 2, top - iconSize / 2 + kM.iconCorner},
                               {iconSize, iconSize});
-  kit::AddImage(iconBack, Color::RGB(0xFF, 0xF2, 0xD0), iconSize / 2);
-  Node* iconNode = kit::Fill(iconBack, "Icon", iconSize * 0.14f);
+  kit::AddImage(iconBack, kM.iconDisc, iconSize / 2);
+  Node* iconNode = kit::Fill(iconBack, "Icon", iconSize * kM.iconInset);
   vp->icon = kit::AddSprite(iconNode, "");
 
   // The texts stretch with the card: what the card's width grows by, they get.
-  const float textLeft = 60 + iconSize;
+  const float textLeft = kM.iconCorner + kM.textGap + iconSize;
   auto textRow = [&](const char* name, float y, float height, float rightReserve) {
     return kit::Place(card, name, {{0, 1}, {1, 1}, {0, 1}, {textLeft, y}, {-(textLeft + rightReserve), height}});
   };
-  vp->title = kit::AddLabel(textRow("Title", top + 30, 84, kM.textTitleReserve), "", o.title, kit::colors::kInk,
-                            kit::kDisplayFont, TextAlign::Left);
-  kit::ShrinkToFit(vp->title, 26, true);
-  vp->description = kit::AddLabel(textRow("Description", top - 56, o.descriptionHeight, kM.textReserve), "",
-                                  o.description, kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
+  vp->title = kit::AddLabel(textRow("Title", top + kM.offerTitleAbove, kM.offerTitleHeight, kM.textTitleReserve), "", o.title,
+                            kit::colors::kInk, kit::kDisplayFont, TextAlign::Left);
+  kit::ShrinkToFit(vp->title, kM.offerTitleTextMin, true);
+  vp->description =
+      kit::AddLabel(textRow("Description", top - kM.descriptionBelow, o.descriptionHeight, kM.textReserve), "",
+                    o.description, kit::colors::kMuted, kit::kBodyFont, TextAlign::Left);
   vp->description->valign = TextVAlign::Top;
-  vp->description->lineSpacing = 1.15f;
-  kit::ShrinkToFit(vp->description, 22);
+  vp->description->lineSpacing = kM.descriptionLines;
+  kit::ShrinkToFit(vp->description, kM.descriptionTextMin);
 
   // The value badge leans over the top right corner.
   Node* badge = kit::Place(card, "ValueBadge", {1, 1}, {kM.badgeX, o.badgeY}, kM.badge);
   badge->rotation = kM.badgeTilt;
   kit::AddImage(badge, kit::colors::kAccentDeep, kM.badgeRadius);
-  vp->value = kit::AddLabel(kit::Fill(badge, "Value", 8), "", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
-  vp->value->lineSpacing = 0.9f;
+  vp->value =
+      kit::AddLabel(kit::Fill(badge, "Value", kM.badgeInset), "", kM.badgeText, Color(1, 1, 1), kit::kDisplayFont);
+  vp->value->lineSpacing = kM.badgeLines;
   kit::ShrinkToFit(vp->value, kM.badgeTextMin);
 
   // Bottom row: purchases left, time left, the buy button. The limit's chip shows with its text.
   Node* limitNode = kit::Place(card, "Limit", kM.limit);
   kit::AddImage(kit::Fill(limitNode, "Back"), kM.iconBack, kM.limit.size.y / 2);
-  vp->limit = kit::AddLabel(kit::Fill(limitNode, "Text", 6), "", kM.limitText, kit::colors::kViolet, kit::kDisplayFont);
+  vp->limit = kit::AddLabel(kit::Fill(limitNode, "Text", kM.limitInset), "", kM.limitText, kit::colors::kViolet,
+                            kit::kDisplayFont);
   kit::ShrinkToFit(vp->limit, kM.limitTextMin, true);
 
   vp->timeLeftObj = kit::Place(card, "TimeLeft", {0.5f, 0}, {popup ? 0.f : kM.timeLeftListX, kM.timeLeftY}, kM.timeLeft);
   kit::AddImage(vp->timeLeftObj, kit::colors::kWell, kM.timeLeft.y / 2);
-  kit::AddSprite(kit::Place(vp->timeLeftObj, "Hourglass", {0, 0.5f}, {36, 0}, {48, 48}), "hourglass");
-  Node* tl = kit::Place(vp->timeLeftObj, "Text", {0.5f, 0.5f}, {22, 0}, {220, 56});
+  kit::AddSprite(kit::Place(vp->timeLeftObj, "Hourglass", kM.hourglass), "hourglass");
+  Node* tl = kit::Place(vp->timeLeftObj, "Text", kM.timeLeftValue);
   vp->timeLeft = kit::AddLabel(tl, "", kM.timeLeftText, Color(1, 1, 1), kit::kDisplayFont);
   kit::ShrinkToFit(vp->timeLeft, kM.timeLeftTextMin, true);
 
@@ -252,12 +277,12 @@ ValuePack* OfferFace(Node* holder, ValuePack* vp, Vec2 size, bool popup) {
 
   // "Purchased" / "Expired" over the whole card.
   Node* over = kit::Fill(card, "Purchased");
-  kit::AddImage(over, Color(1, 1, 1, 0.82f), kM.offerRadius)->raycastTarget = true;
+  kit::AddImage(over, kM.purchasedVeil, kM.offerRadius)->raycastTarget = true;
   Node* stamp = kit::Place(over, "Stamp", kM.stamp);
   stamp->rotation = kM.stampTilt;
-  kit::AddImage(stamp, kit::colors::kViolet, 30);
-  vp->purchasedText =
-      kit::AddLabel(kit::Fill(stamp, "Text", 8), "Purchased", kM.stampText, Color(1, 1, 1), kit::kDisplayFont);
+  kit::AddImage(stamp, kit::colors::kViolet, kM.stampRadius);
+  vp->purchasedText = kit::AddLabel(kit::Fill(stamp, "Text", kM.stampInset), "Purchased", kM.stampText, Color(1, 1, 1),
+                                    kit::kDisplayFont);
   kit::ShrinkToFit(vp->purchasedText, kM.stampTextMin, true);
   vp->purchased = over->AddComponent<UAnimObject>();
   vp->purchased->image = nullptr;
@@ -397,7 +422,7 @@ void AddPopupTemplates(Node& scene) {
 Store* BuildStore(Node& parent) {
   auto made = std::make_unique<Node>(shop::kLayer);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
 
   Node* panel = kit::Fill(layer, shop::kPanel);
   Node* sky = kit::Fill(panel, "Sky");
@@ -409,7 +434,7 @@ Store* BuildStore(Node& parent) {
   viewport->AddComponent<CachedLayer>();  // a list at rest is copied, not drawn again
   kit::AddImage(viewport, Color(0, 0, 0, 0))->raycastTarget = true;
   auto* scroll = viewport->AddComponent<ScrollRect>();
-  Node* content = kit::Place(viewport, "Content", kit::TopStrip(0, 3000, 0, 0));
+  Node* content = kit::Place(viewport, "Content", kit::TopStrip(0, kM.contentHeight, 0, 0));
   scroll->content = content;
 
   Node* offers = TopAnchored(content, "Offers", 0);
@@ -460,7 +485,7 @@ Store* BuildStore(Node& parent) {
   // The header is drawn over the scrolled rows.
   Node* header = kit::Place(panel, "StoreHeader", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {100, 100}});  // sized by the layout
   header->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop,
-                                              Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, 0.25f));
+                                              Color::Lerp(kit::colors::kSkyTop, kit::colors::kSkyBottom, kM.headerFade));
   kit::AddImage(header, Color(0, 0, 0, 0))->raycastTarget = true;
   // The edge hangs below the header.
   Node* edge = kit::Place(header, "Edge", {{0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, kM.headerEdge}});
@@ -490,9 +515,9 @@ Store* BuildStore(Node& parent) {
   auto* anim = panel->AddComponent<UAnimObject>();
   anim->image = nullptr;
   anim->AddState(UAnimState::Make("enabled").Enabled(true).Scale(1));
-  anim->AddState(UAnimState::Make("disabled").Enabled(false).Scale(0.92f));
+  anim->AddState(UAnimState::Make("disabled").Enabled(false).Scale(kM.closedScale));
   panel->AddComponent<StorePanel>()->store = store;
-  panel->scale = 0.92f;
+  panel->scale = kM.closedScale;
   panel->SetActive(false);
 
   store->panelAnim = anim;
@@ -526,7 +551,7 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   const bool noLives = resource == "NoMoreLivesPanel";
   auto made = std::make_unique<Node>(resource);
   Node* layer = made.get();
-  layer->Stretch();
+  kit::Apply(layer, kit::Inset());
   kit::AddImage(kit::Fill(layer, "Shade"), kit::colors::kShade)->raycastTarget = true;
 
   const Vec2 cardSize = kP.card + Vec2{0, noLives ? kP.noLivesExtra : 0.f};
@@ -544,7 +569,7 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
   Node* ribbon = kit::Place(holder, "Ribbon", kP.ribbon);
   kit::DropShadow(ribbon, kM.rowDrop, kit::colors::kShadowSoft, kM.rowRadius);
   kit::AddImage(kit::Fill(ribbon, "Face"), noLives ? kit::colors::kAccentDeep : kit::colors::kViolet, kM.rowRadius);
-  kit::AddLabel(kit::Fill(ribbon, "Text", 10), noLives ? "Out of Lives!" : "Special Offer!", kP.ribbonText,
+  kit::AddLabel(kit::Fill(ribbon, "Text", kP.ribbonInset), noLives ? "Out of Lives!" : "Special Offer!", kP.ribbonText,
                 Color(1, 1, 1), kit::kDisplayFont);
 
   Node *gemsChip = nullptr, *livesChip = nullptr;

@@ -23,6 +23,29 @@
 namespace mw {
 namespace {
 
+// The hint's numbers: the bubble in its two shapes, its arrow and stem, and the costs by which
+// PointAtEmptyWord picks its place.
+struct HintMetrics {
+  Vec2 portrait{640, 170}, landscape{1000, 84};  // two lines, or one low line on a landscape board
+  float radius = 40, textInset = 14, text = kit::kTheme.type.body, textMin = 20;
+  kit::Box arrow = kit::At({0.5f, 0.5f}, {0, -75}, {60, 60});
+  float arrowTilt = 45, arrowRadius = 8;
+  float arrowEnds = 40;  // the arrow keeps this far from the bubble's rounded ends
+  float stemWidth = 14;
+  float tipReach = 20;   // at the end of a stem the arrow's tip reaches this far into the box
+  float bob = 6, bobSpeed = 5;  // units, radians a second
+  float screenMargin = 8;
+  float gap = 10;         // between the bubble (or its arrow's stem) and the box
+  float stemGap = 30;     // a stem starts once the bubble stands this far off
+  float perUnitOff = 20;  // cost of each unit the bubble stands further off
+  float step = 20;        // tried distances off the box, this far apart
+  int steps = 20;         // tried places sideways
+  float middleReach = 60;  // slid sideways only as far as the arrow still meets the box's middle
+  float boxEnds = 20;     // a stem meets the box at least this far from its ends
+  float stemCost = 8;     // a stem across a word costs this much more than the bubble over it
+};
+constexpr HintMetrics kM{};
+
 // Keeps the hint next to the open word box it points at, where it hides the least of the other
 // words: above or below the box, slid sideways, or further off on a stem when the boxes around
 // stand close; its arrow bobbing at the box.
@@ -41,7 +64,7 @@ class PointAtEmptyWord : public Component {
     // A landscape board is short and its boxes close together: there the bubble is one low line
     // that fits between two rows of boxes.
     const bool portrait = engine->portrait();
-    node()->sizeDelta = portrait ? Vec2{640, 170} : Vec2{1000, 84};
+    node()->sizeDelta = portrait ? kM.portrait : kM.landscape;
     if (text) text->SetText(portrait ? kTwoLines : kOneLine);
     WordObject* target = Tutorial1Manager::HintTarget();
     float side = 1;  // 1: above the box, -1: below it
@@ -57,32 +80,30 @@ class PointAtEmptyWord : public Component {
       side = p.side;
       stemLength = p.stem;
       // The node's parent is the scene root (canvas units, origin lower left).
-      node()->anchorMin = node()->anchorMax = {0, 0};
-      node()->anchoredPosition = {p.x, p.y};
+      kit::Apply(node(), kit::At({0, 0}, {p.x, p.y}, size));
       const float arrowX = ArrowX(p.aim, p.x, size);
       if (arrow) arrow->anchoredPosition.x = arrowX;
       if (stem) {
         stem->SetActive(stemLength > 0);
-        stem->sizeDelta = {14, stemLength};
+        stem->sizeDelta = {kM.stemWidth, stemLength};
         stem->anchoredPosition = {arrowX, side * (-size.y / 2 - stemLength / 2)};
       }
     }
     // At the end of a stem the arrow's tip just reaches into the box, clear of its word.
-    const float arrowOff = stemLength > 0 ? stemLength - 20 : 0;
+    const float arrowOff = stemLength > 0 ? stemLength - kM.tipReach : 0;
     if (arrow)
-      arrow->anchoredPosition.y = side * (-node()->sizeDelta.y / 2 - arrowOff + 6 * std::sin(Clock::Get().time() * 5));
+      arrow->anchoredPosition.y =
+          side * (-node()->sizeDelta.y / 2 - arrowOff + kM.bob * std::sin(Clock::Get().time() * kM.bobSpeed));
   }
 
  private:
   struct Placement {
     float x = 0, y = 0, side = 1, stem = 0, aim = 0;  // aim: where on the box the arrow points
   };
-  static constexpr float kGap = 10;         // between the bubble (or its arrow's stem) and the box
-  static constexpr float kStemGap = 30;     // a stem starts once the bubble stands this far off
-  static constexpr float kPerUnitOff = 20;  // cost of each unit the bubble stands further off
-
   // The arrow at the point aimed at, as far as the bubble's rounded ends allow.
-  static float ArrowX(float aim, float x, Vec2 size) { return std::clamp(aim - x, -size.x / 2 + 40, size.x / 2 - 40); }
+  static float ArrowX(float aim, float x, Vec2 size) {
+    return std::clamp(aim - x, -size.x / 2 + kM.arrowEnds, size.x / 2 - kM.arrowEnds);
+  }
 
   static float Overlap(const Rect& a, const Rect& b) {
     const float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
@@ -91,14 +112,14 @@ class PointAtEmptyWord : public Component {
   }
 
   static Placement Place(const Rect& r, Vec2 size, const Rect& free, float canvasWidth, const std::vector<Rect>& others) {
-    const float screenMin = size.x / 2 + 8, screenMax = canvasWidth - size.x / 2 - 8;
+    const float screenMin = size.x / 2 + kM.screenMargin, screenMax = canvasWidth - size.x / 2 - kM.screenMargin;
     const float centred = std::clamp(r.center().x, screenMin, screenMax);
-    const float above = r.yMax() + size.y / 2 + kGap, below = r.y - size.y / 2 - kGap;
+    const float above = r.yMax() + size.y / 2 + kM.gap, below = r.y - size.y / 2 - kM.gap;
     const float top = free.yMax() + UIManager::kBoardMargin, bottom = free.y - UIManager::kBoardMargin;
     const bool roomAbove = above + size.y / 2 <= top;
     const bool roomBelow = below - size.y / 2 >= bottom;
     // Slid sideways only as far as the arrow still meets the box's middle.
-    const float reach = std::max(0.f, size.x / 2 - 60);
+    const float reach = std::max(0.f, size.x / 2 - kM.middleReach);
     const float xMin = std::max(screenMin, r.center().x - reach), xMax = std::min(screenMax, r.center().x + reach);
     Placement best{centred, roomAbove ? above : below, roomAbove ? 1.f : -1.f, 0, r.center().x};
     float bestCost = std::numeric_limits<float>::max(), bestShift = 0;
@@ -108,28 +129,26 @@ class PointAtEmptyWord : public Component {
       const float nearY = s > 0 ? above : below;
       // How far off the bubble may stand on this side: up to the edge of the free board.
       const float span = s > 0 ? top - size.y / 2 - nearY : nearY - (bottom + size.y / 2);
-      constexpr float kStep = 20;
-      for (float off = 0; off <= std::max(0.f, span); off += kStep) {
-        const float stem = off >= kStemGap ? off : 0;
+      for (float off = 0; off <= std::max(0.f, span); off += kM.step) {
+        const float stem = off >= kM.stemGap ? off : 0;
         if (off > 0 && stem == 0) continue;  // no bubble hovering loose just off the box
         const float y = nearY + s * off;
-        constexpr int kSteps = 20;
-        for (int i = 0; i <= kSteps; ++i) {
-          const float x = xMin <= xMax ? xMin + (xMax - xMin) * static_cast<float>(i) / kSteps : centred;
+        for (int i = 0; i <= kM.steps; ++i) {
+          const float x = xMin <= xMax ? xMin + (xMax - xMin) * static_cast<float>(i) / kM.steps : centred;
           const Rect bubble{x - size.x / 2, y - size.y / 2, size.x, size.y};
-          float bubbleCost = off * kPerUnitOff;
+          float bubbleCost = off * kM.perUnitOff;
           for (const Rect& o : others) bubbleCost += Overlap(bubble, o);
           // A stem may meet the box off its middle, to pass between the boxes in the way.
           for (float aimAt : {0.5f, 0.25f, 0.75f}) {
             if (stem == 0 && aimAt != 0.5f) continue;
             const float aim = r.x + r.w * aimAt, ax = x + ArrowX(aim, x, size);
-            if (ax < r.x + 20 || ax > r.xMax() - 20) continue;
+            if (ax < r.x + kM.boxEnds || ax > r.xMax() - kM.boxEnds) continue;
             float cost = bubbleCost;
             if (stem > 0) {
               const float stemFrom = s > 0 ? r.yMax() : bubble.yMax(), stemTo = s > 0 ? bubble.y : r.y;
-              const Rect stemRect{ax - 7, stemFrom, 14, std::max(0.f, stemTo - stemFrom)};
+              const Rect stemRect{ax - kM.stemWidth / 2, stemFrom, kM.stemWidth, std::max(0.f, stemTo - stemFrom)};
               // A stem across a word hides little of it but reads badly: it costs more.
-              for (const Rect& o : others) cost += 8 * Overlap(stemRect, o);
+              for (const Rect& o : others) cost += kM.stemCost * Overlap(stemRect, o);
             }
             const float shift = std::fabs(x - centred) + std::fabs(aim - r.center().x);
             // On a tie: nearer the box's middle, and above.
@@ -159,24 +178,24 @@ void BuildTutorialScene(Node& root) {
   BuildGameWorldScene(root);
 
   // The hint bubble, above the board and below the dialogs.
-  Node* hint = kit::Place(&root, kTutorialHint, {0.5f, 0.5f}, {0, 0}, {640, 170});
+  Node* hint = kit::Place(&root, kTutorialHint, {0.5f, 0.5f}, {0, 0}, kM.portrait);
   auto* point = hint->AddComponent<PointAtEmptyWord>();
   auto* group = hint->AddComponent<CanvasGroup>();
   group->blocksRaycasts = false;
   Node* bubble = kit::Fill(hint, "Bubble");
-  kit::AddImage(bubble, kit::colors::kGold, 40);
-  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", 14), PointAtEmptyWord::kTwoLines, 44, kit::colors::kInk,
-                              kit::kDisplayFont);
+  kit::AddImage(bubble, kit::colors::kGold, kM.radius);
+  Label* text = kit::AddLabel(kit::Fill(bubble, "Text", kM.textInset), PointAtEmptyWord::kTwoLines, kM.text,
+                              kit::colors::kInk, kit::kDisplayFont);
   text->autoSize = true;
-  text->fontSizeMin = 20;
-  Node* arrow = kit::Place(hint, "Arrow", {0.5f, 0.5f}, {0, -75}, {60, 60});
-  arrow->rotation = 45;
-  kit::AddImage(arrow, kit::colors::kGold, 8);
+  text->fontSizeMin = kM.textMin;
+  Node* arrow = kit::Place(hint, "Arrow", kM.arrow);
+  arrow->rotation = kM.arrowTilt;
+  kit::AddImage(arrow, kit::colors::kGold, kM.arrowRadius);
   arrow->SetAsFirstSibling();
   point->arrow = arrow;
   // A bubble standing off its box reaches it along a stem, drawn behind the bubble.
-  Node* stem = kit::Place(hint, "Stem", {0.5f, 0.5f}, {0, 0}, {14, 0});
-  kit::AddImage(stem, kit::colors::kGold, 7);
+  Node* stem = kit::Place(hint, "Stem", {0.5f, 0.5f}, {0, 0}, {kM.stemWidth, 0});
+  kit::AddImage(stem, kit::colors::kGold, kM.stemWidth / 2);
   stem->SetAsFirstSibling();
   stem->SetActive(false);
   point->stem = stem;

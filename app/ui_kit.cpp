@@ -8,30 +8,6 @@
 
 namespace mw::kit {
 
-void Apply(Node* n, const Box& box) {
-  n->anchorMin = box.anchorMin;
-  n->anchorMax = box.anchorMax;
-  n->pivot = box.pivot;
-  n->anchoredPosition = box.offset;
-  n->sizeDelta = box.size;
-}
-
-Node* Place(Node* parent, const std::string& name, const Box& box) {
-  Node* n = parent->CreateChild(name);
-  Apply(n, box);
-  return n;
-}
-
-Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return Place(parent, name, At(anchor, offset, size));
-}
-
-Node* Fill(Node* parent, const std::string& name, float inset) { return Place(parent, name, Inset(inset)); }
-
-Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax) {
-  return Place(parent, name, Span(min, max, offsetMin, offsetMax));
-}
-
 Node* DialogCard(Node* root, Vec2 size) {
   Node* card = Place(root, "Card", At({0.5f, 0.5f}, {0, 0}, size));
   DropShadow(card, kTheme.shadow.dialogDrop, colors::kCardShadow, kTheme.radius.dialogShadow, kTheme.shadow.dialogSpread);

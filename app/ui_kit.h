@@ -1,9 +1,12 @@
 #pragma once
-// Small builders and looks shared by the scene builders: the palette, the two font families,
-// cards with soft shadows, a vertical gradient and a breathing pulse.
+// Small builders and looks shared by the scene builders: the two font families, cards with soft
+// shadows, a vertical gradient and a breathing pulse; the theme (framework/theme.h) and the one
+// way to place a node (platform/box.h) come with it.
 #include <string>
 #include <vector>
 
+#include "framework/theme.h"
+#include "platform/box.h"
 #include "platform/color.h"
 #include "platform/node.h"
 #include "platform/ui.h"
@@ -19,126 +22,6 @@ namespace mw::kit {
 inline const std::string kDisplayFont = "Display";
 inline const std::string kBodyFont = "Body";
 
-namespace colors {
-inline constexpr Color kSkyTop = Color::RGB(0x2E, 0x2A, 0x8F);     // deep blue
-inline constexpr Color kSkyBottom = Color::RGB(0x6A, 0x2C, 0x9E);  // violet
-inline constexpr Color kCard = Color::RGB(0xFF, 0xFF, 0xFF);
-inline constexpr Color kInk = Color::RGB(0x2D, 0x2A, 0x4A);        // text on cards
-inline constexpr Color kMuted = Color::RGB(0x74, 0x70, 0x96);
-inline constexpr Color kAccent = Color::RGB(0xFF, 0x9F, 0x43);     // warm orange
-inline constexpr Color kAccentDeep = Color::RGB(0xF0, 0x6A, 0x2E);
-inline constexpr Color kGold = Color::RGB(0xFF, 0xC9, 0x3C);
-inline constexpr Color kViolet = Color::RGB(0x6C, 0x4C, 0xF0);
-inline constexpr Color kGlass = Color(1, 1, 1, 0.14f);             // translucent chips on the sky
-
-// The dark shades: night violets at the strength each role wants. Shadows, dims, glass and
-// wells are drawn with these and with no hand-written dark colour elsewhere.
-inline constexpr Color kShadow = Color(0.08f, 0.02f, 0.2f, 0.25f);         // under buttons, dialogs, notes
-inline constexpr Color kShadowFar = Color(0.08f, 0.02f, 0.2f, 0.12f);      // a card's soft outer shadow
-inline constexpr Color kShadowNear = Color(0.08f, 0.02f, 0.2f, 0.16f);     // a card's close shadow
-inline constexpr Color kCardShadow = Color(0.05f, 0.02f, 0.18f, 0.3f);     // under level and dialog cards
-inline constexpr Color kHintShadow = Color(0.06f, 0.02f, 0.2f, 0.22f);     // under the word panel's hint
-inline constexpr Color kDim = Color(0.04f, 0.02f, 0.14f, 0.6f);            // behind a panel (settings, details)
-inline constexpr Color kDimDeep = Color(0.04f, 0.02f, 0.14f, 0.66f);       // behind the level-cleared panel
-inline constexpr Color kHeaderEdge = Color(0.05f, 0.02f, 0.2f, 0.35f);     // the level list's header edge
-inline constexpr Color kChip = Color(0.07f, 0.04f, 0.22f, 0.35f);          // counter chips on the sky
-inline constexpr Color kChipOnCard = Color(0.07f, 0.04f, 0.22f, 0.6f);     // counter chips on a card
-inline constexpr Color kPill = Color(0.05f, 0.03f, 0.16f, 0.55f);          // a level card's status pill
-inline constexpr Color kTrack = Color(0.05f, 0.04f, 0.2f, 0.35f);          // the level progress track
-inline constexpr Color kTray = Color(0.09f, 0.07f, 0.28f, 0.86f);          // the booster tray
-inline constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);          // an empty slot of the word row
-inline constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);       // a key whose letter is placed
-inline constexpr Color kShadowSoft = Color(0.08f, 0.02f, 0.2f, 0.22f);     // under the shop's rows, pills and offers
-inline constexpr Color kShade = Color(0.05f, 0.02f, 0.18f, 0.62f);         // behind an offer pop-up
-inline constexpr Color kChipDeep = Color(0.07f, 0.04f, 0.22f, 0.5f);       // the shop's counter chips
-inline constexpr Color kWell = Color(0.18f, 0.16f, 0.35f, 0.9f);           // an offer's time-left chip
-inline constexpr Color kShadeDeep = Color(0.03f, 0.01f, 0.12f, 0.62f);     // behind the quiz and the free spin
-inline constexpr Color kWheelShadow = Color(0.05f, 0.02f, 0.18f, 0.25f);   // under the prize wheel's rim
-inline constexpr Color kChipShadow = Color(0.1f, 0.05f, 0.3f, 0.18f);      // under the quiz's clue chips
-inline constexpr Color kBarTrack = Color(0.05f, 0.02f, 0.18f, 0.45f);      // the gift's count-down bar
-inline constexpr Color kTickEmpty = Color(0.16f, 0.14f, 0.36f, 0.14f);     // a quiz tick not yet won
-inline constexpr Color kChipOnWhite = Color(0.16f, 0.14f, 0.36f, 0.12f);   // counter chips on the quiz card
-inline constexpr Color kBoosterWell = Color(0.16f, 0.14f, 0.36f, 0.1f);    // the wheel's booster counts
-inline constexpr Color kKeyboardWell = Color(0.16f, 0.14f, 0.36f, 0.07f);  // behind the quiz's keys
-
-// The colour with another opacity (a shade that fades in from clear).
-constexpr Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
-}  // namespace colors
-
-// The rest of the theme: the corner radii, shadows and type sizes the screens share. A number
-// that only one screen uses lives in that screen's metrics struct instead.
-struct Theme {
-  struct Radii {
-    float dialog = 60;     // a dialog or panel card's face
-    float dialogShadow = 66;
-    float card = 48;       // cards and rows inside a panel
-    float button = 40;     // a text button's face (most are 120 tall)
-    float chip = 34;       // counters and small chips
-    float bar = 12;        // thin progress bars
-  } radius;
-  struct Shadows {
-    float dialogDrop = 18;  // how far a dialog card's shadow falls
-    float dialogSpread = -6;  // its shadow reaches this far past the card (negative inset)
-    float buttonDrop = 10;
-    float chipDrop = 8;
-    float cardLift = 14;    // Card(): the two soft layers under a card
-    float farSpread = 0.6f;  // ... the far layer grows by lift this much upwards
-    float nearLift = 0.45f;  // ... the near layer falls this fraction of lift
-  } shadow;
-  struct TypeSizes {
-    float title = 80;      // a panel's big title
-    float heading = 72;    // a dialog's title
-    float subheading = 64;
-    float button = 46;     // text on a text button
-    float body = 44;       // running text
-    float label = 40;
-    float small = 38;
-    float caption = 34;
-    float tiny = 26;       // text on a switch knob, tab badges
-  } type;
-};
-inline constexpr Theme kTheme{};
-
-// Where a node sits in its parent, the one way a builder or a relayout places a node: the
-// anchors (a point or a part of the parent, 0..1 each way), the pivot, the offset of the pivot
-// from the anchors and the size beyond them (Unity's rect-transform fields).
-struct Box {
-  Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-  Vec2 offset{0, 0};
-  Vec2 size{100, 100};
-};
-// Centred at a point of the parent (0..1 each way) plus offset.
-constexpr Box At(Vec2 anchor, Vec2 offset, Vec2 size) { return {anchor, anchor, {0.5f, 0.5f}, offset, size}; }
-// At a point of the parent with its own pivot there (a bottom edge, a corner).
-constexpr Box AtPivot(Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) { return {anchor, anchor, pivot, offset, size}; }
-// Filling the parent, inset on every side.
-constexpr Box Inset(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
-// Over a part of the parent (min..max), offsetMin from the lower-left anchor and offsetMax from
-// the upper-right one.
-constexpr Box Span(Vec2 min, Vec2 max, Vec2 offsetMin = {0, 0}, Vec2 offsetMax = {0, 0}) {
-  return {min, max, {0.5f, 0.5f}, (offsetMin + offsetMax) / 2, offsetMax - offsetMin};
-}
-// Across the top of the parent, `top` units down, `height` tall, inset left and right.
-constexpr Box TopStrip(float top, float height, float left = 60, float right = 60) {
-  return {{0, 1}, {1, 1}, {0.5f, 1}, {(left - right) / 2, -top}, {-(left + right), height}};
-}
-
-// Centred `x` right of the parent's top centre, its own top `top` units below the parent's top.
-constexpr Box BelowTop(float x, float top, Vec2 size) { return At({0.5f, 1}, {x, -(top + size.y / 2)}, size); }
-// Across the bottom of the parent, `bottom` units up, `height` tall, inset left and right.
-constexpr Box BottomStrip(float bottom, float height, float left = 60, float right = 60) {
-  return {{0, 0}, {1, 0}, {0.5f, 0}, {(left - right) / 2, bottom}, {-(left + right), height}};
-}
-
-// Puts an existing node in its box (a relayout moves nodes this way).
-void Apply(Node* n, const Box& box);
-// A new child in its box.
-Node* Place(Node* parent, const std::string& name, const Box& box);
-// Shorthands of Place: centred at a point of the parent, and filling it.
-Node* Place(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
-Node* Fill(Node* parent, const std::string& name, float inset = 0);
-// Kept for the level card builder until its rewrite moves it to Place(parent, name, Span(...)).
-Node* Stretched(Node* parent, const std::string& name, Vec2 min, Vec2 max, Vec2 offsetMin, Vec2 offsetMax);
 // The white card of a dialog panel ("Card"), centred, with its shadow and a face that catches taps.
 Node* DialogCard(Node* root, Vec2 size);
 // An animated element on node with these states.

@@ -9,12 +9,42 @@
 #include "framework/camera_move.h"
 #include "framework/seeded_random.h"
 #include "framework/uanim_object.h"
+#include "platform/box.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 
 namespace mw {
 
 namespace {
+
+// The board's looks: the word box's frames by kind and state, its selection glow, and the two
+// bursts (a solved word's specks, a letter's sparkle), each with its count, speeds, sizes,
+// colours and life.
+struct BoardLooks {
+  Color ink = Color::RGB(30, 34, 51);
+  Color startWord = Color::RGB(31, 63, 154), solved = Color::RGB(46, 158, 98);
+  Color key = Color::RGB(244, 197, 66), keyInk = Color::RGB(58, 42, 0), keySolved = Color::RGB(208, 138, 0);
+  Color clueless = Color::RGB(167, 156, 192), cluelessInk = Color::RGB(35, 28, 53);
+  Color cluelessSolved = Color::RGB(107, 86, 168);
+  Color ghost = Color(0.25f, 0.72f, 0.69f, 0.5f), ghostSolved = Color::RGB(23, 149, 140);
+  float boxWidth = 80, boxRadius = 14;  // the width before the word's text sizes it
+  float glowOut = 5, glowRadius = 18, glowRing = 3, glowHiddenScale = 1.08f;
+  Color glow = Color(1, 0.93f, 0.55f, 1);
+  struct Burst {
+    int count;
+    float speedMin, speedMax, sizeMin, sizeMax;
+    Color colors[3];
+    int colorCount;
+    float life;
+  };
+  Burst solve{7, 90, 220, 9, 16, {Color(1, 1, 1, 1), Color::RGB(255, 221, 120), Color::RGB(160, 230, 255)}, 3, 0.9f};
+  Burst letter{5, 40, 110, 6, 11, {Color::RGB(255, 231, 140), Color(1, 1, 1, 1), Color(1, 1, 1, 1)}, 2, 0.7f};
+  float speckCorner = 0.3f, speckTilt = 90, spin = 180;
+  float angleJitter = 0.3f, lifeMin = 0.8f, lifeMax = 1.2f;  // parts of a speck's share of the turn, of the life
+  float drag = 0.15f, shrink = 0.7f;  // the speed kept after a second, the size lost by the end
+};
+constexpr BoardLooks kLooks{};
+
 SeededRandom& EffectRandom() {
   static SeededRandom random;
   return random;
@@ -23,22 +53,22 @@ SeededRandom& EffectRandom() {
 float Between(float a, float b) { return a + (b - a) * static_cast<float>(EffectRandom().Sample()); }
 
 // A burst of specks flying out from the effect's centre.
-std::unique_ptr<Node> Burst(const char* name, int count, float speedMin, float speedMax, float sizeMin, float sizeMax,
-                            const std::vector<Color>& colors, float life) {
+std::unique_ptr<Node> Burst(const char* name, const BoardLooks::Burst& b) {
   auto root = std::make_unique<Node>(name);
   root->sizeDelta = {0, 0};
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < b.count; ++i) {
     Node* s = root->CreateChild("Spark");
-    const float size = Between(sizeMin, sizeMax);
+    const float size = Between(b.sizeMin, b.sizeMax);
     s->sizeDelta = {size, size};
-    s->rotation = Between(0, 90);
-    s->AddComponent<Image>(colors[static_cast<size_t>(i) % colors.size()], size * 0.3f);
+    s->rotation = Between(0, kLooks.speckTilt);
+    s->AddComponent<Image>(b.colors[i % b.colorCount], size * kLooks.speckCorner);
     auto* sp = s->AddComponent<BoardSparkle>();
-    const float angle = (static_cast<float>(i) + Between(-0.3f, 0.3f)) / static_cast<float>(count) * 6.2831853f;
-    const float speed = Between(speedMin, speedMax);
+    const float angle = (static_cast<float>(i) + Between(-kLooks.angleJitter, kLooks.angleJitter)) /
+                        static_cast<float>(b.count) * 6.2831853f;
+    const float speed = Between(b.speedMin, b.speedMax);
     sp->velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-    sp->life = life * Between(0.8f, 1.2f);
-    sp->spin = Between(-180, 180);
+    sp->life = b.life * Between(kLooks.lifeMin, kLooks.lifeMax);
+    sp->spin = Between(-kLooks.spin, kLooks.spin);
   }
   return root;
 }
@@ -55,20 +85,19 @@ void BoardSparkle::Update() {
   age_ += dt;
   const float f = std::min(1.f, life > 0 ? age_ / life : 1);
   n->anchoredPosition += velocity * dt;
-  velocity *= std::pow(0.15f, dt);  // drifts to a stop
+  velocity *= std::pow(kLooks.drag, dt);  // drifts to a stop
   n->rotation += spin * dt;
-  n->scale = startScale_ * (1 - 0.7f * f);
+  n->scale = startScale_ * (1 - kLooks.shrink * f);
   if (img) img->color.a = startAlpha_ * (1 - f);
   if (f >= 1) n->SetActive(false);
 }
 
 std::unique_ptr<Node> BoardFactory::SolveBurst() {
-  return Burst("Solve Burst", 7, 90, 220, 9, 16,
-               {Color(1, 1, 1, 1), Color::RGB(255, 221, 120), Color::RGB(160, 230, 255)}, 0.9f);
+  return Burst("Solve Burst", kLooks.solve);
 }
 
 std::unique_ptr<Node> BoardFactory::LetterSparkle() {
-  return Burst("Letter Sparkle", 5, 40, 110, 6, 11, {Color::RGB(255, 231, 140), Color(1, 1, 1, 1)}, 0.7f);
+  return Burst("Letter Sparkle", kLooks.letter);
 }
 
 void BoardFactory::ApplyLooks(WordObject& wo) {
@@ -80,34 +109,32 @@ void BoardFactory::ApplyLooks(WordObject& wo) {
     return f;
   };
   const Color white(1, 1, 1, 1);
-  const Color ink = Color::RGB(30, 34, 51);
-  wo.wordboxStartWord = frame(Color::RGB(31, 63, 154), white);
-  wo.wordbox = frame(Color(1, 1, 1, 1), ink);
-  wo.wordboxSolved = frame(Color::RGB(46, 158, 98), white);
-  wo.wordboxKey = frame(Color::RGB(244, 197, 66), Color::RGB(58, 42, 0));
-  wo.wordboxKeySolved = frame(Color::RGB(208, 138, 0), white);
-  wo.wordboxClueless = frame(Color::RGB(167, 156, 192), Color::RGB(35, 28, 53));
-  wo.wordboxCluelessSolved = frame(Color::RGB(107, 86, 168), white);
-  wo.wordboxGhost = frame(Color(0.25f, 0.72f, 0.69f, 0.5f), white);
-  wo.wordboxGhostSolved = frame(Color::RGB(23, 149, 140), white);
+  wo.wordboxStartWord = frame(kLooks.startWord, white);
+  wo.wordbox = frame(white, kLooks.ink);
+  wo.wordboxSolved = frame(kLooks.solved, white);
+  wo.wordboxKey = frame(kLooks.key, kLooks.keyInk);
+  wo.wordboxKeySolved = frame(kLooks.keySolved, white);
+  wo.wordboxClueless = frame(kLooks.clueless, kLooks.cluelessInk);
+  wo.wordboxCluelessSolved = frame(kLooks.cluelessSolved, white);
+  wo.wordboxGhost = frame(kLooks.ghost, white);
+  wo.wordboxGhostSolved = frame(kLooks.ghostSolved, white);
 }
 
 std::unique_ptr<Node> BoardFactory::WordButton() {
   auto n = std::make_unique<Node>("word");
-  n->sizeDelta = {80, WordObject::kHeight};
+  n->sizeDelta = {kLooks.boxWidth, WordObject::kHeight};
   n->scale = kBoxScale;
-  auto* img = n->AddComponent<Image>(Color(1, 1, 1, 1), 14);
+  auto* img = n->AddComponent<Image>(Color(1, 1, 1, 1), kLooks.boxRadius);
   img->raycastTarget = true;
   auto* btn = n->AddComponent<Button>();
   btn->targetGraphic = img;
 
-  Node* glow = n->CreateChild("Glow");
-  glow->Stretch(-5);
-  auto* ring = glow->AddComponent<Image>(Color(1, 0.93f, 0.55f, 0), 18);
-  ring->outline = 3;
+  Node* glow = kit::Fill(n.get(), "Glow", -kLooks.glowOut);
+  auto* ring = glow->AddComponent<Image>(kLooks.glow.WithAlpha(0), kLooks.glowRadius);
+  ring->outline = kLooks.glowRing;
   auto* anim = glow->AddComponent<UAnimObject>(std::vector<UAnimState>{
-      UAnimState::Make("enabled").Enabled(true).Color(Color(1, 0.93f, 0.55f, 1)).Scale(1),
-      UAnimState::Make("disabled").Enabled(false).Color(Color(1, 0.93f, 0.55f, 0)).Scale(1.08f)});
+      UAnimState::Make("enabled").Enabled(true).Color(kLooks.glow).Scale(1),
+      UAnimState::Make("disabled").Enabled(false).Color(kLooks.glow.WithAlpha(0)).Scale(kLooks.glowHiddenScale)});
   glow->SetActive(false);
 
   auto* wo = n->AddComponent<WordObject>();
@@ -124,7 +151,7 @@ std::unique_ptr<Node> BoardFactory::WordButton() {
 
 std::unique_ptr<Node> BoardFactory::WordText() {
   auto n = std::make_unique<Node>("Word Text");
-  n->sizeDelta = {80, WordObject::kHeight};
+  n->sizeDelta = {kLooks.boxWidth, WordObject::kHeight};
   auto* label = n->AddComponent<Label>("", kLabelSize, Color(0, 0, 0, 1));
   label->wrap = false;
   label->bold = true;

@@ -15,6 +15,8 @@
 #include "meta/message_manager.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
+#include "framework/theme.h"
+#include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -40,12 +42,12 @@ class CountBadge : public Component {
  public:
   Label* text = nullptr;
   Image* pill = nullptr;
-  Color plusColor;
+  Color plusColor, ink;
   void LateUpdate() override {
     if (!text || !pill) return;
     const bool plus = text->text().find('+') != std::string::npos;
     pill->color = plus ? plusColor : Color(1, 1, 1, 1);
-    text->color = plus ? Color(1, 1, 1, 1) : Color::RGB(45, 42, 74);
+    text->color = plus ? Color(1, 1, 1, 1) : ink;
   }
 };
 }  // namespace
@@ -380,26 +382,50 @@ void BoosterPanel::OnDestroy() {
 
 // --- default looks
 
+namespace {
+// The booster tiles' looks, built by BoosterPanel::Build: the row, its title, and per tile the
+// raised face on its darker lip, the shine, the icon and the count pill over the lower right.
+struct BoosterLooks {
+  float rowHeight = 190, holderHeight = 150;
+  float titleY = 110, titleHeight = 40, titleText = 34;
+  float tile = 150, radius = 40;
+  Color night = kit::colors::kBoosterNight;  // the lip and the pill's rim: the tile's colour towards this
+  float lipShade = 0.35f, rimShade = 0.5f;
+  float lip = 8;  // the face stands this much above the lip's bottom
+  kit::Box shine = kit::At({0.5f, 1}, {0, -22}, {104, 26});
+  Color shineColor = Color(1, 1, 1, 0.18f);
+  kit::Box icon = kit::At({0.5f, 0.5f}, {-4, 10}, {112, 112});
+  float countWidth = 78, clueWidth = 112, countHeight = 58;  // a count, and the clue's price
+  float countRight = 8, countY = -52;  // the pill's right end past the tile's, its centre below the tile's
+  float rimWidth = 4, pillRadius = 25;
+  Vec2 textInset{7, 3};
+  float text = 40, textMin = 20;
+  Color ink = Color::RGB(45, 42, 74), plus = Color::RGB(47, 179, 106);
+  float hiddenScale = 0.9f;
+  // Reveal one, reveal one (key word), reveal half, remove extra letters, reveal the clue.
+  Color colors[5] = {Color::RGB(76, 132, 255), Color::RGB(240, 172, 40), Color::RGB(52, 182, 112),
+                     Color::RGB(232, 92, 92), Color::RGB(146, 104, 228)};
+};
+constexpr BoosterLooks kLooks{};
+}  // namespace
+
 BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
   auto root = std::make_unique<Node>("BoosterPanel");
-  root->sizeDelta = {width, 190};
-  Node* title = root->CreateChild("Title");
-  title->anchoredPosition = {0, 110};
-  title->sizeDelta = {width, 40};
-  title->AddComponent<Label>("Boosters", 34, Color(1, 1, 1, 1));
-  Node* holder = root->CreateChild("Holder");
-  holder->sizeDelta = {width, 150};
+  root->sizeDelta = {width, kLooks.rowHeight};
+  Node* title = kit::Place(root.get(), "Title", {0.5f, 0.5f}, {0, kLooks.titleY}, {width, kLooks.titleHeight});
+  title->AddComponent<Label>("Boosters", kLooks.titleText, Color(1, 1, 1, 1));
+  Node* holder = kit::Place(root.get(), "Holder", {0.5f, 0.5f}, {0, 0}, {width, kLooks.holderHeight});
 
   struct Row {
     const char* name;
     const char* icon;
     Color color;
   };
-  const Row table[] = {{"RevealOne", "r1", Color::RGB(76, 132, 255)},
-                        {"RevealOneKW", "r1kw", Color::RGB(240, 172, 40)},
-                        {"Reveal50", "r50", Color::RGB(52, 182, 112)},
-                        {"RemoveExtra", "re", Color::RGB(232, 92, 92)},
-                        {"RevealClue", "clue", Color::RGB(146, 104, 228)}};
+  const Row table[] = {{"RevealOne", "r1", kLooks.colors[0]},
+                        {"RevealOneKW", "r1kw", kLooks.colors[1]},
+                        {"Reveal50", "r50", kLooks.colors[2]},
+                        {"RemoveExtra", "re", kLooks.colors[3]},
+                        {"RevealClue", "clue", kLooks.colors[4]}};
   struct Made {
     UAnimObject* ao;
     Button* button;
@@ -409,60 +435,50 @@ BoosterPanel* BoosterPanel::Build(Node* parent, float width) {
   std::vector<Made> made;
   for (const Row& s : table) {
     const bool clue = std::string_view(s.name) == "RevealClue";
-    Node* f = holder->CreateChild(std::string("Booster: ") + s.name);
-    f->sizeDelta = {150, 150};
+    Node* f = kit::Place(holder, std::string("Booster: ") + s.name, {0.5f, 0.5f}, {0, 0}, {kLooks.tile, kLooks.tile});
     // A raised tile: the frame's own image is the darker lip under the face.
-    auto* lip = f->AddComponent<Image>(Color::Lerp(s.color, Color(0.1f, 0.05f, 0.25f, 1), 0.35f), 40);
+    auto* lip = f->AddComponent<Image>(Color::Lerp(s.color, kLooks.night, kLooks.lipShade), kLooks.radius);
     lip->raycastTarget = true;
-    Node* faceNode = f->CreateChild("Face");
-    faceNode->Stretch();
-    faceNode->sizeDelta = {0, -8};
-    faceNode->anchoredPosition = {0, 4};
-    auto* face = faceNode->AddComponent<Image>(s.color, 40);
-    Node* shine = faceNode->CreateChild("Shine");
-    shine->anchorMin = shine->anchorMax = {0.5f, 1};
-    shine->anchoredPosition = {0, -22};
-    shine->sizeDelta = {104, 26};
-    shine->AddComponent<Image>(Color(1, 1, 1, 0.18f), 13);
+    Node* faceNode = kit::Place(f, "Face", kit::Span({0, 0}, {1, 1}, {0, kLooks.lip}, {0, 0}));
+    auto* face = faceNode->AddComponent<Image>(s.color, kLooks.radius);
+    Node* shine = kit::Place(faceNode, "Shine", kLooks.shine);
+    shine->AddComponent<Image>(kLooks.shineColor, kLooks.shine.size.y / 2);
     auto* btn = f->AddComponent<Button>();
     btn->targetGraphic = face;
     auto* ao = f->AddComponent<UAnimObject>(std::vector<UAnimState>{
         UAnimState::Make("active").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0)});
     f->scale = 0;
     f->SetActive(false);
-    Node* icon = f->CreateChild("Icon");
-    icon->anchoredPosition = {-4, 10};
-    icon->sizeDelta = {112, 112};
+    Node* icon = kit::Place(f, "Icon", kLooks.icon);
     auto* iconImg = icon->AddComponent<Image>(Color(1, 1, 1, 1));
     iconImg->sprite = s.icon;
     iconImg->preserveAspect = true;
     // The count (or price) on a pill over the lower right corner, white on the tile's colour.
-    Node* count = f->CreateChild("Count");
-    count->sizeDelta = {clue ? 112.f : 78.f, 58};
-    count->anchoredPosition = {75 - count->sizeDelta.x / 2 + 8, -52};
-    count->AddComponent<Image>(Color::Lerp(s.color, Color(0.1f, 0.05f, 0.25f, 1), 0.5f), 29);
-    Node* pill = count->CreateChild("Pill");
-    pill->Stretch(4);
-    auto* pillImg = pill->AddComponent<Image>(Color(1, 1, 1, 1), 25);
-    Node* countText = count->CreateChild("Text");
-    countText->Stretch();
-    countText->sizeDelta = {-14, -6};
-    auto* label = countText->AddComponent<Label>("0", 40, Color::RGB(45, 42, 74));
+    const float countWidth = clue ? kLooks.clueWidth : kLooks.countWidth;
+    Node* count = kit::Place(f, "Count", {0.5f, 0.5f},
+                             {kLooks.tile / 2 - countWidth / 2 + kLooks.countRight, kLooks.countY},
+                             {countWidth, kLooks.countHeight});
+    count->AddComponent<Image>(Color::Lerp(s.color, kLooks.night, kLooks.rimShade), kLooks.countHeight / 2);
+    Node* pill = kit::Fill(count, "Pill", kLooks.rimWidth);
+    auto* pillImg = pill->AddComponent<Image>(Color(1, 1, 1, 1), kLooks.pillRadius);
+    Node* countText = kit::Place(count, "Text", kit::Span({0, 0}, {1, 1}, kLooks.textInset, -kLooks.textInset));
+    auto* label = countText->AddComponent<Label>("0", kLooks.text, kLooks.ink);
     label->bold = true;
     label->wrap = false;
     label->autoSize = true;
-    label->fontSizeMin = 20;
+    label->fontSizeMin = kLooks.textMin;
     if (!clue) {
       auto* look = count->AddComponent<CountBadge>();
       look->text = label;
       look->pill = pillImg;
-      look->plusColor = Color::RGB(47, 179, 106);
+      look->plusColor = kLooks.plus;
+      look->ink = kLooks.ink;
     }
     made.push_back({ao, btn, label, icon});
   }
 
   auto* panelAO = root->AddComponent<UAnimObject>(std::vector<UAnimState>{
-      UAnimState::Make("enabled").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(0.9f)});
+      UAnimState::Make("enabled").Enabled(true).Scale(1), UAnimState::Make("disabled").Enabled(false).Scale(kLooks.hiddenScale)});
   auto* bp = root->AddComponent<BoosterPanel>();
   bp->panel = panelAO;
   bp->title = title;

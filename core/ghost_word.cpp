@@ -16,6 +16,7 @@
 #include "framework/umath.h"
 #include "framework/utf.h"
 #include "meta/message_manager.h"
+#include "platform/box.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -28,6 +29,15 @@ constexpr float kShakeSeconds = 0.3f;
 constexpr float kLayoutMoveSeconds = 0.5f;  // the layout's animated re-lay
 // The panel from the top: margin, field, gap, the rows of keys, bottom margin.
 constexpr float kTopMargin = 10, kFieldHeight = 110, kFieldGap = 24, kBottomMargin = 15;
+// The entry field across the top, left of the two buttons at its right end (check, then erase).
+constexpr float kFieldLeft = 10, kFieldRight = 350;
+constexpr float kEraseRight = 190, kEraseWidth = 150;
+constexpr Color kEraseColor = Color::RGB(176, 190, 210);
+constexpr float kKeysPadding = 22;  // 12 inside the panel's edges on a full-width panel
+// A wrong answer shakes the entry side to side.
+constexpr struct {
+  float at, offset;
+} kShake[] = {{0.2f, 8}, {0.45f, -7}, {0.7f, 4}};
 constexpr std::u16string_view kPrefixOpen = u"<font=\"Curse Casual SDF\" material=\"CC H3\"><#E9AA21>";
 constexpr std::u16string_view kPrefixClose = u"</font></color>";
 
@@ -304,61 +314,39 @@ void GhostWord::OnDestroy() {
 }
 
 GhostWord* GhostWord::Create(Node* parent) {
-  Node* root = parent->CreateChild("GhostWord");
-  root->anchorMin = {0, 0};
-  root->anchorMax = {1, 0};
-  root->pivot = {0.5f, 0};
-  root->anchoredPosition = {0, 20};
-  root->sizeDelta = {-20, 0};  // the height follows the rows of keys
-  root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
+  using L = KeyPanelLooks;
+  // The height follows the rows of keys.
+  Node* root = kit::Place(parent, "GhostWord", kit::BottomStrip(L::kBottom, 0, L::kSide, L::kSide));
+  root->AddComponent<Image>(L::kTray, L::kRadius);
 
   GhostInputfield* field = GhostInputfield::Create(root, "InputField");
   Node* fn = field->node();
-  fn->anchorMin = {0, 1};
-  fn->anchorMax = {1, 1};
-  fn->pivot = {0.5f, 1};
-  fn->anchoredPosition = {-170, -kTopMargin};
-  fn->sizeDelta = {-360, kFieldHeight};
+  kit::Apply(fn, kit::TopStrip(kTopMargin, kFieldHeight, kFieldLeft, kFieldRight));
   field->m_OnFocusSelectAll = false;  // the player types after the revealed prefix
   field->m_EndEditOnReturn = false;   // Return is the level's check, once; the field keeps its caret
 
-  Node* check = root->CreateChild("GhostCheck");
-  check->anchorMin = check->anchorMax = {1, 1};
-  check->pivot = {1, 1};
-  check->anchoredPosition = {-10, -kTopMargin};
-  check->sizeDelta = {170, kFieldHeight};
-  auto* checkImage = check->AddComponent<Image>(Color::RGB(52, 168, 83), 24);
+  Node* check = kit::Place(root, "GhostCheck",
+                           kit::AtPivot({1, 1}, {1, 1}, {-L::kInset, -kTopMargin}, {L::kCheck.x, kFieldHeight}));
+  auto* checkImage = check->AddComponent<Image>(L::kCheckColor, L::kButtonRadius);
   checkImage->raycastTarget = true;
-  Node* checkText = check->CreateChild("Text");
-  checkText->Stretch();
-  checkText->AddComponent<Label>("CHECK", 40, Color(1, 1, 1, 1));
+  kit::Fill(check, "Text")->AddComponent<Label>("CHECK", L::kButtonText, Color(1, 1, 1, 1));
   auto* checkButton = check->AddComponent<Button>();
   checkButton->targetGraphic = checkImage;
 
-  Node* erase = root->CreateChild("GhostBackspace");
-  erase->anchorMin = erase->anchorMax = {1, 1};
-  erase->pivot = {1, 1};
-  erase->anchoredPosition = {-190, -kTopMargin};
-  erase->sizeDelta = {150, kFieldHeight};
-  auto* eraseImage = erase->AddComponent<Image>(Color::RGB(176, 190, 210), 24);
+  Node* erase = kit::Place(root, "GhostBackspace",
+                           kit::AtPivot({1, 1}, {1, 1}, {-kEraseRight, -kTopMargin}, {kEraseWidth, kFieldHeight}));
+  auto* eraseImage = erase->AddComponent<Image>(kEraseColor, L::kButtonRadius);
   eraseImage->raycastTarget = true;
-  Node* eraseText = erase->CreateChild("Text");
-  eraseText->Stretch();
-  eraseText->AddComponent<Label>("DEL", 40, Color(1, 1, 1, 1));
+  kit::Fill(erase, "Text")->AddComponent<Label>("DEL", L::kButtonText, Color(1, 1, 1, 1));
   auto* eraseButton = erase->AddComponent<Button>();
   eraseButton->targetGraphic = eraseImage;
 
-  Node* keys = root->CreateChild("Keyboard");
-  keys->anchorMin = {0, 0};
-  keys->anchorMax = {1, 0};
-  keys->pivot = {0.5f, 0};
-  keys->anchoredPosition = {0, kBottomMargin};
-  keys->sizeDelta = {0, 0};
+  Node* keys = kit::Place(root, "Keyboard", kit::BottomStrip(kBottomMargin, 0, 0, 0));
   auto* layout = keys->AddComponent<LetterLayoutGroup>();
   layout->alingn = LetterLayoutGroup::Alingn::Bottom;
   // Fifteen keys in one row would be too narrow for a finger: they wrap into rows instead.
   layout->wrapTiles = true;
-  layout->padding = 22;  // 12 inside the panel's edges on a full-width panel
+  layout->padding = kKeysPadding;
   // The same keys as the letter keyboard.
   layout->childHeight = KeyMetrics::kHeight;
   layout->lineSpacing = KeyMetrics::kRowGap;
@@ -370,7 +358,10 @@ GhostWord* GhostWord::Create(Node* parent) {
   g->inputfield = field;
   g->letterLayoutGroup = layout;
   root->sizeDelta.y = g->PanelHeight(1);
-  g->wrongAnswer = AnimationCurve({{0, 0, 0, 0}, {0.2f, 8, 0, 0}, {0.45f, -7, 0, 0}, {0.7f, 4, 0, 0}, {1, 0, 0, 0}});
+  std::vector<Keyframe> shake{{0, 0, 0, 0}};
+  for (const auto& k : kShake) shake.push_back({k.at, k.offset, 0, 0});
+  shake.push_back({1, 0, 0, 0});
+  g->wrongAnswer = AnimationCurve(shake);
   checkButton->onClick = [g] { g->Check(); };
   // Typed on a desktop keyboard or on the keys: every word of the entry starts with a capital.
   field->onValidateInput = [](const std::u16string& text, int pos, char16_t c) -> char16_t {

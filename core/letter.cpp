@@ -6,6 +6,7 @@
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "meta/message_manager.h"
+#include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "services/sound_manager.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr float kPopSeconds = 0.6f;
 constexpr float kExplodeSeconds = 0.2f;
+constexpr float kTileRadius = 14;
+// The orange bar under the slot the next letter goes to, just below the tile.
+constexpr kit::Box kPointer = {{0, 0}, {1, 0}, {0.5f, 1}, {0, -4}, {-16, 8}};
+constexpr Color kPointerColor = Color::RGB(255, 152, 0);
+constexpr float kPointerRadius = 3;
 
 }  // namespace
 
@@ -23,11 +29,10 @@ constexpr float kExplodeSeconds = 0.2f;
 Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::string& name) {
   Node* n = parent->CreateChild(name);
   n->sizeDelta = tpl.size;
-  auto* img = n->AddComponent<Image>(tpl.idle.color, 14);
+  auto* img = n->AddComponent<Image>(tpl.idle.color, kTileRadius);
   img->sprite = tpl.idle.sprite;
   img->raycastTarget = true;
-  Node* tn = n->CreateChild("Text");
-  tn->Stretch();
+  Node* tn = kit::Fill(n, "Text");
   auto* label = tn->AddComponent<Label>(ToU8(tpl.text), tpl.fontSize, tpl.idleTxt);
   label->wrap = false;
   label->bold = true;
@@ -36,13 +41,8 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
   button->interactable = tpl.interactable;
   UAnimObject* pointer = nullptr;
   if (tpl.pointer) {
-    Node* pn = n->CreateChild("Pointer");
-    pn->anchorMin = {0, 0};
-    pn->anchorMax = {1, 0};
-    pn->pivot = {0.5f, 1};
-    pn->anchoredPosition = {0, -4};
-    pn->sizeDelta = {-16, 8};
-    pn->AddComponent<Image>(Color::RGB(255, 152, 0), 3);
+    Node* pn = kit::Place(n, "Pointer", kPointer);
+    pn->AddComponent<Image>(kPointerColor, kPointerRadius);
     pointer = pn->AddComponent<UAnimObject>(
         std::vector<UAnimState>{UAnimState::Make("pointer").Enabled(true), UAnimState::Make("normal").Enabled(false)});
     pointer->SetState("normal");

@@ -39,6 +39,17 @@ struct KeyMetrics {
   static constexpr float kSlotMaxWidth = 100;
 };
 
+// The tray under the letter keyboard and the phantom word's keys, along the bottom of the word
+// panel inset on three sides, and their green check button.
+struct KeyPanelLooks {
+  static constexpr float kSide = 10, kBottom = 20, kRadius = 28;
+  static constexpr Color kTray = Color::RGB(236, 239, 244);
+  static constexpr float kInset = 10;  // the rows and the button from the tray's edges
+  static constexpr Vec2 kCheck{170, 80};
+  static constexpr Color kCheckColor = Color::RGB(52, 168, 83);
+  static constexpr float kButtonRadius = 24, kButtonText = 40;
+};
+
 // What a tile template carries; Letter::Instantiate builds a tile from it.
 struct LetterTemplate {
   bool isWord = false;

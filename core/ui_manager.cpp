@@ -15,6 +15,8 @@
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
 #include "meta/message_manager.h"
+#include "framework/theme.h"
+#include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -25,6 +27,14 @@
 namespace mw {
 
 namespace {
+// The word panel's motion and room: how long it takes to open or close (quicker when the chosen
+// box is chosen again), the boosters' fade, the hint's padding around its text and the gap
+// under the entry.
+constexpr float kPanelSeconds = 0.3f, kReclickSeconds = 0.2f, kBoosterSeconds = 0.3f;
+constexpr float kHintPadding = 20, kEntryGap = 15;
+constexpr float kKeyWordShakeSeconds = 0.6f;
+constexpr Vec2 kHeartBreakAt{85, 85};  // from the lives chip's break point: over the heart
+constexpr float kHeartBreakSeconds = 1;
 
 bool IsOpen(WordState s) { return WordObject::IsOpen(s); }
 
@@ -61,7 +71,7 @@ void UIManager::SetHintText(const WordData& data) {
   hintText->SetText(HintText(data));
   if (!hintPanel) return;
   const float width = hintText->node()->size().x;
-  hintPanel->sizeDelta.y = hintText->preferredHeight(width) + 20;
+  hintPanel->sizeDelta.y = hintText->preferredHeight(width) + kHintPadding;
   if (onHintResized) onHintResized();
 }
 
@@ -148,11 +158,11 @@ void UIManager::SelectWord(WordObject* wordObj) {
     ApplyLooks(hint, keys);
     if (IsOpen(wordObj->data.state)) {
       SetupWord(wordObj->data, true);
-      ControlKeyboard(true, {}, 0.3f);
+      ControlKeyboard(true, {}, kPanelSeconds);
     }
   } else {
     const bool reclick = selected == wordObj;
-    const float length = reclick ? 0.2f : 0.3f;
+    const float length = reclick ? kReclickSeconds : kPanelSeconds;
     NodeRef target = wordObj->node()->ref();
     auto goOn = [this, target, length] {
       Node* n = target.get();
@@ -169,7 +179,7 @@ void UIManager::SelectWord(WordObject* wordObj) {
     };
     if (IsOpen(selected->data.state)) {
       ControlKeyboard(false, goOn, length);
-      if (wordObj->data.state == WordState::Solved && boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+      if (wordObj->data.state == WordState::Solved && boosterPanel) boosterPanel->ChangeState("disabled", kBoosterSeconds);
     } else {
       goOn();
     }
@@ -180,9 +190,9 @@ void UIManager::SelectWord(WordObject* wordObj) {
 void UIManager::UnselectActiveWord(bool forceUnselect) {
   if (!WordObject::activeWord && !forceUnselect) return;
   if (!keyboardOpen || keyboardTransition.IsRunning()) return;
-  ControlKeyboard(false, {}, 0.3f);
+  ControlKeyboard(false, {}, kPanelSeconds);
   WordObject::SetActiveWord(nullptr);
-  if (boosterPanel) boosterPanel->ChangeState("disabled", 0.3f);
+  if (boosterPanel) boosterPanel->ChangeState("disabled", kBoosterSeconds);
   // The look-ahead for the panel goes with it: the board comes back into the free area.
   GameManager::FrameBoard(false, false);
 }
@@ -202,33 +212,41 @@ void UIManager::ReturnOnKeyboard() {
   if (kb->PlacedLetters().empty() || free == 0) return;
   // Partly filled: a key word is only checked whole.
   for (Letter* tile : kb->word)
-    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, 0.6f, {});
+    if (tile && !tile->isSolved) tile->WrongLetterAnimation(kb->wrongLetters, kKeyWordShakeSeconds, {});
   SoundManager::PlayOneShot("button_click");
   ShowPanelNote(kKeyWordNote);
 }
+
+namespace {
+// The note over the word panel: a dark pill where the boosters stand, shown for a while and
+// faded out over the last part of it.
+struct PanelNoteLooks {
+  kit::Box pill = kit::AtPivot({0.5f, 1}, {0.5f, 0}, {0, 24}, {720, 84});
+  Color color = kit::colors::kPanelNote;
+  Vec2 textInset{20, 5};
+  float text = 40, textMin = 24;
+  float shown = 2, fadeFrom = 0.8f, fade = 0.2f;  // seconds, and the parts of them: steady, then fading
+};
+constexpr PanelNoteLooks kNote{};
+}  // namespace
 
 void UIManager::ShowPanelNote(const std::string& text) {
   Node* panel = wordPanel ? wordPanel->node() : nullptr;
   if (!panel) return;
   if (!note_) {
-    note_ = panel->CreateChild("PanelNote");
-    note_->anchorMin = note_->anchorMax = {0.5f, 1};
-    note_->pivot = {0.5f, 0};
-    note_->sizeDelta = {720, 84};
-    note_->AddComponent<Image>(Color(0.1f, 0.07f, 0.3f, 0.94f), 42);
-    Node* label = note_->CreateChild("Text");
-    label->Stretch();
-    label->sizeDelta = {-40, -10};
-    auto* l = label->AddComponent<Label>(text, 40, Color(1, 1, 1, 1));
+    note_ = kit::Place(panel, "PanelNote", kNote.pill);
+    note_->AddComponent<Image>(kNote.color, kNote.pill.size.y / 2);
+    Node* label = kit::Place(note_, "Text", kit::Span({0, 0}, {1, 1}, kNote.textInset, -kNote.textInset));
+    auto* l = label->AddComponent<Label>(text, kNote.text, Color(1, 1, 1, 1));
     l->wrap = false;
     l->autoSize = true;
-    l->fontSizeMin = 24;
+    l->fontSizeMin = kNote.textMin;
     auto* group = note_->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
   }
   if (Label* l = note_->GetComponentInChildren<Label>(true)) l->SetText(text);
   // Above the hint, where the boosters stand; they are hidden under it for the moment.
-  note_->anchoredPosition = {0, 24};
+  note_->anchoredPosition = kNote.pill.offset;
   note_->SetActive(true);
   note_->SetAsLastSibling();
   auto* group = note_->GetComponent<CanvasGroup>();
@@ -236,8 +254,8 @@ void UIManager::ShowPanelNote(const std::string& text) {
   noteFade_.Stop();
   Node* n = note_;
   noteFade_ = UAnim::CustomAnim(
-      n, [group](float t) { group->alpha = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f; },
-      [n] { n->SetActive(false); }, false, 2.0f);
+      n, [group](float t) { group->alpha = t < kNote.fadeFrom ? 1 : 1 - (t - kNote.fadeFrom) / kNote.fade; },
+      [n] { n->SetActive(false); }, false, kNote.shown);
 }
 
 void UIManager::Reframe() {
@@ -273,7 +291,7 @@ void UIManager::SetPanelHeight(float height) {
 void UIManager::RefreshPanelHeight() {
   const float hintHeight = hintPanel ? hintPanel->sizeDelta.y : 0;
   Node* entry = ghostPanel && ghostPanel->activeSelf() ? ghostPanel : keyboardPanel;
-  SetPanelHeight(hintHeight + (entry ? entry->sizeDelta.y : 0) + 15);
+  SetPanelHeight(hintHeight + (entry ? entry->sizeDelta.y : 0) + kEntryGap);
 }
 
 void UIManager::SetupWord(const WordData& wd, bool rebuild) {
@@ -282,15 +300,15 @@ void UIManager::SetupWord(const WordData& wd, bool rebuild) {
   if (wd.type == WordData::Type::PhantomWord) {
     if (ghostPanel) ghostPanel->SetActive(true);
     if (keyboardPanel) keyboardPanel->SetActive(false);
-    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", kBoosterSeconds);
     if (ghostWord) ghostWord->SetupWord(wd);
-    SetPanelHeight(hintHeight + (ghostPanel ? ghostPanel->sizeDelta.y : 0) + 15);
+    SetPanelHeight(hintHeight + (ghostPanel ? ghostPanel->sizeDelta.y : 0) + kEntryGap);
   } else {
     if (ghostPanel) ghostPanel->SetActive(false);
     if (keyboardPanel) keyboardPanel->SetActive(true);
-    if (boosterPanel) boosterPanel->ChangeState("enabled", 0.3f);
+    if (boosterPanel) boosterPanel->ChangeState("enabled", kBoosterSeconds);
     if (keyboard) keyboard->SetupWord(wd, rebuild, true);
-    SetPanelHeight(hintHeight + (keyboardPanel ? keyboardPanel->sizeDelta.y : 0) + 15);
+    SetPanelHeight(hintHeight + (keyboardPanel ? keyboardPanel->sizeDelta.y : 0) + kEntryGap);
   }
 }
 
@@ -317,9 +335,9 @@ void UIManager::StartHearthBreakAnimation() {
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;
-  made->anchoredPosition = {85, 85};
+  made->anchoredPosition = kHeartBreakAt;
   Node* copy = livesTR->AddChild(std::move(made));
-  if (Engine* e = Engine::Get()) e->Destroy(copy, 1);
+  if (Engine* e = Engine::Get()) e->Destroy(copy, kHeartBreakSeconds);
 }
 
 // --- lifecycle

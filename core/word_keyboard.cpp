@@ -17,6 +17,7 @@
 #include "framework/uutil.h"
 #include "meta/message_manager.h"
 #include "meta/quiz_manager.h"
+#include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -61,7 +62,7 @@ void WordKeyboard::SetupWord(const WordData& wd, bool rebuild, bool editSize, st
   keyboardLtrs.clear();
   int keyRows = BuildKeyBoard(letters, wd.seed);
   int wordRows = BuildWord(wd.GetCurrent());
-  if (editSize && panel) panel->sizeDelta = {-20, PanelHeight(keyRows, wordRows)};
+  if (editSize && panel) panel->sizeDelta = {-2 * KeyPanelLooks::kSide, PanelHeight(keyRows, wordRows)};
   UpdatePointer();
 }
 
@@ -494,32 +495,18 @@ void WordKeyboard::OnApplicationFocus(bool focus) {
 }
 
 WordKeyboard* WordKeyboard::Create(Node* parent) {
-  Node* root = parent->CreateChild("WordKeyboard");
-  root->anchorMin = {0, 0};
-  root->anchorMax = {1, 0};
-  root->pivot = {0.5f, 0};
-  root->anchoredPosition = {0, 20};
-  root->sizeDelta = {-20, PanelHeight(2, 1)};
-  root->AddComponent<Image>(Color::RGB(236, 239, 244), 28);
+  using L = KeyPanelLooks;
+  Node* root = kit::Place(parent, "WordKeyboard", kit::BottomStrip(L::kBottom, PanelHeight(2, 1), L::kSide, L::kSide));
+  root->AddComponent<Image>(L::kTray, L::kRadius);
 
-  Node* wg = root->CreateChild("WordGroup");
-  wg->anchorMin = {0, 1};
-  wg->anchorMax = {1, 1};
-  wg->pivot = {0.5f, 1};
-  wg->anchoredPosition = {0, -10};
-  wg->sizeDelta = {0, 0};
+  Node* wg = kit::Place(root, "WordGroup", kit::TopStrip(L::kInset, 0, 0, 0));
   auto* wordLayout = wg->AddComponent<LetterLayoutGroup>();
   wordLayout->alingn = LetterLayoutGroup::Alingn::Top;
   wordLayout->childHeight = KeyMetrics::kSlotHeight;
   wordLayout->lineSpacing = KeyMetrics::kRowGap;
   wordLayout->maxChildWidth = KeyMetrics::kSlotMaxWidth;
 
-  Node* kg = root->CreateChild("KeyboardGroup");
-  kg->anchorMin = {0, 0};
-  kg->anchorMax = {1, 0};
-  kg->pivot = {0.5f, 0};
-  kg->anchoredPosition = {0, 10};
-  kg->sizeDelta = {0, 0};
+  Node* kg = kit::Place(root, "KeyboardGroup", kit::BottomStrip(L::kInset, 0, 0, 0));
   auto* keyLayout = kg->AddComponent<LetterLayoutGroup>();
   keyLayout->alingn = LetterLayoutGroup::Alingn::Bottom;
   keyLayout->childHeight = KeyMetrics::kHeight;
@@ -529,16 +516,10 @@ WordKeyboard* WordKeyboard::Create(Node* parent) {
   keyLayout->spacing = KeyMetrics::kSpacing;
   keyLayout->forceSplit = true;  // every row break of the keyboard is a line
 
-  Node* cb = root->CreateChild("CheckButton");
-  cb->anchorMin = cb->anchorMax = {1, 1};
-  cb->pivot = {1, 0};
-  cb->anchoredPosition = {-10, 10};
-  cb->sizeDelta = {170, 80};
-  auto* cbImage = cb->AddComponent<Image>(Color::RGB(52, 168, 83), 24);
+  Node* cb = kit::Place(root, "CheckButton", kit::AtPivot({1, 1}, {1, 0}, {-L::kInset, L::kInset}, L::kCheck));
+  auto* cbImage = cb->AddComponent<Image>(L::kCheckColor, L::kButtonRadius);
   cbImage->raycastTarget = true;
-  Node* cbText = cb->CreateChild("Text");
-  cbText->Stretch();
-  cbText->AddComponent<Label>("APPLY", 40, Color(1, 1, 1, 1));
+  kit::Fill(cb, "Text")->AddComponent<Label>("APPLY", L::kButtonText, Color(1, 1, 1, 1));
   auto* button = cb->AddComponent<Button>();
   button->targetGraphic = cbImage;
   auto* anim = cb->AddComponent<UAnimObject>(std::vector<UAnimState>{
