@@ -71,6 +71,8 @@ TEST_F(SpriterTest, ShownItPlaysTheFirstClipThenTheDrawnOneAfterItsLength) {
 TEST_F(SpriterTest, TheNextClipFollowsTheWeights) {
   controller->animationClipFreqs = {0, 1, 3};
   controller->Awake();
+  // A fixed seed: drawn from the clock, about one run in fifty strays past the tolerance.
+  controller->random = SeededRandom(20261225);
   mascot->SetActive(true);
   Run(1.01);
   int blinks = 0, hops = 0;
