@@ -71,6 +71,7 @@ class SdlRenderBackend : public RenderBackend {
     uint64_t used = 0;
     // Per row of the top left quarter: the first texel from which the shape is fully covered.
     std::vector<int> solidFrom;
+    std::vector<Uint8> alpha;  // every texel's cover, row by row
   };
   struct SpriteTex {
     std::vector<SDL_Texture*> levels;  // full size first, each half the last
@@ -112,6 +113,9 @@ class SdlRenderBackend : public RenderBackend {
   // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
   void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
   bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
+  // A shape's edge slice (one texel across, stretched along its length): its empty texels left
+  // out, its covered ones filled when the colour is opaque, the rest blitted as before.
+  bool EdgeSlice(const ShapeTex& st, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
   // A rectangle shaded from top to bottom, as a stretched column of pixels.
   bool GradientRect(const MeshCmd& m);
