@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/sdl/sdl_blend.h"
 #include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/storage.h"
@@ -117,35 +115,6 @@ SDL_Surface* HalfSize(SDL_Surface* src) {
       *reinterpret_cast<Uint32*>(d + y * dst->pitch + x * 4) = out;
     }
   return dst;
-}
-
-// dst = src * a + dst * (1 - a) per channel, as SDL's blended fill works it out on 8-bit
-// channels: (255 - a) * d / 255 + c * a / 255, and the alpha (255 - a) * d / 255 + a.
-// x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
-inline Uint32 BlendPixel(Uint32 d, unsigned inva, Uint32 add) {
-  auto m = [&](Uint32 v) {
-    const Uint32 x = inva * v;
-    return (x + 1 + (x >> 8)) >> 8;
-  };
-  return ((m(d >> 24) + (add >> 24)) << 24) | ((m((d >> 16) & 255) + ((add >> 16) & 255)) << 16) |
-         ((m((d >> 8) & 255) + ((add >> 8) & 255)) << 8) | (m(d & 255) + (add & 255));
-}
-
-void BlendRow(Uint32* p, int n, unsigned inva, Uint32 add) {
-  int i = 0;
-#if defined(__SSE2__)
-  // Four pixels at a time, a channel to each 16-bit lane.
-  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(inva)), one = _mm_set1_epi16(1);
-  const __m128i addv = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(add)), zero);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
-    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(_mm_add_epi16(lo, addv), _mm_add_epi16(hi, addv)));
-  }
-#endif
-  for (; i < n; ++i) p[i] = BlendPixel(p[i], inva, add);
 }
 
 // A translucent fill of an ARGB surface, on the pixels SDL's software renderer would cover.
@@ -367,7 +336,7 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
 
 // An axis-aligned rectangle in pixels with texture coordinates running the same way is drawn
 // as a blit: far cheaper than triangles in the software renderer.
-bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col) {
+bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col, const ShapeTex* shape) {
   if (poly.size() != 4 || !AxisAligned(m)) return false;
   Vec2 p[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -403,6 +372,7 @@ bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine&
   SDL_Rect src{static_cast<int>(std::lround(tl->uv.x * tw)), static_cast<int>(std::lround(tl->uv.y * th)), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(br->uv.x * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(br->uv.y * th)) - src.y);
+  if (shape && ShapeCopy(*shape, src, dst, col)) return true;
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
   SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -461,21 +431,48 @@ bool SdlRenderBackend::EdgeSlice(const ShapeTex& st, const Polygon& poly, const 
     } else if (what == 2 && !(hole_.w > 0 && dst.x >= hole_.x && dst.y >= hole_.y && dst.x + dst.w <= hole_.x + hole_.w &&
                               dst.y + dst.h <= hole_.y + hole_.h)) {
       SDL_Rect part = rows ? SDL_Rect{src.x, src.y + k, 1, end - k} : SDL_Rect{src.x + k, src.y, end - k, 1};
-      SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+      if (!ShapeCopy(st, part, dst, col)) SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
     }
     k = end;
   }
   return true;
 }
 
+bool SdlRenderBackend::ShapeCopy(const ShapeTex& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c) {
+  // Untinted, SDL copies through another blitter with sums of its own: left to SDL.
+  const bool tintColour = c.r != 255 || c.g != 255 || c.b != 255, tintAlpha = c.a != 255;
+  if (!surface_ || !(tintColour || tintAlpha)) return false;
+  const int n = st.size;
+  if (st.alpha.size() != static_cast<size_t>(n) * n || src.x < 0 || src.y < 0 || src.x + src.w > n || src.y + src.h > n) return false;
+  // Whole pixels, as the software renderer takes them.
+  const int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y), dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+  if (static_cast<float>(dx) != dst.x || static_cast<float>(dy) != dst.y || static_cast<float>(dw) != dst.w ||
+      static_cast<float>(dh) != dst.h || dw <= 0 || dh <= 0)
+    return false;
+  const bool stretchX = src.w != dw, stretchY = src.h != dh;
+  if ((stretchX && src.w != 1) || (stretchY && src.h != 1)) return false;
+  SDL_RenderFlush(renderer_);
+  // Untinted colour or alpha is 255, which the same sums leave as it is.
+  const Uint32 argb = (static_cast<Uint32>(c.a) << 24) | (static_cast<Uint32>(tintColour ? c.r : 255) << 16) |
+                      (static_cast<Uint32>(tintColour ? c.g : 255) << 8) | (tintColour ? c.b : 255);
+  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, surface_->w), y1 = std::min(dy + dh, surface_->h);
+  if (x1 <= x0) return true;
+  for (int y = y0; y < y1; ++y) {
+    const Uint8* cover = &st.alpha[static_cast<size_t>(src.y + (stretchY ? 0 : y - dy)) * n + src.x] + (stretchX ? 0 : x0 - dx);
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch) + x0;
+    CoverRow(row, cover, stretchX, x1 - x0, argb);
+  }
+  return true;
+}
+
 void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
-                            const std::vector<std::vector<Vec2>>* clip) {
+                            const std::vector<std::vector<Vec2>>* clip, const ShapeTex* shape) {
   verts_.clear();
   indices_.clear();
   SDL_Color col = ToSdl(c);
   if (col.a == 0) return;
   auto emit = [&](const Polygon& poly) {
-    if (poly.size() < 3 || Blit(tex, poly, m, col)) return;
+    if (poly.size() < 3 || Blit(tex, poly, m, col, shape)) return;
     int base = static_cast<int>(verts_.size());
     for (const auto& v : poly) {
       Vec2 p = m.Apply(v.p);
@@ -642,7 +639,7 @@ void SdlRenderBackend::Quad(const QuadCmd& q) {
       if (edgesApart && (i == 1) != (j == 1) && col.a > 0 && EdgeSlice(*st, slice, q.toPixels, col)) continue;
       polys.push_back(std::move(slice));
     }
-  Draw(st->tex, polys, q.toPixels, q.color, clip);
+  Draw(st->tex, polys, q.toPixels, q.color, clip, st);
 }
 
 // The common case, a filled rounded rectangle on screen axes: the four corners from the
@@ -667,7 +664,7 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
       return;
     }
     Polygon p = {{{px, py + cp}, {u0, v1}}, {{px + cp, py + cp}, {u1, v1}}, {{px + cp, py}, {u1, v0}}, {{px, py}, {u0, v0}}};
-    Blit(st.tex, p, Affine{}, col);
+    Blit(st.tex, p, Affine{}, col, &st);
   };
   corner(x0, y0, 0, 0);
   corner(x1 - cp, y0, 1 - cu, 0);
@@ -700,7 +697,7 @@ void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, fl
         dst.y + dst.h <= hole_.y + hole_.h)
       return;  // painted over later
     SDL_Rect part{src.x + du, src.y + dv, w, h};
-    SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+    if (!ShapeCopy(st, part, dst, c)) SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
   };
   SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(st.tex, 255);

@@ -108,11 +108,14 @@ class SdlRenderBackend : public RenderBackend {
   const TextTex* RunTexture(const TextRun& run, float pixelSize, int outline, SDL_Color rgb);
   // Clips local polygons to the fill regions, maps them to pixels and draws them.
   void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
-            const std::vector<std::vector<Vec2>>* clip);
+            const std::vector<std::vector<Vec2>>* clip, const ShapeTex* shape = nullptr);
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
   // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
   void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
-  bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
+  bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c, const ShapeTex* shape = nullptr);
+  // Offscreen, a tinted copy of part of a shape, texel for pixel or one texel stretched across,
+  // blended here with the sums SDL's tinted copy uses; false when SDL has to do it.
+  bool ShapeCopy(const ShapeTex& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c);
   // A shape's edge slice (one texel across, stretched along its length): its empty texels left
   // out, its covered ones filled when the colour is opaque, the rest blitted as before.
   bool EdgeSlice(const ShapeTex& st, const Polygon& poly, const Affine& m, SDL_Color c);
