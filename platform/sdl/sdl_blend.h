@@ -16,4 +16,11 @@ Uint32 CoverPixel(Uint32 d, Uint32 v, Uint32 argb);
 // n pixels, each under its own cover, or all under cover[0] when one is true.
 void CoverRow(Uint32* p, const Uint8* cover, bool one, int n, Uint32 argb);
 
+// The texel SDL's nearest scaled copy takes for pixel i of a run of dstSize pixels drawn from
+// srcSize texels.
+inline int NearestTexel(int srcSize, int dstSize, int i) {
+  const Uint32 inc = (static_cast<Uint32>(srcSize) << 16) / static_cast<Uint32>(dstSize);
+  return static_cast<int>((inc / 2 + static_cast<Uint32>(i) * inc) >> 16);
+}
+
 }  // namespace mw

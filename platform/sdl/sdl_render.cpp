@@ -449,18 +449,32 @@ bool SdlRenderBackend::ShapeCopy(const ShapeTex& st, const SDL_Rect& src, const 
   if (static_cast<float>(dx) != dst.x || static_cast<float>(dy) != dst.y || static_cast<float>(dw) != dst.w ||
       static_cast<float>(dh) != dst.h || dw <= 0 || dh <= 0)
     return false;
-  const bool stretchX = src.w != dw, stretchY = src.h != dh;
-  if ((stretchX && src.w != 1) || (stretchY && src.h != 1)) return false;
+  // A scaled copy takes texels as SDL's nearest scaling does; cut by the surface's edge SDL
+  // works the texels out anew, which only whole and one-texel axes survive unchanged.
+  auto scaled = [](int s, int d) { return s != d && s != 1; };
+  if ((scaled(src.w, dw) && (dx < 0 || dx + dw > surface_->w)) || (scaled(src.h, dh) && (dy < 0 || dy + dh > surface_->h)))
+    return false;
+  const bool sameX = src.w == dw, oneX = !sameX && src.w == 1;
   SDL_RenderFlush(renderer_);
   // Untinted colour or alpha is 255, which the same sums leave as it is.
   const Uint32 argb = (static_cast<Uint32>(c.a) << 24) | (static_cast<Uint32>(tintColour ? c.r : 255) << 16) |
                       (static_cast<Uint32>(tintColour ? c.g : 255) << 8) | (tintColour ? c.b : 255);
   const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, surface_->w), y1 = std::min(dy + dh, surface_->h);
   if (x1 <= x0) return true;
+  if (!sameX && !oneX) {
+    coverRow_.resize(static_cast<size_t>(x1 - x0));
+    texel_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) texel_[x - x0] = NearestTexel(src.w, dw, x - dx);
+  }
   for (int y = y0; y < y1; ++y) {
-    const Uint8* cover = &st.alpha[static_cast<size_t>(src.y + (stretchY ? 0 : y - dy)) * n + src.x] + (stretchX ? 0 : x0 - dx);
+    const Uint8* line = &st.alpha[static_cast<size_t>(src.y + NearestTexel(src.h, dh, y - dy)) * n + src.x];
+    const Uint8* cover = line + (sameX ? x0 - dx : 0);
+    if (!sameX && !oneX) {
+      for (size_t i = 0; i < texel_.size(); ++i) coverRow_[i] = line[texel_[i]];
+      cover = coverRow_.data();
+    }
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch) + x0;
-    CoverRow(row, cover, stretchX, x1 - x0, argb);
+    CoverRow(row, cover, oneX, x1 - x0, argb);
   }
   return true;
 }

@@ -143,6 +143,8 @@ class SdlRenderBackend : public RenderBackend {
   // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
   void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
   std::vector<int> run_;
+  std::vector<Uint8> coverRow_;  // a scaled shape copy's covers along one row
+  std::vector<int> texel_;       // and the texel of each of its pixels
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };

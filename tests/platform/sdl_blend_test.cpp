@@ -100,5 +100,39 @@ TEST_F(SdlBlendTest, ATintedCoverBlendsAsSdlsTintedCopy) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(SdlBlendTest, AScaledCopyTakesTheTexelsSdlTakes) {
+  // Texel (x, y) holds x in red and y in green; a tinted copy (blue only, so red and green pass
+  // unchanged) scaled from s texels to d pixels shows which texel each pixel took.
+  SDL_Surface* index = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(index, nullptr);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(index->pixels) + y * index->pitch)[x] = 0xFF000000u | (x << 16) | (y << 8) | 200;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, index);
+  SDL_FreeSurface(index);
+  ASSERT_NE(tex, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  SDL_SetTextureColorMod(tex, 255, 255, 100);
+  const int sizes[][2] = {{16, 15}, {15, 16}, {2, 107}, {28, 27}, {27, 28}, {1, 40}, {33, 64}, {64, 33}, {7, 3}, {3, 7}, {57, 58}};
+  int wrong = 0;
+  for (const auto& sx : sizes)
+    for (const auto& sy : sizes) {
+      if (sx[1] > kWidth || sy[1] > 256) continue;
+      PaintBackground();
+      SDL_Rect from{64 - sx[0], 64 - sy[0], sx[0], sy[0]}, to{0, 0, sx[1], sy[1]};
+      SDL_RenderCopy(renderer, tex, &from, &to);
+      SDL_RenderFlush(renderer);
+      for (int y = 0; y < sy[1]; ++y)
+        for (int x = 0; x < sx[1]; ++x) {
+          const Uint32 p = Row(y)[x];
+          wrong += static_cast<int>((p >> 16) & 255) != from.x + NearestTexel(sx[0], sx[1], x) ||
+                   static_cast<int>((p >> 8) & 255) != from.y + NearestTexel(sy[0], sy[1], y);
+        }
+    }
+  SDL_DestroyTexture(tex);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 }  // namespace mw
