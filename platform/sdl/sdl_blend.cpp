@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_blend.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,23 +50,25 @@ Uint32 CoverPixel(Uint32 d, Uint32 v, Uint32 argb) {
 // n pixels under n texel covers (or one cover for all).
 void CoverRow(Uint32* p, const Uint8* cover, bool one, int n, Uint32 argb) {
   int i = 0;
-  auto div = [](Uint32 x) { return (x + 1 + (x >> 8)) >> 8; };
-  const Uint32 ta = argb >> 24;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i tintAlpha = _mm_set1_epi16(static_cast<short>(argb >> 24));
   // The tint per channel, 255 on the alpha lane: the source is then tint * a / 255 throughout.
   const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(argb | 0xFF000000u)), zero);
   auto div16 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one16), _mm_srli_epi16(x, 8)), 8); };
-  auto two = [&](__m128i d, short a0, short a1) {
-    const __m128i a = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
+  auto two = [&](__m128i d, __m128i a) {  // two pixels, a channel to a lane, each pixel's alpha on its lanes
     return _mm_add_epi16(div16(_mm_mullo_epi16(tint, a)), div16(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
   };
   for (; i + 4 <= n; i += 4) {
-    short a[4];
-    for (int k = 0; k < 4; ++k) a[k] = static_cast<short>(div(cover[one ? 0 : i + k] * ta));
-    if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;  // nothing covered: the pixels stay
+    Uint32 four = one ? cover[0] * 0x01010101u : 0;
+    if (!one) std::memcpy(&four, cover + i, 4);
+    if (four == 0) continue;  // nothing covered: the pixels stay
+    // a = cover * tint alpha / 255 for the four pixels, then each spread over its four lanes.
+    const __m128i a = div16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), tintAlpha));
+    const __m128i pairs = _mm_unpacklo_epi16(a, a);
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i lo = two(_mm_unpacklo_epi8(d, zero), a[0], a[1]), hi = two(_mm_unpackhi_epi8(d, zero), a[2], a[3]);
+    const __m128i lo = two(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = two(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
   }
 #endif
