@@ -260,4 +260,3 @@ bool DrawList::operator==(const DrawList& o) const {
 }
 
 }  // namespace mw
-
