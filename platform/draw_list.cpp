@@ -190,6 +190,21 @@ void DrawList::ReplayRange(RenderBackend& into, size_t from, size_t to) const {
       if (box.Inside(first->box)) return true;
     return false;
   };
+  // The cover that hides most of a partly hidden draw: the largest one, or a nearer one lying
+  // over more of it (a card over its own shadow).
+  auto overlap = [](const PixelBox& a, const PixelBox& b) {
+    const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0 && h > 0 ? w * h : 0.f;
+  };
+  auto holeFor = [&](size_t i, const PixelBox& box) -> const PixelBox* {
+    const PixelBox* best = nullptr;
+    float area = 0;
+    if (int l = largest[i - from]; l >= 0) best = &covers[l].box, area = overlap(box, *best);
+    auto first = std::upper_bound(covers.begin(), covers.end(), i, [](size_t at, const Cover& c) { return at < c.at; });
+    for (size_t n = 0; first != covers.end() && n < kScan; ++first, ++n)
+      if (float a = overlap(box, first->box); a > area) area = a, best = &first->box;
+    return best;
+  };
   for (size_t i = from; i < to; ++i) {
     const Entry& e = order_[i];
     switch (e.kind) {
@@ -199,10 +214,10 @@ void DrawList::ReplayRange(RenderBackend& into, size_t from, size_t to) const {
           into.Quad(q);
           break;
         }
-        if (hidden(i, EntryBox(i))) break;
-        if (int l = largest[i - from]; l >= 0) {
-          const PixelBox& h = covers[l].box;
-          into.QuadWithHole(q, Rect{h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0});
+        const PixelBox box = EntryBox(i);
+        if (hidden(i, box)) break;
+        if (const PixelBox* h = holeFor(i, box)) {
+          into.QuadWithHole(q, Rect{h->x0, h->y0, h->x1 - h->x0, h->y1 - h->y0});
         } else {
           into.Quad(q);
         }

@@ -8,6 +8,7 @@
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/richtext.h"
+#include "platform/sdl/sdl_blend.h"
 #include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/storage.h"
@@ -114,6 +115,18 @@ SDL_Surface* HalfSize(SDL_Surface* src) {
       *reinterpret_cast<Uint32*>(d + y * dst->pitch + x * 4) = out;
     }
   return dst;
+}
+
+// A translucent fill of an ARGB surface, on the pixels SDL's software renderer would cover.
+void BlendFill(SDL_Surface* s, const SDL_FRect& f, SDL_Color c) {
+  int x0 = static_cast<int>(f.x), y0 = static_cast<int>(f.y);
+  int x1 = x0 + std::max(static_cast<int>(f.w), 1), y1 = y0 + std::max(static_cast<int>(f.h), 1);
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, s->w), y1 = std::min(y1, s->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const unsigned a = c.a, inva = 255 - a;
+  const Uint32 add = (a << 24) | ((c.r * a / 255) << 16) | ((c.g * a / 255) << 8) | (c.b * a / 255);
+  auto* row = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y0) * s->pitch;
+  for (int y = y0; y < y1; ++y, row += s->pitch) BlendRow(reinterpret_cast<Uint32*>(row) + x0, x1 - x0, inva, add);
 }
 
 bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d != 0; }
@@ -323,7 +336,7 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
 
 // An axis-aligned rectangle in pixels with texture coordinates running the same way is drawn
 // as a blit: far cheaper than triangles in the software renderer.
-bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col) {
+bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col, const ShapeTex* shape) {
   if (poly.size() != 4 || !AxisAligned(m)) return false;
   Vec2 p[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -359,20 +372,121 @@ bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine&
   SDL_Rect src{static_cast<int>(std::lround(tl->uv.x * tw)), static_cast<int>(std::lround(tl->uv.y * th)), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(br->uv.x * tw)) - src.x);
   src.h = std::max(1, static_cast<int>(std::lround(br->uv.y * th)) - src.y);
+  if (shape && ShapeCopy(*shape, src, dst, col)) return true;
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
   SDL_RenderCopyF(renderer_, tex, &src, &dst);
   return true;
 }
 
+bool SdlRenderBackend::EdgeSlice(const ShapeTex& st, const Polygon& poly, const Affine& m, SDL_Color col) {
+  // The rectangles Blit would copy, worked out the same way.
+  if (poly.size() != 4) return false;
+  Vec2 p[4];
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    p[i] = m.Apply(poly[i].p);
+    x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
+  }
+  const LocalVertex* tl = nullptr;
+  const LocalVertex* br = nullptr;
+  constexpr float eps = 1e-3f;
+  for (int i = 0; i < 4; ++i) {
+    bool left = std::fabs(p[i].x - x0) < eps, right = std::fabs(p[i].x - x1) < eps;
+    bool top = std::fabs(p[i].y - y0) < eps, bottom = std::fabs(p[i].y - y1) < eps;
+    if (!(left || right) || !(top || bottom)) return false;
+    if (left && top) tl = &poly[i];
+    if (right && bottom) br = &poly[i];
+  }
+  if (!tl || !br || tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;
+  x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
+  if (dw <= 0 || dh <= 0) return true;
+  const int n = st.size;
+  SDL_Rect src{static_cast<int>(std::lround(tl->uv.x * n)), static_cast<int>(std::lround(tl->uv.y * n)), 0, 0};
+  src.w = std::max(1, static_cast<int>(std::lround(br->uv.x * n)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(br->uv.y * n)) - src.y);
+  // One texel across and texel for pixel along the other axis: each line of pixels is one texel.
+  const bool rows = src.w == 1 && src.h == dh, columns = src.h == 1 && src.w == dw;
+  if (!(rows || columns) || src.x < 0 || src.y < 0 || src.x + src.w > n || src.y + src.h > n ||
+      st.alpha.size() != static_cast<size_t>(n) * n)
+    return false;
+  const int lines = rows ? src.h : src.w;
+  auto cover = [&](int k) { return rows ? st.alpha[static_cast<size_t>(src.y + k) * n + src.x] : st.alpha[static_cast<size_t>(src.y) * n + src.x + k]; };
+  // 0: nothing to draw, 1: the colour itself, 2: blended from the texture.
+  auto kind = [&](int k) {
+    Uint8 a = cover(k);
+    return a == 0 ? 0 : a == 255 && col.a == 255 ? 1 : 2;
+  };
+  SDL_SetTextureColorMod(st.tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(st.tex, col.a);
+  for (int k = 0; k < lines;) {
+    const int what = kind(k);
+    int end = k + 1;
+    while (end < lines && kind(end) == what) ++end;
+    SDL_FRect dst = rows ? SDL_FRect{x0, y0 + k, x1 - x0, static_cast<float>(end - k)}
+                         : SDL_FRect{x0 + k, y0, static_cast<float>(end - k), y1 - y0};
+    if (what == 1) {
+      FillRect(dst, col);
+    } else if (what == 2 && !(hole_.w > 0 && dst.x >= hole_.x && dst.y >= hole_.y && dst.x + dst.w <= hole_.x + hole_.w &&
+                              dst.y + dst.h <= hole_.y + hole_.h)) {
+      SDL_Rect part = rows ? SDL_Rect{src.x, src.y + k, 1, end - k} : SDL_Rect{src.x + k, src.y, end - k, 1};
+      if (!ShapeCopy(st, part, dst, col)) SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+    }
+    k = end;
+  }
+  return true;
+}
+
+bool SdlRenderBackend::ShapeCopy(const ShapeTex& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c) {
+  // Untinted, SDL copies through another blitter with sums of its own: left to SDL.
+  const bool tintColour = c.r != 255 || c.g != 255 || c.b != 255, tintAlpha = c.a != 255;
+  if (!surface_ || !(tintColour || tintAlpha)) return false;
+  const int n = st.size;
+  if (st.alpha.size() != static_cast<size_t>(n) * n || src.x < 0 || src.y < 0 || src.x + src.w > n || src.y + src.h > n) return false;
+  // Whole pixels, as the software renderer takes them.
+  const int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y), dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+  if (static_cast<float>(dx) != dst.x || static_cast<float>(dy) != dst.y || static_cast<float>(dw) != dst.w ||
+      static_cast<float>(dh) != dst.h || dw <= 0 || dh <= 0)
+    return false;
+  // A scaled copy takes texels as SDL's nearest scaling does; cut by the surface's edge SDL
+  // works the texels out anew, which only whole and one-texel axes survive unchanged.
+  auto scaled = [](int s, int d) { return s != d && s != 1; };
+  if ((scaled(src.w, dw) && (dx < 0 || dx + dw > surface_->w)) || (scaled(src.h, dh) && (dy < 0 || dy + dh > surface_->h)))
+    return false;
+  const bool sameX = src.w == dw, oneX = !sameX && src.w == 1;
+  SDL_RenderFlush(renderer_);
+  // Untinted colour or alpha is 255, which the same sums leave as it is.
+  const Uint32 argb = (static_cast<Uint32>(c.a) << 24) | (static_cast<Uint32>(tintColour ? c.r : 255) << 16) |
+                      (static_cast<Uint32>(tintColour ? c.g : 255) << 8) | (tintColour ? c.b : 255);
+  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, surface_->w), y1 = std::min(dy + dh, surface_->h);
+  if (x1 <= x0) return true;
+  if (!sameX && !oneX) {
+    coverRow_.resize(static_cast<size_t>(x1 - x0));
+    texel_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) texel_[x - x0] = NearestTexel(src.w, dw, x - dx);
+  }
+  for (int y = y0; y < y1; ++y) {
+    const Uint8* line = &st.alpha[static_cast<size_t>(src.y + NearestTexel(src.h, dh, y - dy)) * n + src.x];
+    const Uint8* cover = line + (sameX ? x0 - dx : 0);
+    if (!sameX && !oneX) {
+      for (size_t i = 0; i < texel_.size(); ++i) coverRow_[i] = line[texel_[i]];
+      cover = coverRow_.data();
+    }
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch) + x0;
+    CoverRow(row, cover, oneX, x1 - x0, argb);
+  }
+  return true;
+}
+
 void SdlRenderBackend::Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
-                            const std::vector<std::vector<Vec2>>* clip) {
+                            const std::vector<std::vector<Vec2>>* clip, const ShapeTex* shape) {
   verts_.clear();
   indices_.clear();
   SDL_Color col = ToSdl(c);
   if (col.a == 0) return;
   auto emit = [&](const Polygon& poly) {
-    if (poly.size() < 3 || Blit(tex, poly, m, col)) return;
+    if (poly.size() < 3 || Blit(tex, poly, m, col, shape)) return;
     int base = static_cast<int>(verts_.size());
     for (const auto& v : poly) {
       Vec2 p = m.Apply(v.p);
@@ -456,13 +570,16 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
         solidFrom[y] = x;
         break;
       }
+  std::vector<Uint8> alpha(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) alpha[static_cast<size_t>(y) * n + x] = static_cast<Uint8>(px0[y * stride + x] >> 24);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // corners are drawn texel for pixel
   ShapeTex& st = shapes_[key];
-  st = ShapeTex{tex, n, corner, frame_, std::move(solidFrom)};
+  st = ShapeTex{tex, n, corner, frame_, std::move(solidFrom), std::move(alpha)};
   stats_.shapeTextures = static_cast<int>(shapes_.size());
   return &st;
 }
@@ -523,15 +640,20 @@ void SdlRenderBackend::Quad(const QuadCmd& q) {
   float xs[4] = {r.x, r.x + cl, r.xMax() - cl, r.xMax()};
   float ys[4] = {r.y, r.y + cl, r.yMax() - cl, r.yMax()};
   float us[4] = {0, cu, 1 - cu, 1};
+  const bool edgesApart = !clipped && AxisAligned(q.toPixels);
+  const SDL_Color col = ToSdl(q.color);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (i == 1 && j == 1 && outlinePx > 0) continue;  // an outline's middle is empty
       if (xs[i + 1] - xs[i] <= 1e-5f || ys[j + 1] - ys[j] <= 1e-5f) continue;
       float u0 = us[i], u1 = us[i + 1], v0 = 1 - us[j + 1], v1 = 1 - us[j];  // v0 at the top edge
-      polys.push_back({{{xs[i], ys[j]}, {u0, v1}}, {{xs[i + 1], ys[j]}, {u1, v1}}, {{xs[i + 1], ys[j + 1]}, {u1, v0}},
-                       {{xs[i], ys[j + 1]}, {u0, v0}}});
+      Polygon slice{{{xs[i], ys[j]}, {u0, v1}}, {{xs[i + 1], ys[j]}, {u1, v1}}, {{xs[i + 1], ys[j + 1]}, {u1, v0}},
+                    {{xs[i], ys[j + 1]}, {u0, v0}}};
+      // Slices do not overlap, so an edge drawn apart keeps the picture.
+      if (edgesApart && (i == 1) != (j == 1) && col.a > 0 && EdgeSlice(*st, slice, q.toPixels, col)) continue;
+      polys.push_back(std::move(slice));
     }
-  Draw(st->tex, polys, q.toPixels, q.color, clip);
+  Draw(st->tex, polys, q.toPixels, q.color, clip, st);
 }
 
 // The common case, a filled rounded rectangle on screen axes: the four corners from the
@@ -556,7 +678,7 @@ bool SdlRenderBackend::FilledRoundRect(const ShapeTex& st, const Rect& r, float 
       return;
     }
     Polygon p = {{{px, py + cp}, {u0, v1}}, {{px + cp, py + cp}, {u1, v1}}, {{px + cp, py}, {u1, v0}}, {{px, py}, {u0, v0}}};
-    Blit(st.tex, p, Affine{}, col);
+    Blit(st.tex, p, Affine{}, col, &st);
   };
   corner(x0, y0, 0, 0);
   corner(x1 - cp, y0, 1 - cu, 0);
@@ -589,7 +711,7 @@ void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, fl
         dst.y + dst.h <= hole_.y + hole_.h)
       return;  // painted over later
     SDL_Rect part{src.x + du, src.y + dv, w, h};
-    SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
+    if (!ShapeCopy(st, part, dst, c)) SDL_RenderCopyF(renderer_, st.tex, &part, &dst);
   };
   SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(st.tex, 255);
@@ -606,10 +728,19 @@ void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, fl
 void SdlRenderBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  // Offscreen, a translucent fill is blended here: the same sums as SDL's, several times faster.
+  const bool blendHere = surface_ && c.a < 255;
+  if (blendHere) SDL_RenderFlush(renderer_);
+  auto fill = [&](const SDL_FRect& f) {
+    if (blendHere)
+      BlendFill(surface_, f, c);
+    else
+      SDL_RenderFillRectF(renderer_, &f);
+  };
   const SDL_FRect& h = hole_;
   const float hx1 = h.x + h.w, hy1 = h.y + h.h, rx1 = r.x + r.w, ry1 = r.y + r.h;
   if (h.w <= 0 || h.x >= rx1 || hx1 <= r.x || h.y >= ry1 || hy1 <= r.y) {
-    SDL_RenderFillRectF(renderer_, &r);
+    fill(r);
   } else {
     // What lies outside the hole: the bands above and below it, then its left and right.
     const float top = std::max(r.y, h.y), bottom = std::min(ry1, hy1);
@@ -618,7 +749,7 @@ void SdlRenderBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
                                 {r.x, top, std::max(0.f, h.x - r.x), bottom - top},
                                 {hx1, top, std::max(0.f, rx1 - hx1), bottom - top}};
     for (const SDL_FRect& p : parts)
-      if (p.w > 0 && p.h > 0) SDL_RenderFillRectF(renderer_, &p);
+      if (p.w > 0 && p.h > 0) fill(p);
   }
   if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

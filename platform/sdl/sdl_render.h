@@ -71,6 +71,7 @@ class SdlRenderBackend : public RenderBackend {
     uint64_t used = 0;
     // Per row of the top left quarter: the first texel from which the shape is fully covered.
     std::vector<int> solidFrom;
+    std::vector<Uint8> alpha;  // every texel's cover, row by row
   };
   struct SpriteTex {
     std::vector<SDL_Texture*> levels;  // full size first, each half the last
@@ -107,11 +108,17 @@ class SdlRenderBackend : public RenderBackend {
   const TextTex* RunTexture(const TextRun& run, float pixelSize, int outline, SDL_Color rgb);
   // Clips local polygons to the fill regions, maps them to pixels and draws them.
   void Draw(SDL_Texture* tex, std::vector<Polygon>& polys, const Affine& m, Color c,
-            const std::vector<std::vector<Vec2>>* clip);
+            const std::vector<std::vector<Vec2>>* clip, const ShapeTex* shape = nullptr);
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
   // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
   void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
-  bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c);
+  bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c, const ShapeTex* shape = nullptr);
+  // Offscreen, a tinted copy of part of a shape, texel for pixel or one texel stretched across,
+  // blended here with the sums SDL's tinted copy uses; false when SDL has to do it.
+  bool ShapeCopy(const ShapeTex& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c);
+  // A shape's edge slice (one texel across, stretched along its length): its empty texels left
+  // out, its covered ones filled when the colour is opaque, the rest blitted as before.
+  bool EdgeSlice(const ShapeTex& st, const Polygon& poly, const Affine& m, SDL_Color c);
   void DrawRun(const TextRun& run, const Affine& m, float scale, Color c, Vec2 offset, int outline);
   // A rectangle shaded from top to bottom, as a stretched column of pixels.
   bool GradientRect(const MeshCmd& m);
@@ -136,6 +143,8 @@ class SdlRenderBackend : public RenderBackend {
   // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
   void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
   std::vector<int> run_;
+  std::vector<Uint8> coverRow_;  // a scaled shape copy's covers along one row
+  std::vector<int> texel_;       // and the texel of each of its pixels
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };

@@ -67,6 +67,34 @@ TEST(DrawListReplay, LeavesOutWhatALaterOpaqueFillHides) {
   }
 }
 
+TEST(DrawListReplay, APartlyHiddenDrawLeavesOutWhatCoversMostOfIt) {
+  // A card's shadow, the card just over it, then a wider bar elsewhere: the shadow's hole is
+  // the card, not the largest cover of the frame.
+  class Holes : public Calls {
+   public:
+    std::vector<Rect> holes;
+    void QuadWithHole(const QuadCmd& q, const Rect& hole) override {
+      Calls::QuadWithHole(q, hole);
+      holes.push_back(hole);
+    }
+  };
+  DrawList list;
+  list.Begin(300, 200, Color(0, 0, 0));
+  list.Quad(Fill(40, 46, 100, 100, Color(0, 0, 0, 0.3f)));
+  list.Quad(Fill(40, 40, 100, 100, Color(1, 1, 1)));
+  list.Quad(Fill(0, 150, 300, 50, Color(0.2f, 0.2f, 0.6f)));
+  Holes into;
+  list.ReplayRange(into, 0, list.size());
+  ASSERT_EQ(into.seen, (std::vector<std::string>{"holed 100", "holed 100", "quad 300"}));
+  ASSERT_EQ(into.holes.size(), 2u);
+  const Rect& h = into.holes[0];
+  EXPECT_GE(h.x, 40);
+  EXPECT_GE(h.y, 40);
+  EXPECT_LE(h.xMax(), 140);
+  EXPECT_LE(h.yMax(), 140);
+  EXPECT_GT(h.w * h.h, 90 * 90);
+}
+
 TEST(DrawListReplay, ACoverInALaterRangeHidesNothing) {
   // The range up to a kept layer is replayed on its own: its image must be whole.
   DrawList list;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
@@ -148,6 +149,130 @@ TEST_F(OffscreenTest, TextPixelsAppearInTheRunColour) {
       if (p.g > 200 && p.r < 60) ++green;
     }
   EXPECT_GT(green, 200);
+}
+
+// A rectangle given in pixels from the top left, in a local space with y upwards on a
+// screen kHeight pixels tall, as the engine hands its quads over.
+constexpr float kHeight = 200;
+QuadCmd PixelQuad(float x, float y, float w, float h, Color c, float radius = 0, float outline = 0) {
+  QuadCmd q;
+  q.toPixels = Affine{1, 0, 0, -1, 0, kHeight};
+  q.rect = {x, kHeight - y - h, w, h};
+  q.color = c;
+  q.cornerRadius = radius;
+  q.outline = outline;
+  return q;
+}
+
+// A backend's frame, read back through its screenshot.
+std::unique_ptr<Png> Frame(SdlRenderBackend& b, const std::string& name) {
+  std::string path = TempPng(name);
+  EXPECT_TRUE(b.SavePNG(path));
+  auto png = std::make_unique<Png>(path);
+  std::filesystem::remove(path);
+  return png;
+}
+
+bool Same(const Pixel& p, const Pixel& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
+
+TEST(SdlBackendPixels, TranslucentFillsBlendAsSdlItselfDoes) {
+  // Stripes of every grey and colour under translucent fills of many alphas, some off the edge;
+  // the reference is SDL's own blended fill on the same pixels.
+  constexpr int W = 256, H = static_cast<int>(kHeight);
+  std::string error;
+  auto backend = SdlRenderBackend::Offscreen(W, H, nullptr, &error);
+  ASSERT_TRUE(backend) << error;
+  SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(ref, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(ref);
+  ASSERT_NE(sdl, nullptr);
+  const Color clear(0.1f, 0.1f, 0.2f);
+  backend->Begin(W, H, clear);
+  SDL_SetRenderDrawColor(sdl, 26, 26, 51, 255);
+  SDL_RenderClear(sdl);
+  for (int x = 0; x < W; ++x) {
+    const Color c(x / 255.f, (255 - x) / 255.f, (x * 7 % 256) / 255.f);
+    backend->Quad(PixelQuad(x, 0, 1, H, c));
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, x, 255 - x, x * 7 % 256, 255);
+    SDL_Rect r{x, 0, 1, H};
+    SDL_RenderFillRect(sdl, &r);
+  }
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  int n = 0;
+  for (int a = 1; a < 255; a += 11)
+    for (int c = 0; c < 256; c += 85, ++n) {
+      const int x = (n * 37) % (W + 40) - 30, y = (n * 13) % (H + 20) - 10, w = 20 + n % 50, h = 6 + n % 30;
+      backend->Quad(PixelQuad(x, y, w, h, Color(c / 255.f, (255 - c) / 255.f, 0.5f, a / 255.f)));
+      SDL_SetRenderDrawColor(sdl, c, 255 - c, 128, a);
+      SDL_Rect r{x, y, w, h};
+      SDL_RenderFillRect(sdl, &r);
+    }
+  backend->End();
+  SDL_RenderPresent(sdl);
+  std::string pa = TempPng("blend_ours");
+  ASSERT_TRUE(backend->SavePNG(pa));
+  Png ours(pa);
+  std::filesystem::remove(pa);
+  ASSERT_TRUE(ours.ok());
+  int differing = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      Uint32 p = static_cast<Uint32*>(ref->pixels)[y * (ref->pitch / 4) + x];
+      Pixel o = ours.at(x, y);
+      differing += o.r != static_cast<int>((p >> 16) & 255) || o.g != static_cast<int>((p >> 8) & 255) ||
+                   o.b != static_cast<int>(p & 255);
+    }
+  EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(ref);
+}
+
+TEST(SdlBackendPixels, AnOutlineOnScreenAxesIsTheOutlineDrawnAsSlices) {
+  // A fill amount just short of whole takes the general path (every slice a stretched copy of
+  // the shape), cut a hair from its right or, filled from the end, from its left: the side it
+  // keeps is drawn as before. The whole outline, drawn edge by edge, matches one of the two at
+  // every pixel: opaque and translucent, on whole and fractional positions, over a cut-out.
+  std::string error;
+  auto sliced = SdlRenderBackend::Offscreen(320, 200, nullptr, &error);
+  auto fromStart = SdlRenderBackend::Offscreen(320, 200, nullptr, &error);
+  auto fromEnd = SdlRenderBackend::Offscreen(320, 200, nullptr, &error);
+  ASSERT_TRUE(sliced && fromStart && fromEnd) << error;
+  const Color clear(0.2f, 0.3f, 0.5f);
+  for (auto* b : {sliced.get(), fromStart.get(), fromEnd.get()}) b->Begin(320, 200, clear);
+  auto draw = [&](QuadCmd q, const Rect* hole) {
+    if (hole)
+      sliced->QuadWithHole(q, *hole);
+    else
+      sliced->Quad(q);
+    q.fill = FillMethod::Horizontal;
+    q.fillAmount = 0.9999999f;
+    fromStart->Quad(q);
+    q.fillFromEnd = true;
+    fromEnd->Quad(q);
+  };
+  draw(PixelQuad(10, 10, 90, 70, Color(1, 0.79f, 0.24f), 24, 4), nullptr);
+  draw(PixelQuad(120.5f, 12.25f, 80.5f, 60.75f, Color(1, 1, 1, 0.6f), 18, 2.5f), nullptr);
+  draw(PixelQuad(220, 10, 90, 90, Color(0, 0, 0, 0.3f), 45, 6), nullptr);
+  draw(PixelQuad(10, 110, 140, 80, Color(0.3f, 1, 0.4f), 8, 1.25f), nullptr);
+  draw(PixelQuad(170.25f, 105.5f, 130, 85, Color(1, 0.2f, 0.2f, 0.9f), 30, 10), nullptr);
+  const Rect hole{12, 112, 136, 76};
+  draw(PixelQuad(5, 100, 150, 95, Color(0.9f, 0.9f, 1), 20, 5), &hole);
+  for (auto* b : {sliced.get(), fromStart.get(), fromEnd.get()}) {
+    b->Quad(PixelQuad(hole.x, hole.y, hole.w, hole.h, Color(0.1f, 0.1f, 0.1f)));
+    b->End();
+  }
+  auto a = Frame(*sliced, "outline_sliced"), b = Frame(*fromStart, "outline_start"), c = Frame(*fromEnd, "outline_end");
+  ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+  int differing = 0, drawn = 0;
+  const Pixel background = a->at(0, 0);
+  for (int y = 0; y < a->h(); ++y)
+    for (int x = 0; x < a->w(); ++x) {
+      differing += !Same(a->at(x, y), b->at(x, y)) && !Same(a->at(x, y), c->at(x, y));
+      drawn += !Same(a->at(x, y), background);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 10000);
 }
 
 TEST(SdlText, FontNamesMapOntoTheBundledFamilies) {
