@@ -97,6 +97,7 @@ class WordData {
 
   // Text forms.
   std::string ToProgressData() const;  // id#state#current
+  void AppendProgressData(std::string& out) const;  // the same, added to out (a save after an answer)
   std::string ToData() const;          // id|type|answer|x#y|n1#n2|hint
   std::string ToString() const;        // ten-line debug dump
 };

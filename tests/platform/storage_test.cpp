@@ -186,6 +186,26 @@ TEST_F(FileStorageTest, ReadsSeeTheLatestWriteBeforeItIsOnTheDisk) {
   EXPECT_FALSE(fs::exists(root / "gone.txt"));
 }
 
+// A save asks for its folder at every answer: the store remembers the folders it saw, forgets
+// them when it removes them, and a file still lands in a folder removed behind its back.
+TEST_F(FileStorageTest, FoldersItKnowsFollowItsRemovalsAndTheDisk) {
+  FileStorage storage(root.string());
+  ASSERT_TRUE(storage.MakeDir("a/b"));
+  ASSERT_TRUE(storage.MakeDir("progress"));
+  EXPECT_TRUE(storage.DirExists("a/b"));
+  EXPECT_TRUE(storage.DirExists("/progress/"));
+  EXPECT_TRUE(storage.RemoveDir("a"));
+  EXPECT_FALSE(storage.DirExists("a/b"));
+  EXPECT_FALSE(storage.DirExists("a"));
+  EXPECT_TRUE(storage.DirExists("progress"));
+  fs::remove_all(root / "progress");
+  ASSERT_TRUE(storage.Write("progress/ocean_progress.txt", "0.5"));
+  storage.Flush();
+  EXPECT_EQ(Read("progress/ocean_progress.txt"), "0.5");
+  EXPECT_TRUE(storage.MakeDir("a/b"));
+  EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
+}
+
 TEST_F(FileStorageTest, AFileWrittenTenTimesInAFrameIsWrittenOnce) {
   FileStorage storage(root.string());
   storage.SetCalls(std::make_unique<RecordingCalls>(&calls));
