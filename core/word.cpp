@@ -57,17 +57,6 @@ std::optional<WordData::Type> WordData::ParseType(std::string_view name) {
   return std::nullopt;
 }
 
-bool WordData::IsLetter(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
-  if (c >= 0x00C0 && c <= 0x00FF) return true;
-  switch (c) {
-    case u'+': case u'&': case u'\'': case u'/': case u',': case u'.': case u'!': case u'?': case u'-':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool WordData::IsDefaultChar(char16_t c) { return c == u'_' || IsLetter(c); }
 
 WordData::WordData(int32_t id_, Vec2 pos, std::vector<int32_t> neighbours_, std::u16string_view answer_,
