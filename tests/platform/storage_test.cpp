@@ -281,6 +281,26 @@ TEST_F(FileStorageTest, FocusLostReturnsWithEverySaveOnTheDisk) {
   Storage::Set(std::make_unique<MemoryStorage>());
 }
 
+// Frames alone put the saves on the disk: the first set wakes the I/O thread, the next ones are
+// found by the thread itself while saves come often (nothing but frames runs here, no flush).
+TEST_F(FileStorageTest, FramesAloneBringEverySetToTheDisk) {
+  FileStorage storage(root.string());
+  for (int answer = 1; answer <= 3; ++answer) {
+    const std::string text = std::to_string(answer) + "\n";
+    storage.Write("progress/ocean_progress.txt", text);
+    storage.Write("items.txt", text);
+    storage.EndFrame();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (storage.writesSettled() < storage.writesMade() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      storage.EndFrame();
+    }
+    ASSERT_EQ(storage.writesSettled(), storage.writesMade()) << "answer " << answer;
+    EXPECT_EQ(Read("progress/ocean_progress.txt"), text);
+    EXPECT_EQ(Read("items.txt"), text);
+  }
+}
+
 TEST_F(FileStorageTest, ClosingTheStoreWritesWhatIsLeft) {
   {
     FileStorage storage(root.string());
