@@ -5,8 +5,8 @@
 // - SaveAfterAnswer: what the game's thread spends, from the answer to the end of its frame;
 // - SaveAfterAnswerOnDisk: from the answer until every file is on the disk (flushed, renamed).
 // The game's thread is timed twice: with answers coming while the disk still works on the
-// last one, and with the disk idle before each answer (the thread then starts cold; the I/O
-// thread, which saw a set less than ten seconds ago, finds the new one by itself).
+// last one, and with the disk idle before each answer (the thread then starts cold, and the
+// hand-over wakes the sleeping I/O thread: on this machine that wake alone is some 9 us).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

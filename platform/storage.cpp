@@ -1,7 +1,6 @@
 #include "platform/storage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,20 +35,11 @@ std::optional<std::string> ReadFile(const std::string& full) {
 
 // What the I/O thread shares with the game's thread: one lock, one queue of sets of writes.
 struct FileStorage::Worker {
-  // While saves come often the thread looks for the next set on its own timer, so handing a
-  // set over does not wake a sleeping thread from the game's (on some machines that wake alone
-  // costs the frame more than the rest of a save); a set waits at most kLookEvery for it.
-  static constexpr auto kLookEvery = std::chrono::milliseconds(8);
-  // After this long without a set the thread sleeps until the game wakes it (an idle game
-  // costs nothing).
-  static constexpr auto kKeepLooking = std::chrono::seconds(10);
   std::mutex mutex;
   std::condition_variable wake, idle;
   std::deque<std::vector<Op>> queue;
   std::vector<Result> results;
   bool busy = false, stop = false;
-  bool looking = false;  // in a timed wait: it will see a new set by itself
-  std::chrono::steady_clock::time_point lastSet;
   std::thread thread;
 };
 
@@ -58,8 +48,7 @@ FileStorage::FileStorage(std::string root) : root_(std::move(root)), calls_(std:
 FileStorage::~FileStorage() {
   if (!worker_) return;
   // Everything made reaches the disk; nobody is told any more (the game is gone).
-  Submit(true);
-  worker_->wake.notify_one();
+  Submit();
   WaitIdle();
   {
     std::lock_guard<std::mutex> lock(worker_->mutex);
@@ -155,7 +144,7 @@ void FileStorage::Queue(const std::string& path, std::shared_ptr<const std::stri
   view_.insert_or_assign(path, std::move(op));
 }
 
-void FileStorage::Submit(bool now) {
+void FileStorage::Submit() {
   if (open_.empty()) return;
   std::vector<Op> set;
   set.reserve(open_.size());
@@ -165,13 +154,11 @@ void FileStorage::Submit(bool now) {
     worker_ = std::make_unique<Worker>();
     worker_->thread = std::thread([this] { Run(); });
   }
-  bool wake = true;
   {
     std::lock_guard<std::mutex> lock(worker_->mutex);
     worker_->queue.push_back(std::move(set));
-    wake = now || !worker_->looking;
   }
-  if (wake) worker_->wake.notify_one();
+  worker_->wake.notify_one();
 }
 
 void FileStorage::Deliver() {
@@ -207,14 +194,12 @@ void FileStorage::WaitIdle() {
 }
 
 void FileStorage::EndFrame() {
-  Submit(false);
+  Submit();
   Deliver();
 }
 
 void FileStorage::Flush() {
-  Submit(true);
-  // A set handed over earlier may wait for the thread's next look: it is wanted now.
-  if (worker_) worker_->wake.notify_one();
+  Submit();
   WaitIdle();
   Deliver();
 }
@@ -227,17 +212,8 @@ void FileStorage::Run() {
     std::map<std::string, Op> merged;
     {
       std::unique_lock<std::mutex> lock(w.mutex);
-      while (!w.stop && w.queue.empty()) {
-        if (std::chrono::steady_clock::now() - w.lastSet < Worker::kKeepLooking) {
-          w.looking = true;
-          w.wake.wait_for(lock, Worker::kLookEvery);
-          w.looking = false;
-        } else {
-          w.wake.wait(lock);
-        }
-      }
+      w.wake.wait(lock, [&w] { return w.stop || !w.queue.empty(); });
       if (w.queue.empty()) return;
-      w.lastSet = std::chrono::steady_clock::now();
       // Sets that waited while the disk was busy become one: the later content of a file wins,
       // and the whole goes on the disk at once, so no mix of them is ever seen.
       for (auto& set : w.queue)

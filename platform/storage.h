@@ -122,7 +122,7 @@ class FileStorage : public Storage {
   };
   std::string Full(std::string_view path) const;
   void Queue(const std::string& path, std::shared_ptr<const std::string> data);
-  void Submit(bool now);  // now: wake the I/O thread even while it looks for sets by itself
+  void Submit();
   void Deliver();
   void WaitIdle();
   void Run();  // the I/O thread

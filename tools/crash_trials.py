@@ -15,7 +15,7 @@ opened again for a few seconds and the folder is checked:
   and no "*.tmp" is left;
 - no answer the driver had reported done before the kill is lost (the driver reports a line done
   once its command completed and every save it made is on the disk: the game writes on an I/O
-  thread, so an answer is durable some ten milliseconds after its frame, not within it);
+  thread, so an answer is durable a few milliseconds after its frame, not within it);
 - keys, gems and boosters are exactly what the solved key words, phantom words and the
   completion imply, the solved-word count is the number of solved words, the lives are what the
   session started with and their count-down is stored.

@@ -281,8 +281,8 @@ TEST_F(FileStorageTest, FocusLostReturnsWithEverySaveOnTheDisk) {
   Storage::Set(std::make_unique<MemoryStorage>());
 }
 
-// Frames alone put the saves on the disk: the first set wakes the I/O thread, the next ones are
-// found by the thread itself while saves come often (nothing but frames runs here, no flush).
+// Frames alone put the saves on the disk: each frame's hand-over wakes the I/O thread (nothing
+// but frames runs here, no flush).
 TEST_F(FileStorageTest, FramesAloneBringEverySetToTheDisk) {
   FileStorage storage(root.string());
   for (int answer = 1; answer <= 3; ++answer) {
