@@ -5,10 +5,11 @@
 // - SaveAfterAnswer: what the game's thread spends, from the answer to the end of its frame;
 // - SaveAfterAnswerOnDisk: from the answer until every file is on the disk (flushed, renamed).
 // The game's thread is timed twice: with answers coming while the disk still works on the
-// last one, and with the disk idle before each answer (the thread then starts cold: that
-// figure is mostly the game's own code after a sleep, a store in memory shows the same).
+// last one, and with the disk idle before each answer (the thread then starts cold, and the
+// hand-over wakes the sleeping I/O thread: on this machine that wake alone is some 9 us).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,8 @@ void SaveAfterAnswer(benchmark::State& state, Until until) {
     return;
   }
   size_t next = 0;
+  std::vector<double> each;
+  each.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     WordObject& w = *words[next++ % words.size()];
     session.Unsolve(w, until != Until::FrameEnd);
@@ -138,7 +141,16 @@ void SaveAfterAnswer(benchmark::State& state, Until until) {
     GameManager::SerializeProgress();
     Storage::Get().EndFrame();
     if (until == Until::OnDisk) Storage::Get().Flush();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    each.push_back(seconds);
+  }
+  // The time is the mean of the answers; on a shared machine one answer the system held up
+  // moves it, so the answers' own median and 90th percentile are given too.
+  if (!each.empty()) {
+    std::sort(each.begin(), each.end());
+    state.counters["answer_median_us"] = each[each.size() / 2] * 1e6;
+    state.counters["answer_p90_us"] = each[each.size() * 9 / 10] * 1e6;
   }
   Storage::Get().Flush();
   state.SetLabel(session.level->name + ", " + std::to_string(GameManager::levelData.size()) + " words" +

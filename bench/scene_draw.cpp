@@ -295,6 +295,10 @@ void BM_SpinningWheel(benchmark::State& state, const char* scene) {
 
 // Frames presented in each second of a screen nobody touches, over ten minutes of frames after the
 // decorations came to rest (a count-down's once-a-second text is a real change and counts).
+// The screen as it rests is presented once before counting (the driver that reached it draws
+// nothing). The gift box that comes after five minutes of play is a real change too: its
+// arrival, the bar of its 30 s and its leaving are counted in `gift_presents`, and
+// `rest_presents_per_s` counts the others alone.
 void BM_IdlePresentsPerSecond(benchmark::State& state, const char* scene) {
   auto session = Reach(scene);
   if (!session || !session->ok() || !session->Play("wait 16\n")) {
@@ -303,14 +307,27 @@ void BM_IdlePresentsPerSecond(benchmark::State& state, const char* scene) {
   }
   App& app = session->app();
   Engine& engine = app.engine();
+  app.Step(App::kFixedStep);
+  auto giftShown = [&engine] {
+    Node* box = engine.sceneRoot()->FindDeep("GiftBox");
+    return box && box->activeInHierarchy();
+  };
   constexpr int kSeconds = 600;
-  uint64_t drawn = 0;
+  uint64_t drawn = 0, gift = 0;
   for (auto _ : state) {
-    uint64_t before = engine.renderStats().drawn;
-    for (int f = 0; f < kSeconds * 60; ++f) app.Step(App::kFixedStep);
-    drawn += engine.renderStats().drawn - before;
+    for (int f = 0; f < kSeconds * 60; ++f) {
+      const bool giftBefore = giftShown();
+      const uint64_t before = engine.renderStats().drawn;
+      app.Step(App::kFixedStep);
+      const uint64_t n = engine.renderStats().drawn - before;
+      drawn += n;
+      if (giftBefore || giftShown()) gift += n;
+    }
   }
-  state.counters["presents_per_s"] = static_cast<double>(drawn) / (static_cast<double>(state.iterations()) * kSeconds);
+  const double seconds = static_cast<double>(state.iterations()) * kSeconds;
+  state.counters["presents_per_s"] = static_cast<double>(drawn) / seconds;
+  state.counters["gift_presents"] = static_cast<double>(gift) / static_cast<double>(state.iterations());
+  state.counters["rest_presents_per_s"] = static_cast<double>(drawn - gift) / seconds;
 }
 
 void BM_DrawnFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, false); }

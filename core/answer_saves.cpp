@@ -84,17 +84,20 @@ std::string AnswerSaves::CountedText(const CountedLevel& c) { return c.level + "
 void AnswerSaves::Settle(const LevelData& level, const Earned& earned, Untracked untracked) {
   const std::string key = LevelData::NormalizeName(level.name);
   if (const ItemManager::RewardLedger* ledger = ItemManager::Ledger()) {
-    ItemManager::RewardLedger paid = *ledger;
-    bool track = paid.level == key;
+    // Read where it is kept (an answer settles here every time): crediting replaces it.
+    const ItemManager::RewardLedger none{key, {}, false};
+    const ItemManager::RewardLedger* paidAt = ledger;
+    bool track = ledger->level == key;
     if (!track && untracked == Untracked::Adopt) {
       ItemManager::RewardLedger all{key, {}, earned.cleared};
       for (const auto& [id, type] : earned.words) all.words.insert(id);
       ItemManager::TrackRewards(std::move(all));
     } else if (!track && untracked == Untracked::Pay) {
-      paid = {key, {}, false};
+      paidAt = &none;
       track = true;
     }
     if (track) {
+      const ItemManager::RewardLedger& paid = *paidAt;
       ItemManager::RewardLedger owed{key, {}, earned.cleared && !paid.cleared};
       Items total;
       for (const auto& [id, type] : earned.words) {

@@ -49,6 +49,25 @@ std::shared_ptr<LevelData> LevelData::current;
 int LevelData::lvlSeed = 0;
 
 std::string LevelData::NormalizeName(std::string_view name) {
+  // Asked at every save: a plain ASCII name (every shipped one) is done in place.
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+      switch (c) {
+        case '/': case '?': case '<': case '>': case ':': case '*': case '.': case '|': case '\'':
+          continue;
+        case ' ':
+          out += '_';
+          break;
+        default:
+          out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+      }
+    }
+    return out;
+  }
   std::u16string lower = ToLower(ToU16(name));
   std::u16string out;
   out.reserve(lower.size());

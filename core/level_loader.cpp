@@ -150,10 +150,15 @@ bool LevelLoader::SerializeProgress(const LevelData& level, float progress, Vec2
   std::string text = FormatFloat(progress) + "#" + FormatFloat(viewPoint.x) + "#" + FormatFloat(viewPoint.y) + "#" +
                      FormatFloat(size) + "\n";
   levelProgress[ProgressKey(level.name)] = progress;
+  size_t length = text.size();
   for (const WordData* word : words)
-    if (word) text += word->ToProgressData() + "\n";
-  Storage& storage = Storage::Get();
-  if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
+    if (word) length += word->current.size() + 16;
+  text.reserve(length);
+  for (const WordData* word : words)
+    if (word) {
+      word->AppendProgressData(text);
+      text += '\n';
+    }
   return WriteProgressText(GetProgressPath(level.name), text);
 }
 

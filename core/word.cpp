@@ -1,5 +1,6 @@
 #include "core/word.h"
 
+#include <charconv>
 #include <random>
 
 #include "core/game_manager.h"
@@ -54,17 +55,6 @@ std::optional<WordData::Type> WordData::ParseType(std::string_view name) {
   for (int i = 0; i < 5; ++i)
     if (kTypeNames[i] == name) return static_cast<Type>(i);
   return std::nullopt;
-}
-
-bool WordData::IsLetter(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
-  if (c >= 0x00C0 && c <= 0x00FF) return true;
-  switch (c) {
-    case u'+': case u'&': case u'\'': case u'/': case u',': case u'.': case u'!': case u'?': case u'-':
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool WordData::IsDefaultChar(char16_t c) { return c == u'_' || IsLetter(c); }
@@ -221,7 +211,29 @@ bool WordData::IsAcceptedSpelling(std::u16string_view upperEntry) const {
 }
 
 std::string WordData::ToProgressData() const {
-  return std::to_string(id) + "#" + std::to_string(static_cast<int32_t>(state)) + "#" + ToU8(current);
+  std::string out;
+  AppendProgressData(out);
+  return out;
+}
+
+void WordData::AppendProgressData(std::string& out) const {
+  // Written for every word at every answer: no temporary strings.
+  char digits[24];
+  auto number = [&](int32_t v) {
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, r.ptr);
+  };
+  number(id);
+  out += '#';
+  number(static_cast<int32_t>(state));
+  out += '#';
+  bool ascii = true;
+  for (char16_t c : current) ascii = ascii && c < 0x80;
+  if (!ascii) {
+    out += ToU8(current);
+    return;
+  }
+  for (char16_t c : current) out += static_cast<char>(c);
 }
 
 std::string WordData::ToData() const {

@@ -43,7 +43,17 @@ class WordData {
   static constexpr std::u16string_view ltrsRGX = u"[A-Za-z0-9\u00C0-\u00FF+&'/,.!?-]";
   static constexpr std::u16string_view ltrsRGX_inv = u"[^A-Za-z0-9\u00C0-\u00FF+&'/,.!?-]";
   static constexpr std::u16string_view defRGX_inv = u"[^A-Za-z0-9\u00C0-\u00FF+&'_/,.!?-]";
-  static bool IsLetter(char16_t c);         // matches ltrsRGX
+  // Matches ltrsRGX. Inline: every word's letters are counted at every save.
+  static bool IsLetter(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
+    if (c >= 0x00C0 && c <= 0x00FF) return true;
+    switch (c) {
+      case u'+': case u'&': case u'\'': case u'/': case u',': case u'.': case u'!': case u'?': case u'-':
+        return true;
+      default:
+        return false;
+    }
+  }
   static bool IsDefaultChar(char16_t c);    // letter class or '_' (the complement of defRGX_inv)
 
   int32_t id = 0;
@@ -97,6 +107,7 @@ class WordData {
 
   // Text forms.
   std::string ToProgressData() const;  // id#state#current
+  void AppendProgressData(std::string& out) const;  // the same, added to out (a save after an answer)
   std::string ToData() const;          // id|type|answer|x#y|n1#n2|hint
   std::string ToString() const;        // ten-line debug dump
 };

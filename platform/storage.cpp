@@ -408,16 +408,27 @@ bool FileStorage::Exists(std::string_view path) {
 }
 
 bool FileStorage::MakeDir(std::string_view path) {
+  const std::string clean = CleanPath(path);
+  if (folders_.count(clean)) return true;
   std::error_code ec;
-  fs::create_directories(Full(path), ec);
-  return fs::is_directory(Full(path), ec);
+  fs::create_directories(Full(clean), ec);
+  if (!fs::is_directory(Full(clean), ec)) return false;
+  folders_.insert(clean);
+  return true;
 }
 
 bool FileStorage::DirExists(std::string_view path) {
+  const std::string clean = CleanPath(path);
+  // Folders go only through RemoveDir, which forgets them; one removed behind the game's back
+  // is made again by the I/O thread when a file is written into it.
+  if (folders_.count(clean)) return true;
   std::error_code ec;
-  if (fs::is_directory(Full(path), ec)) return true;
+  if (fs::is_directory(Full(clean), ec)) {
+    folders_.insert(clean);
+    return true;
+  }
   // A file still on its way makes its folder.
-  const std::string prefix = CleanPath(path) + "/";
+  const std::string prefix = clean + "/";
   for (auto it = view_.lower_bound(prefix); it != view_.end() && it->first.rfind(prefix, 0) == 0; ++it)
     if (it->second.data) return true;
   return false;
@@ -428,6 +439,9 @@ bool FileStorage::RemoveDir(std::string_view path) {
   const std::string prefix = CleanPath(path) + "/";
   for (auto it = view_.lower_bound(prefix); it != view_.end() && it->first.rfind(prefix, 0) == 0;) it = view_.erase(it);
   for (auto it = failing_.lower_bound(prefix); it != failing_.end() && it->rfind(prefix, 0) == 0;) it = failing_.erase(it);
+  const std::string clean = CleanPath(path);
+  for (auto it = folders_.begin(); it != folders_.end();)
+    it = *it == clean || it->rfind(prefix, 0) == 0 || clean.empty() ? folders_.erase(it) : std::next(it);
   std::error_code ec;
   fs::remove_all(Full(path), ec);
   return !ec;

@@ -138,6 +138,7 @@ class FileStorage : public Storage {
   std::map<std::string, Op> open_;  // this frame's writes, the last of each file
   std::map<std::string, Op> view_;  // every write not known to be on the disk: what reads see
   std::set<std::string> failing_;   // files whose last finished write failed
+  std::set<std::string> folders_;   // folders known to be there (a save asks at every answer)
   uint64_t made_ = 0, settled_ = 0;
 
   // The I/O thread and what it shares (storage.cpp): started by the first write handed over.

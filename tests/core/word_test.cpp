@@ -193,6 +193,13 @@ TEST(WordData, TextForms) {
   w.current = u"C__ _R__M";
   w.state = WordState::Active;
   EXPECT_EQ(w.ToProgressData(), "12#1#C__ _R__M");
+  // Appended to what is there, negative ids and letters past ASCII as UTF-8 like the rest.
+  WordData accented = Make(u"Crème brûlée", T::KeyWord, -3);
+  accented.current = u"CR_ME _R\u00DBL__";
+  accented.state = WordState::Solved;
+  std::string line = "x\n";
+  accented.AppendProgressData(line);
+  EXPECT_EQ(line, "x\n-3#" + std::to_string(static_cast<int>(WordState::Solved)) + "#CR_ME _R\xC3\x9B" "L__");
   w.hint = u"Cold and sweet, in a cone";
   EXPECT_EQ(w.ToData(), "12|1|Ice cream|3.5#-2|4#7#9|Cold and sweet/ in a cone");
   EXPECT_EQ(w.ToString(),

@@ -189,6 +189,26 @@ TEST_F(FileStorageTest, ReadsSeeTheLatestWriteBeforeItIsOnTheDisk) {
   EXPECT_FALSE(fs::exists(root / "gone.txt"));
 }
 
+// A save asks for its folder at every answer: the store remembers the folders it saw, forgets
+// them when it removes them, and a file still lands in a folder removed behind its back.
+TEST_F(FileStorageTest, FoldersItKnowsFollowItsRemovalsAndTheDisk) {
+  FileStorage storage(root.string());
+  ASSERT_TRUE(storage.MakeDir("a/b"));
+  ASSERT_TRUE(storage.MakeDir("progress"));
+  EXPECT_TRUE(storage.DirExists("a/b"));
+  EXPECT_TRUE(storage.DirExists("/progress/"));
+  EXPECT_TRUE(storage.RemoveDir("a"));
+  EXPECT_FALSE(storage.DirExists("a/b"));
+  EXPECT_FALSE(storage.DirExists("a"));
+  EXPECT_TRUE(storage.DirExists("progress"));
+  fs::remove_all(root / "progress");
+  ASSERT_TRUE(storage.Write("progress/ocean_progress.txt", "0.5"));
+  storage.Flush();
+  EXPECT_EQ(Read("progress/ocean_progress.txt"), "0.5");
+  EXPECT_TRUE(storage.MakeDir("a/b"));
+  EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
+}
+
 TEST_F(FileStorageTest, AFileWrittenTenTimesInAFrameIsWrittenOnce) {
   FileStorage storage(root.string());
   storage.SetCalls(std::make_unique<RecordingCalls>(&calls));
@@ -262,6 +282,26 @@ TEST_F(FileStorageTest, FocusLostReturnsWithEverySaveOnTheDisk) {
   EXPECT_EQ(Read("prefs.csv"), "a,int,1\n");
   EXPECT_EQ(Read("items.txt"), "5\n");
   Storage::Set(std::make_unique<MemoryStorage>());
+}
+
+// Frames alone put the saves on the disk: each frame's hand-over wakes the I/O thread (nothing
+// but frames runs here, no flush).
+TEST_F(FileStorageTest, FramesAloneBringEverySetToTheDisk) {
+  FileStorage storage(root.string());
+  for (int answer = 1; answer <= 3; ++answer) {
+    const std::string text = std::to_string(answer) + "\n";
+    storage.Write("progress/ocean_progress.txt", text);
+    storage.Write("items.txt", text);
+    storage.EndFrame();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (storage.writesSettled() < storage.writesMade() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      storage.EndFrame();
+    }
+    ASSERT_EQ(storage.writesSettled(), storage.writesMade()) << "answer " << answer;
+    EXPECT_EQ(Read("progress/ocean_progress.txt"), text);
+    EXPECT_EQ(Read("items.txt"), text);
+  }
 }
 
 TEST_F(FileStorageTest, ClosingTheStoreWritesWhatIsLeft) {
