@@ -135,37 +135,9 @@ Node* BackButton(Node* parent) {
   return b;
 }
 
-// Tiles: white keys on the tinted panel, soft wells for the empty slots, violet for a placed
-// letter and green for a fixed one.
-constexpr Color kSlot = colors::kSlot;
-constexpr Color kPlaced = colors::kViolet;
-constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
-constexpr Color kKeyUsed = colors::kKeyUsed;
-
-void StyleKey(LetterTemplate& t) {
-  t.idle = {"", Color(1, 1, 1, 1)};
-  t.idleTxt = kInk;
-  t.active = {"", kKeyUsed};
-  t.activeTxt = colors::WithAlpha(kInk, kM.usedKeyText);
-  t.solved = {"", kFixed};
-  t.solvedTxt = Color(1, 1, 1, 1);
-}
-
-void StyleTiles(WordKeyboard& kb) {
-  kb.wordLetter.idle = {"", kSlot};
-  kb.wordLetter.idleTxt = kInk;
-  kb.wordLetter.active = {"", kPlaced};
-  kb.wordLetter.activeTxt = Color(1, 1, 1, 1);
-  kb.wordLetter.solved = {"", kFixed};
-  kb.wordLetter.solvedTxt = Color(1, 1, 1, 1);
-  kb.solvedLetter.idle = kb.solvedLetter.active = kb.solvedLetter.solved = {"", kFixed};
-  kb.solvedLetter.idleTxt = kb.solvedLetter.activeTxt = kb.solvedLetter.solvedTxt = Color(1, 1, 1, 1);
-  StyleKey(kb.keyLetter);
-}
-
 void StyleTiles(GhostWord& gw) {
-  StyleKey(gw.doubleLetterRef);
-  StyleKey(gw.spaceLetterRef);
+  kit::StyleKey(gw.doubleLetterRef, kM.usedKeyText);
+  kit::StyleKey(gw.spaceLetterRef, kM.usedKeyText);
   gw.spaceLetterRef.idle = {"", Color::RGB(0xD9, 0xDE, 0xF0)};
 }
 
@@ -457,7 +429,7 @@ void BuildGameWorldScene(Node& root) {
   hintLabel->lineSpacing = kM.hintLineSpacing;
 
   WordKeyboard* kb = WordKeyboard::Create(wordPanel);
-  StyleTiles(*kb);
+  kit::StyleTiles(*kb, kM.usedKeyText);
   Node* kbNode = kb->node();
   kbNode->anchoredPosition = {0, 0};
   if (auto* img = kbNode->GetComponent<Image>()) img->raycastTarget = true;
@@ -490,7 +462,7 @@ void BuildGameWorldScene(Node& root) {
     kit::Apply(apply, kit::AtPivot({1, 1}, {1, 0}, {-GameWorldLayout::kApplyInset, kM.hintHeight + kM.applyAboveHint},
                                    {GameWorldLayout::kApplyWidth, kM.applyHeight}));
     if (auto* img = apply->GetComponent<Image>()) {
-      img->color = kFixed;
+      img->color = colors::kLetterFixed;
       img->cornerRadius = kM.applyHeight / 2;
     }
     if (Label* l = apply->GetComponentInChildren<Label>(true)) {

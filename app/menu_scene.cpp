@@ -188,15 +188,6 @@ class MenuLayout : public Component {
   Vec2 last_{-1, -1};
 };
 
-// The backdrop: the sky and a few soft glows.
-void Backdrop(Node& root) {
-  Node* sky = kit::Fill(&root, "Sky");
-  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
-  sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
-  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
-}
-
 // A menu button that looks like a word box of the board.
 Button* WordButton(Node* parent, const std::string& name, const std::string& text, Vec2 size, Color face, Color ink,
                    float fontSize) {
@@ -266,7 +257,7 @@ void BuildMenuScene(Node& root) {
   (void)transition;
   auto* screen = root.AddComponent<ScreenManager>();
 
-  Backdrop(root);
+  kit::SkyBackdrop(root, kM.glowA, kM.glowB);
   Node* safe = kit::Place(&root, "SafeArea", kit::AtPivot({0, 0}, {0, 0}, {0, 0},
                                                           engine ? engine->canvasSize() : Vec2{1080, 1920}));
   screen->safeAreaRects.push_back(safe->ref());

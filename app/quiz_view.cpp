@@ -204,9 +204,6 @@ struct BadgeMetrics {
 };
 constexpr BadgeMetrics kBadge{};
 
-constexpr Color kSlot = colors::kSlot;
-constexpr Color kFixed = Color::RGB(0x2F, 0xB3, 0x6A);
-constexpr Color kKeyUsed = colors::kKeyUsed;
 constexpr Color kChip = Color::RGB(0xF1, 0xEE, 0xFF);
 constexpr Color kTickEmpty = colors::kTickEmpty;
 // The wheel's sectors, around the turn.
@@ -234,26 +231,6 @@ UAnimObject* Oriented(Node* n) { return Part(n, {Shown("enabled_port"), Shown("e
 
 void Move(Node* n, Vec2 p) { n->anchoredPosition = p; }
 
-void StyleKey(LetterTemplate& t) {
-  t.idle = {"", Color(1, 1, 1, 1)};
-  t.idleTxt = colors::kInk;
-  t.active = {"", kKeyUsed};
-  t.activeTxt = colors::WithAlpha(colors::kInk, kL.usedKeyText);
-  t.solved = {"", kFixed};
-  t.solvedTxt = Color(1, 1, 1, 1);
-}
-
-void StyleTiles(WordKeyboard& kb) {
-  kb.wordLetter.idle = {"", kSlot};
-  kb.wordLetter.idleTxt = colors::kInk;
-  kb.wordLetter.active = {"", colors::kViolet};
-  kb.wordLetter.activeTxt = Color(1, 1, 1, 1);
-  kb.wordLetter.solved = {"", kFixed};
-  kb.wordLetter.solvedTxt = Color(1, 1, 1, 1);
-  kb.solvedLetter.idle = kb.solvedLetter.active = kb.solvedLetter.solved = {"", kFixed};
-  kb.solvedLetter.idleTxt = kb.solvedLetter.activeTxt = kb.solvedLetter.solvedTxt = Color(1, 1, 1, 1);
-  StyleKey(kb.keyLetter);
-}
 
 LetterLayoutGroup* Row(Node* parent, const std::string& name, LetterLayoutAlingn align, float maxChild) {
   Node* n = kit::Fill(parent, name);
@@ -523,7 +500,7 @@ QuizManager* BuildQuizPanel(Node& root) {
   for (const auto& k : kL.shake) shake.push_back({k.at, k.offset, 0, 0});
   shake.push_back({1, 0, 0, 0});
   kb->wrongLetters = AnimationCurve(shake);
-  StyleTiles(*kb);
+  kit::StyleTiles(*kb, kL.usedKeyText);
   qm->wordKeyboard = kb;
 
   Label* revealCaption = nullptr;

@@ -77,18 +77,10 @@ struct LoadingMetrics {
 };
 constexpr LoadingMetrics kM{};
 
-// The sky: gradient and two faint glows.
-void Backdrop(Node& root) {
-  Node* sky = kit::Fill(&root, "Sky");
-  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
-  sky->AddComponent<kit::VerticalGradient>(kit::colors::kSkyTop, kit::colors::kSkyBottom);
-  kit::AddImage(kit::Place(sky, "GlowA", kM.glowA), kit::colors::kSkyGlow, kM.glowA.size.x / 2);
-  kit::AddImage(kit::Place(sky, "GlowB", kM.glowB), kit::colors::kSkyGlowPink, kM.glowB.size.x / 2);
-}
 }  // namespace
 
 void BuildLoadingScene(Node& root) {
-  Backdrop(root);
+  kit::SkyBackdrop(root, kM.glowA, kM.glowB);
   Node* column = kit::Place(&root, "Column", {0.5f, 0.5f}, {0, 0}, kM.column);
   kit::AddSprite(kit::Place(column, "Mascot", kM.mascot), "mascot");
   kit::AddLabel(kit::Place(column, "Title", kM.title), "<material=\"CC H2\">Mindweave</material>", kM.titleSize,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/letter.h"
+#include "core/word_keyboard.h"
 #include "framework/uanim_object.h"
 #include "platform/clock.h"
 #include "platform/render.h"
@@ -81,6 +83,36 @@ void Pulse::Start() { base_ = node()->scale; }
 void Pulse::Update() {
   double t = Clock::Get().ambientTime();
   node()->scale = base_ * (1 + amplitude * static_cast<float>(std::sin(t * 2 * 3.14159265358979 / period)));
+}
+
+Node* SkyBackdrop(Node& root, const Box& glowA, const Box& glowB) {
+  Node* sky = Fill(&root, "Sky");
+  sky->AddComponent<CachedLayer>();  // drawn once, copied every frame
+  sky->AddComponent<VerticalGradient>(colors::kSkyTop, colors::kSkyBottom);
+  AddImage(Place(sky, "GlowA", glowA), colors::kSkyGlow, glowA.size.x / 2);
+  AddImage(Place(sky, "GlowB", glowB), colors::kSkyGlowPink, glowB.size.x / 2);
+  return sky;
+}
+
+void StyleKey(LetterTemplate& t, float usedKeyText) {
+  t.idle = {"", Color(1, 1, 1, 1)};
+  t.idleTxt = colors::kInk;
+  t.active = {"", colors::kKeyUsed};
+  t.activeTxt = colors::WithAlpha(colors::kInk, usedKeyText);
+  t.solved = {"", colors::kLetterFixed};
+  t.solvedTxt = Color(1, 1, 1, 1);
+}
+
+void StyleTiles(WordKeyboard& kb, float usedKeyText) {
+  kb.wordLetter.idle = {"", colors::kSlot};
+  kb.wordLetter.idleTxt = colors::kInk;
+  kb.wordLetter.active = {"", colors::kViolet};
+  kb.wordLetter.activeTxt = Color(1, 1, 1, 1);
+  kb.wordLetter.solved = {"", colors::kLetterFixed};
+  kb.wordLetter.solvedTxt = Color(1, 1, 1, 1);
+  kb.solvedLetter.idle = kb.solvedLetter.active = kb.solvedLetter.solved = {"", colors::kLetterFixed};
+  kb.solvedLetter.idleTxt = kb.solvedLetter.activeTxt = kb.solvedLetter.solvedTxt = Color(1, 1, 1, 1);
+  StyleKey(kb.keyLetter, usedKeyText);
 }
 
 }  // namespace mw::kit

@@ -13,6 +13,8 @@
 
 namespace mw {
 class UAnimObject;
+class WordKeyboard;
+struct LetterTemplate;
 struct UAnimState;
 }  // namespace mw
 
@@ -62,5 +64,14 @@ class Pulse : public Component {
  private:
   float base_ = 1;
 };
+
+// The screen's sky: the vertical gradient, drawn once into a cached layer, and two faint glows.
+Node* SkyBackdrop(Node& root, const Box& glowA, const Box& glowB);
+
+// Letter tiles, the same on the level's keyboard and the quiz's: white keys, soft wells for the
+// empty slots, violet for a placed letter and green for a fixed one. `usedKeyText` is the
+// opacity of a placed key's letter.
+void StyleKey(LetterTemplate& t, float usedKeyText);
+void StyleTiles(WordKeyboard& kb, float usedKeyText);
 
 }  // namespace mw::kit

@@ -38,6 +38,7 @@ inline constexpr Color kPill = Color(0.05f, 0.03f, 0.16f, 0.55f);          // a 
 inline constexpr Color kTrack = Color(0.05f, 0.04f, 0.2f, 0.35f);          // the level progress track
 inline constexpr Color kTray = Color(0.09f, 0.07f, 0.28f, 0.86f);          // the booster tray
 inline constexpr Color kSlot = Color(0.16f, 0.14f, 0.36f, 0.11f);          // an empty slot of the word row
+inline constexpr Color kLetterFixed = Color::RGB(0x2F, 0xB3, 0x6A);  // a letter placed for good
 inline constexpr Color kKeyUsed = Color(0.16f, 0.14f, 0.36f, 0.08f);       // a key whose letter is placed
 inline constexpr Color kShadowSoft = Color(0.08f, 0.02f, 0.2f, 0.22f);     // under the shop's rows, pills and offers
 inline constexpr Color kShade = Color(0.05f, 0.02f, 0.18f, 0.62f);         // behind an offer pop-up
