@@ -334,30 +334,39 @@ bool SdlRenderBackend::SavePNG(const std::string& path) {
 
 // --- geometry
 
-// An axis-aligned rectangle in pixels with texture coordinates running the same way is drawn
-// as a blit: far cheaper than triangles in the software renderer.
-bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col, const ShapeTex* shape) {
-  if (poly.size() != 4 || !AxisAligned(m)) return false;
+bool SdlRenderBackend::PixelRect(const Polygon& poly, const Affine& m, SDL_FRect* px, const LocalVertex** tl,
+                                 const LocalVertex** br) {
+  if (poly.size() != 4) return false;
   Vec2 p[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 4; ++i) {
     p[i] = m.Apply(poly[i].p);
     x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
   }
-  const LocalVertex* tl = nullptr;
-  const LocalVertex* br = nullptr;
+  *tl = *br = nullptr;
   constexpr float eps = 1e-3f;
   for (int i = 0; i < 4; ++i) {
     bool left = std::fabs(p[i].x - x0) < eps, right = std::fabs(p[i].x - x1) < eps;
     bool top = std::fabs(p[i].y - y0) < eps, bottom = std::fabs(p[i].y - y1) < eps;
     if (!(left || right) || !(top || bottom)) return false;  // not a rectangle
-    if (left && top) tl = &poly[i];
-    if (right && bottom) br = &poly[i];
+    if (left && top) *tl = &poly[i];
+    if (right && bottom) *br = &poly[i];
   }
-  if (!tl || !br) return false;
+  if (!*tl || !*br) return false;
   // Edges on whole pixels, so slices of one shape meet without seams or double blending.
   x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
-  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  *px = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+// An axis-aligned rectangle in pixels with texture coordinates running the same way is drawn
+// as a blit: far cheaper than triangles in the software renderer.
+bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color col, const ShapeTex* shape) {
+  if (poly.size() != 4 || !AxisAligned(m)) return false;
+  SDL_FRect dst;
+  const LocalVertex* tl = nullptr;
+  const LocalVertex* br = nullptr;
+  if (!PixelRect(poly, m, &dst, &tl, &br)) return false;
   if (dst.w <= 0 || dst.h <= 0) return true;
   if (!tex) {
     FillRect(dst, col);
@@ -382,24 +391,11 @@ bool SdlRenderBackend::Blit(SDL_Texture* tex, const Polygon& poly, const Affine&
 bool SdlRenderBackend::EdgeSlice(const ShapeTex& st, const Polygon& poly, const Affine& m, SDL_Color col) {
   // The rectangles Blit would copy, worked out the same way.
   if (poly.size() != 4) return false;
-  Vec2 p[4];
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (int i = 0; i < 4; ++i) {
-    p[i] = m.Apply(poly[i].p);
-    x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
-  }
+  SDL_FRect px;
   const LocalVertex* tl = nullptr;
   const LocalVertex* br = nullptr;
-  constexpr float eps = 1e-3f;
-  for (int i = 0; i < 4; ++i) {
-    bool left = std::fabs(p[i].x - x0) < eps, right = std::fabs(p[i].x - x1) < eps;
-    bool top = std::fabs(p[i].y - y0) < eps, bottom = std::fabs(p[i].y - y1) < eps;
-    if (!(left || right) || !(top || bottom)) return false;
-    if (left && top) tl = &poly[i];
-    if (right && bottom) br = &poly[i];
-  }
-  if (!tl || !br || tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;
-  x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  if (!PixelRect(poly, m, &px, &tl, &br) || tl->uv.x >= br->uv.x || tl->uv.y >= br->uv.y) return false;
+  const float x0 = px.x, y0 = px.y, x1 = px.x + px.w, y1 = px.y + px.h;
   const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
   if (dw <= 0 || dh <= 0) return true;
   const int n = st.size;

@@ -112,6 +112,10 @@ class SdlRenderBackend : public RenderBackend {
   bool FilledRoundRect(const ShapeTex& st, const Rect& r, float scale, const Affine& m, Color c);
   // One corner of an opaque shape, texel for pixel: its fully covered part as a plain fill.
   void OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, float px, float py, bool right, bool bottom, SDL_Color c);
+  // The whole-pixel rectangle a four-corner polygon covers under m, with its top-left and
+  // bottom-right corners; false when it is not a rectangle on the pixel axes.
+  static bool PixelRect(const Polygon& poly, const Affine& m, SDL_FRect* px, const LocalVertex** tl,
+                        const LocalVertex** br);
   bool Blit(SDL_Texture* tex, const Polygon& poly, const Affine& m, SDL_Color c, const ShapeTex* shape = nullptr);
   // Offscreen, a tinted copy of part of a shape, texel for pixel or one texel stretched across,
   // blended here with the sums SDL's tinted copy uses; false when SDL has to do it.
