@@ -36,6 +36,13 @@ struct Scene {
   WordKeyboard* kb = nullptr;
 };
 
+// The word after a check that fixed five of its letters.
+WordData FiveLettersFixed(const WordData& w) {
+  WordData revealed = w;
+  for (int pos : {0, 5, 14, 20, 26}) revealed.current[pos] = ToUpper(w.answer[pos]);
+  return revealed;
+}
+
 void BM_KeysFor(benchmark::State& state) {
   const WordData w = LongWord();
   for (auto _ : state) benchmark::DoNotOptimize(WordKeyboard::KeysFor(w, nullptr));
@@ -57,9 +64,8 @@ BENCHMARK(BM_BuildKeyboard)->Unit(benchmark::kMicrosecond);
 // After a check that fixed five letters: five keys fly in, the keyboard re-lays itself.
 void BM_UpdateKeyboard(benchmark::State& state) {
   Scene s;
-  WordData w = LongWord();
-  WordData revealed = w;
-  for (int pos : {0, 5, 14, 20, 26}) revealed.current[pos] = ToUpper(w.answer[pos]);
+  const WordData w = LongWord();
+  const WordData revealed = FiveLettersFixed(w);
   for (auto _ : state) {
     state.PauseTiming();
     s.kb->SetupWord(w, true, true);
@@ -75,9 +81,8 @@ BENCHMARK(BM_UpdateKeyboard)->Unit(benchmark::kMicrosecond);
 // The flights and the animated re-layout, frame by frame.
 void BM_UpdateFrames(benchmark::State& state) {
   Scene s;
-  WordData w = LongWord();
-  WordData revealed = w;
-  for (int pos : {0, 5, 14, 20, 26}) revealed.current[pos] = ToUpper(w.answer[pos]);
+  const WordData w = LongWord();
+  const WordData revealed = FiveLettersFixed(w);
   for (auto _ : state) {
     state.PauseTiming();
     s.kb->SetupWord(w, true, true);

@@ -56,6 +56,17 @@ class LevelListTest : public MenuFixture {
     List().OpenLevels(-1);
     return out;
   }
+  // The last level of the grid, far below the view.
+  std::shared_ptr<LevelData> LowestLevel() {
+    std::shared_ptr<LevelData> far;
+    float lowest = -1;
+    for (const auto& [name, at] : WholeGrid())
+      if (at.y > lowest) {
+        lowest = at.y;
+        far = LevelLoader::levels[LevelData::NormalizeName(name)];
+      }
+    return far;
+  }
 };
 
 TEST_F(LevelListTest, ScrollingTheWholeListReusesCardsInsteadOfMakingOnePerLevel) {
@@ -177,14 +188,7 @@ TEST_F(LevelListTest, AReusedCardShowsItsOwnLevelAsAFreshCardWould) {
 
 TEST_F(LevelListTest, ACardThatTakesAnUnlockingLevelLateFollowsItsCountDown) {
   OpenFreeList();
-  // The last level of the grid, far below the view: it has no card yet.
-  std::shared_ptr<LevelData> far;
-  float lowest = -1;
-  for (const auto& [name, at] : WholeGrid())
-    if (at.y > lowest) {
-      lowest = at.y;
-      far = LevelLoader::levels[LevelData::NormalizeName(name)];
-    }
+  std::shared_ptr<LevelData> far = LowestLevel();  // far below the view: it has no card yet
   ASSERT_NE(far, nullptr);
   ASSERT_EQ(LevelButton::levelButtons.count(far->normalizedName()), 0u);
   far->StartUnlockLevelTimer();  // its count-down ticks with nobody to show it
@@ -211,13 +215,7 @@ TEST_F(LevelListTest, ACardThatTakesAnUnlockingLevelLateFollowsItsCountDown) {
 TEST_F(LevelListTest, ALevelWithoutACardStillCountsInItsTabsBadgeWhenItOpens) {
   OpenFreeList();
   ASSERT_EQ(List().freeNew_text->text(), "0 new");
-  std::shared_ptr<LevelData> far;
-  float lowest = -1;
-  for (const auto& [name, at] : WholeGrid())
-    if (at.y > lowest) {
-      lowest = at.y;
-      far = LevelLoader::levels[LevelData::NormalizeName(name)];
-    }
+  std::shared_ptr<LevelData> far = LowestLevel();
   ASSERT_NE(far, nullptr);
   ASSERT_EQ(LevelButton::levelButtons.count(far->normalizedName()), 0u);
   far->StartUnlockLevelTimer();
