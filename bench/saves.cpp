@@ -5,8 +5,10 @@
 // - SaveAfterAnswer: what the game's thread spends, from the answer to the end of its frame;
 // - SaveAfterAnswerOnDisk: from the answer until every file is on the disk (flushed, renamed).
 // The game's thread is timed twice: with answers coming while the disk still works on the
-// last one, and with the disk idle before each answer (the thread then starts cold, and the
-// hand-over wakes the sleeping I/O thread: on this machine that wake alone is some 9 us).
+// last one, and with the disk idle before each answer, some 10 ms after the last save (as in
+// play, where an answer follows seconds of thought): what the save reads is then no longer in
+// the caches, so the same work costs several times more, and the hand-over wakes the sleeping
+// I/O thread (a system call, some 15-25 us on this machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

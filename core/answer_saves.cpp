@@ -170,12 +170,9 @@ void AnswerSaves::RunningLevelLoaded() {
   Settle(*level, EarnedBy(words), Untracked::Adopt);
 }
 
-void AnswerSaves::SettleRunningLevel() {
+void AnswerSaves::SettleRunningLevel(const std::vector<const WordData*>& words) {
   const std::shared_ptr<LevelData> level = LevelData::current;
   if (!level) return;
-  std::vector<const WordData*> words;
-  for (auto& [id, wo] : GameManager::levelData)
-    if (wo) words.push_back(&wo->data);
   Settle(*level, EarnedBy(words), Untracked::Pay);
 }
 

@@ -36,9 +36,10 @@ class AnswerSaves {
   static Items WordReward(const LevelData& level, WordData::Type type);
   static Items ClearReward(const LevelData& level);
 
-  // After the progress file of the running level was written: credits what it earned and counts
-  // its solved words. Nothing happens when the progress could not be saved.
-  static void SettleRunningLevel();
+  // After the progress file of the running level was written from `words` (its boxes' records):
+  // credits what it earned and counts its solved words. Not called when the progress could not
+  // be saved.
+  static void SettleRunningLevel(const std::vector<const WordData*>& words);
   // The running level has been restored from its file: first what another level still owes is
   // paid from that level's file, then this level is the one tracked.
   static void RunningLevelLoaded();

@@ -58,17 +58,26 @@ std::vector<WordObject*> GameManager::GetWords(const std::vector<int32_t>& ids) 
   return out;
 }
 
+namespace {
+// Adds a word's revealed and total letters (start words count for nothing).
+void CountLetters(const WordData& w, int& correct, int& letters) {
+  if (w.type == WordData::Type::StartWord) return;
+  int c = 0, l = 0;
+  w.GetCorrectCount(c, l);
+  correct += c;
+  letters += l;
+}
+// A level of start words only has no letters: not a number, never complete.
+float Progress(int correct, int letters) { return static_cast<float>(correct) / static_cast<float>(letters); }
+// The word list of the last save, kept so the next one allocates nothing for it.
+std::vector<const WordData*> g_saveWords;
+}  // namespace
+
 float GameManager::CalculateProgress() {
   int correct = 0, letters = 0;
-  for (auto& [id, wo] : levelData) {
-    if (!wo || wo->data.type == WordData::Type::StartWord) continue;
-    int c = 0, l = 0;
-    wo->data.GetCorrectCount(c, l);
-    correct += c;
-    letters += l;
-  }
-  // A level of start words only has no letters: not a number, never complete.
-  return static_cast<float>(correct) / static_cast<float>(letters);
+  for (auto& [id, wo] : levelData)
+    if (wo) CountLetters(wo->data, correct, letters);
+  return Progress(correct, letters);
 }
 
 bool GameManager::SerializeProgress() {
@@ -78,14 +87,23 @@ bool GameManager::SerializeProgress() {
   float size = CameraMove::orthSize;
   if (CameraMove* cam = CameraMove::cm) viewPoint = cam->camTargetPos;
   // The point stored is where the camera stands: a resumed level opens exactly there.
-  std::vector<const WordData*> words;
+  // One walk over the boxes gives the file, the progress and the rewards: an answer comes after
+  // the player has thought for a while, and every box visited then is a fetch from memory.
+  // (Taken out while in use, so a save made from within this one gets a list of its own.)
+  std::vector<const WordData*> words = std::move(g_saveWords);
+  words.clear();
   words.reserve(levelData.size());
-  for (auto& [id, wo] : levelData)
-    if (wo) words.push_back(&wo->data);
+  int correct = 0, letters = 0;
+  for (auto& [id, wo] : levelData) {
+    if (!wo) continue;
+    words.push_back(&wo->data);
+    CountLetters(wo->data, correct, letters);
+  }
   // The progress first: what it says was solved is what the rewards and counts follow.
-  if (!LevelLoader::SerializeProgress(*level, CalculateProgress(), viewPoint, size, words)) return false;
-  AnswerSaves::SettleRunningLevel();
-  return true;
+  const bool saved = LevelLoader::SerializeProgress(*level, Progress(correct, letters), viewPoint, size, words);
+  if (saved) AnswerSaves::SettleRunningLevel(words);
+  g_saveWords = std::move(words);
+  return saved;
 }
 
 // --- lifecycle

@@ -194,8 +194,10 @@ void FileStorage::WaitIdle() {
 }
 
 void FileStorage::EndFrame() {
-  Submit();
+  // What finished is taken first: once the I/O thread is woken, it holds the lock to take the
+  // new set, and taking the results after would wait for it.
   Deliver();
+  Submit();
 }
 
 void FileStorage::Flush() {
