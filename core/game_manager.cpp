@@ -93,6 +93,18 @@ bool GameManager::SerializeProgress() {
   std::vector<const WordData*> words = std::move(g_saveWords);
   words.clear();
   words.reserve(levelData.size());
+  // The boxes lie far apart and, after that pause, out of the caches: all of them are asked
+  // for at once, then their texts, so the walk below waits for memory twice instead of per box.
+  for (auto& [id, wo] : levelData)
+    if (wo) {
+      __builtin_prefetch(&wo->data.answer);
+      __builtin_prefetch(&wo->data.current);
+    }
+  for (auto& [id, wo] : levelData)
+    if (wo) {
+      __builtin_prefetch(wo->data.answer.data());
+      __builtin_prefetch(wo->data.current.data());
+    }
   int correct = 0, letters = 0;
   for (auto& [id, wo] : levelData) {
     if (!wo) continue;

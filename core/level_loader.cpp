@@ -50,7 +50,9 @@ bool WriteProgressText(const std::string& path, const std::string& text) {
   Storage& storage = Storage::Get();
   if (!storage.DirExists(kProgressFolder)) storage.MakeDir(kProgressFolder);
   const bool written = storage.Write(path, text);
-  return SaveProblems::Report(path, written, [path, text] { return WriteProgressText(path, text); });
+  // The retry holds a copy of the text: made only when it is needed.
+  return SaveProblems::Report(path, written,
+                              written ? std::function<bool()>() : [path, text] { return WriteProgressText(path, text); });
 }
 
 }  // namespace

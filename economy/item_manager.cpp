@@ -1,5 +1,8 @@
 #include "economy/item_manager.h"
 
+#include <charconv>
+#include <utility>
+
 #include <string>
 #include <string_view>
 
@@ -212,8 +215,15 @@ ItemManager::FileCounts ItemManager::ParseItemsText(std::string_view text, std::
 
 std::string ItemManager::ItemsText(const FileCounts& counts, const RewardLedger& ledger) {
   std::string text;
-  for (int32_t c : counts) text += std::to_string(c) + "\n";
-  if (!ledger.level.empty()) text += LedgerLine(ledger) + "\n";
+  char digits[12];
+  for (int32_t c : counts) {
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, c).ptr);
+    text += '\n';
+  }
+  if (!ledger.level.empty()) {
+    text += LedgerLine(ledger);
+    text += '\n';
+  }
   return text;
 }
 
@@ -247,9 +257,16 @@ std::optional<ItemManager::RewardLedger> ItemManager::ParseLedgerLine(std::strin
 }
 
 std::string ItemManager::LedgerLine(const RewardLedger& l) {
-  std::string ids;
-  for (int32_t id : l.words) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-  return "rewards:" + l.level + ":" + ids + ":" + (l.cleared ? "1" : "0");
+  std::string line = "rewards:" + l.level + ":";
+  char digits[12];
+  bool first = true;
+  for (int32_t id : l.words) {
+    if (!first) line += ',';
+    first = false;
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+  }
+  line += l.cleared ? ":1" : ":0";
+  return line;
 }
 
 bool ItemManager::Serialize() {
@@ -264,11 +281,16 @@ bool ItemManager::Serialize() {
 bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
   ItemManager* m = Require("crediting rewards");
   if (!m) return false;
-  const RewardLedger oldLedger = m->ledger;
   const int32_t oldGems = m->gems, oldKeys = m->keys, oldR1 = m->revealOne, oldR1KW = m->revealOneKW,
                 oldR50 = m->reveal50, oldRE = m->removeExtra;
-  if (m->ledger.level != paid.level) m->ledger = RewardLedger{paid.level, {}, false};
-  m->ledger.words.insert(paid.words.begin(), paid.words.end());
+  // What a failed save undoes: the ledger of another level whole, else the ids added to this one
+  // (no copy of the whole ledger at every key word).
+  std::optional<RewardLedger> replaced;
+  std::vector<int32_t> added;
+  const bool wasCleared = m->ledger.cleared;
+  if (m->ledger.level != paid.level) replaced = std::exchange(m->ledger, RewardLedger{paid.level, {}, false});
+  for (int32_t id : paid.words)
+    if (m->ledger.words.insert(id).second) added.push_back(id);
   m->ledger.cleared = m->ledger.cleared || paid.cleared;
   m->gems = SaturatingAdd(m->gems, total.gemCount);
   m->keys = SaturatingAdd(m->keys, total.keyCount);
@@ -278,7 +300,12 @@ bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
   m->removeExtra = SaturatingAdd(m->removeExtra, total.removeExtraCount);
   if (!Serialize()) {
     // Still owed, and still not recorded as paid: the next save of the level pays it.
-    m->ledger = oldLedger;
+    if (replaced) {
+      m->ledger = std::move(*replaced);
+    } else {
+      for (int32_t id : added) m->ledger.words.erase(id);
+      m->ledger.cleared = wasCleared;
+    }
     m->gems = oldGems;
     m->keys = oldKeys;
     m->revealOne = oldR1;

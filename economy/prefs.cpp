@@ -1,5 +1,6 @@
 #include "economy/prefs.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "framework/text_format.h"
@@ -20,7 +21,7 @@ void WriteMap(std::string& out, const OrderedMap<V>& map, std::string_view type,
     out += ',';
     out += type;
     out += ',';
-    out += format(value);
+    format(out, value);
     out += '\n';
   }
 }
@@ -96,10 +97,16 @@ void Prefs::SetString(const std::string& key, std::optional<std::string> value) 
 
 std::string Prefs::ToText() {
   std::string out;
-  WriteMap(out, boolValues, "bool", [](bool v) { return FormatBool(v); });
-  WriteMap(out, intValues, "int", [](int v) { return std::to_string(v); });
-  WriteMap(out, floatValues, "float", [](float v) { return FormatFloat(v); });
-  WriteMap(out, stringValues, "string", [](const std::optional<std::string>& v) { return v.value_or(""); });
+  // Rebuilt at every answer (the solved-word count): values go straight into the text.
+  WriteMap(out, boolValues, "bool", [](std::string& to, bool v) { to += v ? "True" : "False"; });
+  WriteMap(out, intValues, "int", [](std::string& to, int v) {
+    char digits[12];
+    to.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  });
+  WriteMap(out, floatValues, "float", [](std::string& to, float v) { to += FormatFloat(v); });
+  WriteMap(out, stringValues, "string", [](std::string& to, const std::optional<std::string>& v) {
+    if (v) to += *v;
+  });
   return out;
 }
 

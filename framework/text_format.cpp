@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/float_parse.h"
@@ -31,7 +33,91 @@ std::string_view TrimSpace(std::string_view text) {
   return text;
 }
 
-std::string FormatFloat(float value) {
+namespace {
+
+// The general form from the seven significant digits (trailing zeros gone) and the decimal
+// exponent of the first.
+std::string Compose(bool negative, std::string_view digits, int exponent) {
+  std::string out = negative ? "-" : "";
+  if (exponent < -4 || exponent >= 7) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += exponent < 0 ? "E-" : "E+";
+    int mag = std::abs(exponent);
+    if (mag < 10) out += '0';
+    out += std::to_string(mag);
+  } else if (exponent < 0) {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
+  } else {
+    size_t intLen = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+      out += digits;
+      out += std::string(intLen - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intLen);
+      out += '.';
+      out += digits.substr(intLen);
+    }
+  }
+  return out;
+}
+
+// The seven significant digits of |value| (as one number) and the decimal exponent of the
+// first, rounded as the general route rounds the exact value (ties to even), in 64-bit integers:
+// the general route pulls in large tables and costs microseconds when cold, and every answer
+// saves a few floats. False outside 1e-6 <= |value| < 1e7, where the arithmetic would not fit.
+bool SevenDigits(float value, uint32_t* digits, int* exponent) {
+  const float a = std::fabs(value);
+  if (!(a >= 1e-6f && a < 1e7f)) return false;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const uint64_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
+  const int binary = static_cast<int>(bits >> 23) - 127 - 23;  // a = mantissa * 2^binary
+  static constexpr float kPowers[] = {1e-6f, 1e-5f, 1e-4f, 1e-3f, 1e-2f, 1e-1f, 1e0f,
+                                      1e1f,  1e2f,  1e3f,  1e4f,  1e5f,  1e6f};
+  int decimal = -6;  // a first guess, made exact below
+  while (decimal < 6 && a >= kPowers[decimal + 7]) ++decimal;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int scale = 6 - decimal;  // the digits are a * 10^scale
+    if (scale < 0 || scale > 12) return false;
+    uint64_t n = mantissa;
+    for (int i = 0; i < scale; ++i) n *= 10;  // below 2^24 * 10^12 < 2^64
+    uint64_t q = n, rest = 0, half = 0;
+    if (binary >= 0) {
+      q = n << binary;  // only below 1e7: no overflow
+    } else {
+      const int shift = -binary;  // at most 43 from 1e-6 up
+      q = n >> shift;
+      rest = n & ((uint64_t{1} << shift) - 1);
+      half = uint64_t{1} << (shift - 1);
+    }
+    if (q < 1000000) {
+      --decimal;
+      continue;
+    }
+    if (q >= 10000000) {
+      ++decimal;
+      continue;
+    }
+    if (half && (rest > half || (rest == half && (q & 1)))) ++q;
+    if (q == 10000000) {  // 9999999.6 rounds up to the next decade
+      q = 1000000;
+      ++decimal;
+    }
+    *digits = static_cast<uint32_t>(q);
+    *exponent = decimal;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FormatFloatGeneral(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";
@@ -53,26 +139,18 @@ std::string FormatFloat(float value) {
   if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return Compose(negative, digits, exponent);
+}
 
-  std::string out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= 7) {
-    out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += exponent < 0 ? "E-" : "E+";
-    int mag = std::abs(exponent);
-    if (mag < 10) out += '0';
-    out += std::to_string(mag);
-  } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-  } else {
-    size_t intLen = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= intLen) {
-      out += digits + std::string(intLen - digits.size(), '0');
-    } else {
-      out += digits.substr(0, intLen) + "." + digits.substr(intLen);
-    }
-  }
-  return out;
+std::string FormatFloat(float value) {
+  uint32_t q = 0;
+  int exponent = 0;
+  if (!SevenDigits(value, &q, &exponent)) return FormatFloatGeneral(value);
+  char digits[8];
+  for (int i = 6; i >= 0; --i, q /= 10) digits[i] = static_cast<char>('0' + q % 10);
+  size_t length = 7;
+  while (length > 1 && digits[length - 1] == '0') --length;
+  return Compose(std::signbit(value), std::string_view(digits, length), exponent);
 }
 
 std::string FormatBool(bool value) { return value ? "True" : "False"; }

@@ -159,6 +159,7 @@ class MemoryStorage : public Storage {
   std::string Describe(std::string_view path) const override;
 
   bool failWrites = false;  // simulate a full or read-only disk
+  std::set<std::string> failPaths;  // only these files refuse their writes
   int writeCount = 0;
   // Every write in order, while keepJournal is set: a test can stop the world after any of them.
   bool keepJournal = false;

@@ -42,7 +42,7 @@ std::optional<std::string> MemoryStorage::Read(std::string_view path) {
 }
 
 bool MemoryStorage::Write(std::string_view path, std::string_view data) {
-  if (failWrites) {
+  if (failWrites || failPaths.count(CleanPath(path))) {
     lastError_ = "the disk is full";
     Log::Error("Storage: cannot write " + CleanPath(path) + ": " + lastError_);
     return false;

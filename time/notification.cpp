@@ -101,8 +101,9 @@ void Notification::TestLevelUnlockPossibleNotification(int prevKeys, int keys) {
   for (const auto& level : LevelLoader::freeLevels.levels) {
     if (!level) continue;
     const int price = level->unlockPrice;
-    const bool locked = LevelLoader::levelProgress.count(LevelLoader::ProgressKey(level->name)) == 0;
-    if (prevKeys < price && price <= keys && locked) {
+    // The price first: a save after every key word comes here, and the lookup builds a name.
+    if (prevKeys < price && price <= keys &&
+        LevelLoader::levelProgress.count(LevelLoader::ProgressKey(level->name)) == 0) {
       ShowInternal(Data{"There are new levels\navailable to unlock!", nullptr});
       return;
     }

@@ -130,6 +130,39 @@ TEST_F(AnswerSavesTest, ProgressFromBeforeTheLedgerPaysNothingAgain) {
   EXPECT_EQ(LevelLoader::solvedWords(), 4);
 }
 
+// The items file refuses the key word's reward: the keys and the record of what was paid stay
+// as they were (nothing is recorded as paid that is not), and the next save pays it once.
+TEST_F(AnswerSavesTest, ARewardTheItemsFileRefusedIsPaidAtTheNextSave) {
+  auto level = Level();
+  Play(level);
+  Answer(4);  // the phantom word's gems: the ledger holds a word already
+  ASSERT_EQ(inventory->gems, 3);
+  const ItemManager::RewardLedger paidBefore = *ItemManager::Ledger();
+  store->failPaths.insert("items.txt");
+  Answer(3);
+  EXPECT_EQ(inventory->keys, 0);
+  EXPECT_EQ(*ItemManager::Ledger(), paidBefore);
+  store->failPaths.clear();
+  Answer(2);
+  EXPECT_EQ(inventory->keys, 2);
+  EXPECT_EQ(inventory->gems, 3);
+  Restart(level, true);
+  EXPECT_EQ(inventory->keys, 2);
+  EXPECT_EQ(inventory->gems, 3);
+}
+
+// The same refusal at the first reward of another level: that level's whole record comes back.
+TEST_F(AnswerSavesTest, ARefusedFirstRewardKeepsTheOtherLevelsRecord) {
+  auto level = Level();
+  Play(level);
+  const ItemManager::RewardLedger other{"another_level", {7, 9}, true};
+  ASSERT_TRUE(ItemManager::TrackRewards(other));
+  store->failPaths.insert("items.txt");
+  EXPECT_FALSE(ItemManager::CreditRewards({"crash_test", {3}, false}, Items(0, 0, 0, 0, 2, 0)));
+  EXPECT_EQ(*ItemManager::Ledger(), other);
+  EXPECT_EQ(inventory->keys, 0);
+}
+
 TEST(AnswerSavesText, CountedLevelReadsBack) {
   EXPECT_EQ(AnswerSaves::CountedText({"ocean_breeze", 4}), "ocean_breeze#4");
   auto c = AnswerSaves::ParseCounted("ocean_breeze#4");

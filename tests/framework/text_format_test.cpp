@@ -1,7 +1,10 @@
 #include "framework/text_format.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,41 @@ TEST(FormatFloat, FormIsChosenAfterRounding) {
   EXPECT_LT(static_cast<double>(0.00001f), 0.00001);
   EXPECT_EQ(FormatFloat(0.00001f), "1E-05");
   EXPECT_EQ(FormatFloat(-9.9999996e-5f), "-0.0001");
+}
+
+// FormatFloat takes an integer route of its own through most of the range: it must give what
+// the standard library's conversion gives, digit for digit, ties and decade edges included.
+TEST(FormatFloat, IntegerRouteMatchesTheGeneralOne) {
+  std::vector<float> values;
+  // A spread over every bit pattern, both signs, every exponent.
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 7919) {
+    float f = 0;
+    const uint32_t b = static_cast<uint32_t>(bits);
+    std::memcpy(&f, &b, sizeof f);
+    values.push_back(f);
+  }
+  // Every float beside each power of ten, and beside the ends of the route.
+  for (int p = -8; p <= 8; ++p) {
+    float f = std::pow(10.0f, static_cast<float>(p));
+    for (int i = 0; i < 40; ++i) f = std::nextafter(f, 0.0f);
+    for (int i = 0; i < 80; ++i, f = std::nextafter(f, 1e30f)) values.push_back(f);
+  }
+  // Exact halves at the eighth digit, which go to the even neighbour.
+  for (float f : {1234567.5f, 1234568.5f, 2097152.5f, 9999999.5f, 0.5f, 0.25f, 0.125f, 3.0517578125e-05f,
+                  1.52587890625e-05f, 7.62939453125e-06f})
+    values.push_back(f);
+  // What a save writes: shares of a board, camera points and zooms.
+  for (int letters = 1; letters <= 400; ++letters)
+    for (int correct = 0; correct <= letters; ++correct)
+      values.push_back(static_cast<float>(correct) / static_cast<float>(letters));
+  size_t differing = 0;
+  for (float f : values) {
+    for (float v : {f, -f}) {
+      if (FormatFloat(v) == FormatFloatGeneral(v)) continue;
+      if (++differing <= 10) ADD_FAILURE() << FormatFloat(v) << " != " << FormatFloatGeneral(v);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "of " << values.size() * 2;
 }
 
 TEST(ParseFloat, AcceptsTheWrittenForms) {
