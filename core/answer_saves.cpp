@@ -48,7 +48,7 @@ AnswerSaves::Earned AnswerSaves::EarnedBy(const std::vector<const WordData*>& wo
     letters += l;
     if (w->state != WordState::Solved) continue;
     ++e.solvedCount;
-    if (w->type == WordData::Type::KeyWord || w->type == WordData::Type::PhantomWord) e.words[w->id] = w->type;
+    if (w->type == WordData::Type::KeyWord || w->type == WordData::Type::PhantomWord) e.words.emplace_back(w->id, w->type);
   }
   // The running level's own test for "complete" (a level of start words only never is).
   e.cleared = letters > 0 && correct >= letters;
@@ -85,7 +85,7 @@ void AnswerSaves::Settle(const LevelData& level, const Earned& earned, Untracked
   const std::string key = LevelData::NormalizeName(level.name);
   if (const ItemManager::RewardLedger* ledger = ItemManager::Ledger()) {
     // Read where it is kept (an answer settles here every time): crediting replaces it.
-    const ItemManager::RewardLedger none{key, {}, false};
+    static const ItemManager::RewardLedger none;  // only its words and mark are read
     const ItemManager::RewardLedger* paidAt = ledger;
     bool track = ledger->level == key;
     if (!track && untracked == Untracked::Adopt) {

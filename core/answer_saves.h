@@ -27,7 +27,9 @@ class AnswerSaves {
  public:
   // What the solved words of a level have earned, all of it (not only what is still owed).
   struct Earned {
-    std::map<int32_t, WordData::Type> words;  // solved words that pay: key words and phantom words
+    // Solved words that pay (key words and phantom words), in the level's order: a list, as it is
+    // made anew at every answer.
+    std::vector<std::pair<int32_t, WordData::Type>> words;
     bool cleared = false;     // every letter revealed: the completion reward
     int solvedCount = 0;      // solved words other than start words
   };
