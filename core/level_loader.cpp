@@ -149,13 +149,17 @@ std::string LevelLoader::GetProgressPath(std::string_view name) {
 
 bool LevelLoader::SerializeProgress(const LevelData& level, float progress, Vec2 viewPoint, float size,
                                     const std::vector<const WordData*>& words) {
-  std::string text = FormatFloat(progress) + "#" + FormatFloat(viewPoint.x) + "#" + FormatFloat(viewPoint.y) + "#" +
-                     FormatFloat(size) + "\n";
-  levelProgress[ProgressKey(level.name)] = progress;
-  size_t length = text.size();
+  size_t length = 64;
   for (const WordData* word : words)
     if (word) length += word->current.size() + 16;
+  std::string text;
   text.reserve(length);
+  for (float value : {progress, viewPoint.x, viewPoint.y, size}) {
+    AppendFloat(text, value);
+    text += '#';
+  }
+  text.back() = '\n';
+  levelProgress[ProgressKey(level.name)] = progress;
   for (const WordData* word : words)
     if (word) {
       word->AppendProgressData(text);

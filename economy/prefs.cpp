@@ -96,17 +96,21 @@ void Prefs::SetString(const std::string& key, std::optional<std::string> value) 
 }
 
 std::string Prefs::ToText() {
+  // Rebuilt at every answer (the solved-word count): values go straight into a text of about
+  // the last one's size.
+  static size_t lastSize = 0;
   std::string out;
-  // Rebuilt at every answer (the solved-word count): values go straight into the text.
+  out.reserve(lastSize + 64);
   WriteMap(out, boolValues, "bool", [](std::string& to, bool v) { to += v ? "True" : "False"; });
   WriteMap(out, intValues, "int", [](std::string& to, int v) {
     char digits[12];
     to.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
   });
-  WriteMap(out, floatValues, "float", [](std::string& to, float v) { to += FormatFloat(v); });
+  WriteMap(out, floatValues, "float", [](std::string& to, float v) { AppendFloat(to, v); });
   WriteMap(out, stringValues, "string", [](std::string& to, const std::optional<std::string>& v) {
     if (v) to += *v;
   });
+  lastSize = out.size();
   return out;
 }
 

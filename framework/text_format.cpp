@@ -36,9 +36,9 @@ std::string_view TrimSpace(std::string_view text) {
 namespace {
 
 // The general form from the seven significant digits (trailing zeros gone) and the decimal
-// exponent of the first.
-std::string Compose(bool negative, std::string_view digits, int exponent) {
-  std::string out = negative ? "-" : "";
+// exponent of the first, added to out.
+void Compose(std::string& out, bool negative, std::string_view digits, int exponent) {
+  if (negative) out += '-';
   if (exponent < -4 || exponent >= 7) {
     out += digits[0];
     if (digits.size() > 1) {
@@ -50,20 +50,20 @@ std::string Compose(bool negative, std::string_view digits, int exponent) {
     if (mag < 10) out += '0';
     out += std::to_string(mag);
   } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0');
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
     out += digits;
   } else {
     size_t intLen = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intLen) {
       out += digits;
-      out += std::string(intLen - digits.size(), '0');
+      out.append(intLen - digits.size(), '0');
     } else {
       out += digits.substr(0, intLen);
       out += '.';
       out += digits.substr(intLen);
     }
   }
-  return out;
 }
 
 // The seven significant digits of |value| (as one number) and the decimal exponent of the
@@ -139,18 +139,29 @@ std::string FormatFloatGeneral(float value) {
   if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  return Compose(negative, digits, exponent);
+  std::string out;
+  Compose(out, negative, digits, exponent);
+  return out;
 }
 
-std::string FormatFloat(float value) {
+void AppendFloat(std::string& out, float value) {
   uint32_t q = 0;
   int exponent = 0;
-  if (!SevenDigits(value, &q, &exponent)) return FormatFloatGeneral(value);
+  if (!SevenDigits(value, &q, &exponent)) {
+    out += FormatFloatGeneral(value);
+    return;
+  }
   char digits[8];
   for (int i = 6; i >= 0; --i, q /= 10) digits[i] = static_cast<char>('0' + q % 10);
   size_t length = 7;
   while (length > 1 && digits[length - 1] == '0') --length;
-  return Compose(std::signbit(value), std::string_view(digits, length), exponent);
+  Compose(out, std::signbit(value), std::string_view(digits, length), exponent);
+}
+
+std::string FormatFloat(float value) {
+  std::string out;
+  AppendFloat(out, value);
+  return out;
 }
 
 std::string FormatBool(bool value) { return value ? "True" : "False"; }

@@ -9,6 +9,8 @@ namespace mw {
 // 0.5 -> "0.5", 1 -> "1", 1e-05 -> "1E-05", 15000000 -> "1.5E+07", NaN -> "NaN",
 // infinities -> "Infinity" / "-Infinity". Exponent form below 0.0001 and from 1e7 up.
 std::string FormatFloat(float value);
+// The same, added to the end of out (a save writes several into one text).
+void AppendFloat(std::string& out, float value);
 // The same text by the standard library's conversion, which FormatFloat's own integer
 // route leaves only for the far ends of the range; tests hold the two routes against each other.
 std::string FormatFloatGeneral(float value);
