@@ -8,15 +8,20 @@
 // last one, and with the disk idle before each answer, some 10 ms after the last save (as in
 // play, where an answer follows seconds of thought): what the save reads is then no longer in
 // the caches, so the same work costs several times more, and the hand-over wakes the sleeping
-// I/O thread (a system call, some 15-25 us on this machine).
+// I/O thread (a system call, some 15-25 us on this machine). Beside the disk-idle figure stands
+// this machine's own floor for that hand-over, measured in the same run after the same pause: a
+// bare wake of a sleeping thread (wake_floor_us), which no save can go below.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -113,6 +118,43 @@ struct Session {
   std::unique_ptr<Engine> engine;
 };
 
+// A thread that sleeps until it is woken, and nothing else: the floor of a hand-over.
+class Sleeper {
+ public:
+  Sleeper() : thread_([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stop_; });
+        if (stop_) return;
+        pending_ = false;
+      }
+    }) {}
+  ~Sleeper() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // The time the waking thread spends on it.
+  double Wake() {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_ = true;
+    }
+    wake_.notify_one();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool pending_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 enum class Until {
   FrameEnd,           // the game's thread, answers coming while the disk still works on the last
   FrameEndDiskIdle,   // the game's thread, the disk idle before the answer (and the thread cold)
@@ -132,8 +174,10 @@ void SaveAfterAnswer(benchmark::State& state, Until until) {
     return;
   }
   size_t next = 0;
-  std::vector<double> each;
+  std::vector<double> each, wakes;
   each.reserve(static_cast<size_t>(state.max_iterations));
+  std::unique_ptr<Sleeper> sleeper;
+  if (until == Until::FrameEndDiskIdle) sleeper = std::make_unique<Sleeper>();
   for (auto _ : state) {
     WordObject& w = *words[next++ % words.size()];
     session.Unsolve(w, until != Until::FrameEnd);
@@ -147,12 +191,27 @@ void SaveAfterAnswer(benchmark::State& state, Until until) {
     state.SetIterationTime(seconds);
     each.push_back(seconds);
   }
+  // The floor, after the answers (so it does not touch theirs): the same pause, then a bare wake
+  // where the answer would come.
+  for (size_t i = 0; sleeper && i < each.size(); ++i) {
+    WordObject& w = *words[next++ % words.size()];
+    session.Unsolve(w, true);
+    wakes.push_back(sleeper->Wake());
+    w.data.state = WordState::Solved;
+    w.data.current = w.data.answer;
+    GameManager::SerializeProgress();
+    Storage::Get().EndFrame();
+  }
   // The time is the mean of the answers; on a shared machine one answer the system held up
   // moves it, so the answers' own median and 90th percentile are given too.
   if (!each.empty()) {
     std::sort(each.begin(), each.end());
     state.counters["answer_median_us"] = each[each.size() / 2] * 1e6;
     state.counters["answer_p90_us"] = each[each.size() * 9 / 10] * 1e6;
+  }
+  if (!wakes.empty()) {
+    std::sort(wakes.begin(), wakes.end());
+    state.counters["wake_floor_us"] = wakes[wakes.size() / 2] * 1e6;
   }
   Storage::Get().Flush();
   state.SetLabel(session.level->name + ", " + std::to_string(GameManager::levelData.size()) + " words" +
