@@ -117,12 +117,29 @@ SDL_Surface* HalfSize(SDL_Surface* src) {
   return dst;
 }
 
+// The pixels of an ARGB surface SDL's software renderer covers with a filled rectangle; false
+// when none.
+bool FillPixels(SDL_Surface* s, const SDL_FRect& f, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = static_cast<int>(f.x), *y0 = static_cast<int>(f.y);
+  *x1 = *x0 + std::max(static_cast<int>(f.w), 1), *y1 = *y0 + std::max(static_cast<int>(f.h), 1);
+  *x0 = std::max(*x0, 0), *y0 = std::max(*y0, 0), *x1 = std::min(*x1, s->w), *y1 = std::min(*y1, s->h);
+  return *x1 > *x0 && *y1 > *y0;
+}
+
+// An opaque fill of an ARGB surface. SDL's own writes past the caches (streaming stores), so
+// everything drawn over the fill later in the frame would read it back from memory.
+void OpaqueFill(SDL_Surface* s, const SDL_FRect& f, SDL_Color c) {
+  int x0, y0, x1, y1;
+  if (!FillPixels(s, f, &x0, &y0, &x1, &y1)) return;
+  const Uint32 argb = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+  auto* row = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y0) * s->pitch;
+  for (int y = y0; y < y1; ++y, row += s->pitch) std::fill_n(reinterpret_cast<Uint32*>(row) + x0, x1 - x0, argb);
+}
+
 // A translucent fill of an ARGB surface, on the pixels SDL's software renderer would cover.
 void BlendFill(SDL_Surface* s, const SDL_FRect& f, SDL_Color c) {
-  int x0 = static_cast<int>(f.x), y0 = static_cast<int>(f.y);
-  int x1 = x0 + std::max(static_cast<int>(f.w), 1), y1 = y0 + std::max(static_cast<int>(f.h), 1);
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, s->w), y1 = std::min(y1, s->h);
-  if (x1 <= x0 || y1 <= y0) return;
+  int x0, y0, x1, y1;
+  if (!FillPixels(s, f, &x0, &y0, &x1, &y1)) return;
   const unsigned a = c.a, inva = 255 - a;
   const Uint32 add = (a << 24) | ((c.r * a / 255) << 16) | ((c.g * a / 255) << 8) | (c.b * a / 255);
   auto* row = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y0) * s->pitch;
@@ -724,14 +741,17 @@ void SdlRenderBackend::OpaqueCorner(const ShapeTex& st, int cp, SDL_Rect src, fl
 void SdlRenderBackend::FillRect(const SDL_FRect& r, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  // Offscreen, a translucent fill is blended here: the same sums as SDL's, several times faster.
-  const bool blendHere = surface_ && c.a < 255;
-  if (blendHere) SDL_RenderFlush(renderer_);
+  // Offscreen, a fill is made here: a translucent one with the same sums as SDL's, several
+  // times faster, an opaque one through the caches.
+  const bool here = surface_ != nullptr;
+  if (here) SDL_RenderFlush(renderer_);
   auto fill = [&](const SDL_FRect& f) {
-    if (blendHere)
+    if (!here)
+      SDL_RenderFillRectF(renderer_, &f);
+    else if (c.a < 255)
       BlendFill(surface_, f, c);
     else
-      SDL_RenderFillRectF(renderer_, &f);
+      OpaqueFill(surface_, f, c);
   };
   const SDL_FRect& h = hole_;
   const float hx1 = h.x + h.w, hy1 = h.y + h.h, rx1 = r.x + r.w, ry1 = r.y + r.h;

@@ -175,9 +175,9 @@ std::unique_ptr<Png> Frame(SdlRenderBackend& b, const std::string& name) {
 
 bool Same(const Pixel& p, const Pixel& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
 
-TEST(SdlBackendPixels, TranslucentFillsBlendAsSdlItselfDoes) {
-  // Stripes of every grey and colour under translucent fills of many alphas, some off the edge;
-  // the reference is SDL's own blended fill on the same pixels.
+TEST(SdlBackendPixels, FillsCoverAndBlendAsSdlItselfDoes) {
+  // Stripes of every grey and colour under translucent and opaque fills of many alphas, some off
+  // the edge; the reference is SDL's own fill on the same pixels.
   constexpr int W = 256, H = static_cast<int>(kHeight);
   std::string error;
   auto backend = SdlRenderBackend::Offscreen(W, H, nullptr, &error);
@@ -200,14 +200,20 @@ TEST(SdlBackendPixels, TranslucentFillsBlendAsSdlItselfDoes) {
   }
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
   int n = 0;
-  for (int a = 1; a < 255; a += 11)
-    for (int c = 0; c < 256; c += 85, ++n) {
-      const int x = (n * 37) % (W + 40) - 30, y = (n * 13) % (H + 20) - 10, w = 20 + n % 50, h = 6 + n % 30;
-      backend->Quad(PixelQuad(x, y, w, h, Color(c / 255.f, (255 - c) / 255.f, 0.5f, a / 255.f)));
-      SDL_SetRenderDrawColor(sdl, c, 255 - c, 128, a);
-      SDL_Rect r{x, y, w, h};
-      SDL_RenderFillRect(sdl, &r);
-    }
+  // Translucent fills, then opaque ones over them (some off the edge, the backend writes those
+  // itself as well), then translucent ones again over both.
+  for (int pass = 0; pass < 3; ++pass)
+    for (int a = 1; a < 255; a += 11)
+      for (int c = 0; c < 256; c += 85, ++n) {
+        const int x = (n * 37) % (W + 40) - 30, y = (n * 13) % (H + 20) - 10, w = 20 + n % 50, h = 6 + n % 30;
+        const int alpha = pass == 1 ? 255 : a;
+        if (pass == 1 && n % 3) continue;
+        backend->Quad(PixelQuad(x, y, w, h, Color(c / 255.f, (255 - c) / 255.f, 0.5f, alpha / 255.f)));
+        SDL_SetRenderDrawBlendMode(sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, c, 255 - c, 128, alpha);
+        SDL_Rect r{x, y, w, h};
+        SDL_RenderFillRect(sdl, &r);
+      }
   backend->End();
   SDL_RenderPresent(sdl);
   std::string pa = TempPng("blend_ours");
