@@ -234,6 +234,40 @@ TEST(SdlBackendPixels, FillsCoverAndBlendAsSdlItselfDoes) {
   SDL_FreeSurface(ref);
 }
 
+// A kept image stands for the whole frame as it was kept (its own clear too), whatever the new
+// frame's clear and whatever came before it; a frame with nothing drawn is its clear.
+TEST(SdlBackendPixels, AKeptImageCoversTheWholeFrameAndAFrameWithoutOneIsCleared) {
+  constexpr int W = 64, H = static_cast<int>(kHeight);
+  std::string error;
+  auto backend = SdlRenderBackend::Offscreen(W, H, nullptr, &error);
+  ASSERT_TRUE(backend) << error;
+  const Color red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), yellow(1, 1, 0);
+  auto at = [&](const char* name, int x, int y) { return Frame(*backend, name)->at(x, y); };
+  backend->Begin(W, H, red);
+  backend->Quad(PixelQuad(0, 0, W / 2, H, blue));
+  backend->KeepImage(1);
+  backend->End();
+
+  backend->Begin(W, H, green);
+  ASSERT_TRUE(backend->ReuseImage(1));
+  backend->Quad(PixelQuad(W - 8, 0, 8, 8, yellow));
+  backend->End();
+  EXPECT_TRUE(Same(at("kept_left", 4, 100), Pixel{0, 0, 255, 255}));
+  EXPECT_TRUE(Same(at("kept_right", 40, 100), Pixel{255, 0, 0, 255})) << "the kept frame's own clear";
+  EXPECT_TRUE(Same(at("kept_drawn", W - 4, 4), Pixel{255, 255, 0, 255}));
+
+  backend->Begin(W, H, green);
+  backend->End();
+  EXPECT_TRUE(Same(at("nothing", 40, 100), Pixel{0, 255, 0, 255}));
+
+  backend->Begin(W, H, green);
+  backend->Quad(PixelQuad(0, 0, 8, 8, yellow));
+  ASSERT_TRUE(backend->ReuseImage(1));  // drawn over what came before, as asked
+  backend->End();
+  EXPECT_TRUE(Same(at("over", 4, 4), Pixel{0, 0, 255, 255}));
+  EXPECT_FALSE(backend->ReuseImage(2)) << "never kept";
+}
+
 TEST(SdlBackendPixels, AnOutlineOnScreenAxesIsTheOutlineDrawnAsSlices) {
   // A fill amount just short of whole takes the general path (every slice a stretched copy of
   // the shape), cut a hair from its right or, filled from the end, from its left: the side it
