@@ -314,7 +314,11 @@ bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
     m->removeExtra = oldRE;
     return false;
   }
-  Log::Info("<color=green>REWARDS STORED: </color>" + paid.level + " " + total.ToData());
+  std::string stored = "<color=green>REWARDS STORED: </color>";
+  stored += paid.level;
+  stored += ' ';
+  stored += total.ToData();
+  Log::Info(stored);
   if (total.gemCount) GemChangeEvent.Invoke();
   if (total.keyCount) {
     KeyChangeEvent.Invoke();

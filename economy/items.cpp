@@ -1,5 +1,6 @@
 #include "economy/items.h"
 
+#include <charconv>
 #include <vector>
 
 #include "economy/remote.h"
@@ -124,9 +125,15 @@ std::string Items::Description(bool divide) const {
 }
 
 std::string Items::ToData() const {
-  return std::to_string(gemCount) + "#" + std::to_string(revealOneCount) + "#" + std::to_string(revealOneKWCount) +
-         "#" + std::to_string(reveal50Count) + "#" + std::to_string(keyCount) + "#" +
-         std::to_string(removeExtraCount);
+  // One text, no temporaries: a key word's reward is logged with it at every such answer.
+  std::string out;
+  out.reserve(6 * 12);
+  char digits[12];
+  for (int32_t v : {gemCount, revealOneCount, revealOneKWCount, reveal50Count, keyCount, removeExtraCount}) {
+    if (!out.empty()) out += '#';
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  }
+  return out;
 }
 
 std::optional<Items> Items::Parse(std::string_view data) {
