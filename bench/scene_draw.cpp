@@ -7,6 +7,8 @@
 // The Idle figures are frames in which nothing changed, as a phone would run them.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <algorithm>
 #include <deque>
@@ -45,35 +47,37 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-// Clear, one opaque full-screen image and present: what SDL needs for any frame at all.
+// Clear, one opaque full-screen image and present: what SDL needs for any frame at all, at the
+// backend's size. SDL alone, with none of the game's renderer, so no change of ours moves it.
 double FloorSeconds() {
-  Engine engine;
-  BackendOptions o;
-  o.headless = true;
-  std::string error;
-  auto backend = Backend::Create(o, &error);
-  if (!backend) return 0;
-  backend->Attach(engine);
-  engine.RegisterScene("Floor", [](Node& root) {
-    Node* n = root.CreateChild("Image");
-    n->anchorMin = {0, 0};
-    n->anchorMax = {1, 1};
-    n->AddComponent<CachedLayer>();
-    n->AddComponent<Image>(Color(0.3f, 0.5f, 0.8f, 1));
-  });
-  engine.LoadScene("Floor");
-  for (int i = 0; i < 3; ++i) {
-    engine.Frame(1.0 / 60);
-    backend->Present(engine);
+  const BackendOptions size;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Texture* texture = nullptr;
+  if (renderer && image) {
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 77, 128, 204, 255));
+    texture = SDL_CreateTextureFromSurface(renderer, image);
   }
-  constexpr int kFrames = 300;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) {
-    engine.Invalidate();
-    backend->Present(engine);
+  double s = 0;
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    auto frame = [&] {
+      SDL_SetRenderDrawColor(renderer, 24, 28, 48, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    constexpr int kFrames = 300;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    s = Seconds(std::chrono::steady_clock::now() - start).count() / kFrames;
   }
-  double s = Seconds(std::chrono::steady_clock::now() - start).count() / kFrames;
-  engine.UnloadAll();
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(image);
+  SDL_FreeSurface(target);
   return s;
 }
 
