@@ -260,13 +260,20 @@ void SdlRenderBackend::Begin(int w, int h, Color clear) {
     }
     SDL_SetRenderTarget(renderer_, target_);
   }
-  SDL_Color c = ToSdl(clear.WithAlpha(1));
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  clear_ = ToSdl(clear.WithAlpha(1));
+  clearPending_ = true;
+}
+
+void SdlRenderBackend::ClearIfPending() {
+  if (!clearPending_ || !renderer_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
 }
 
 void SdlRenderBackend::End() {
   if (!renderer_) return;
+  ClearIfPending();
   if (window_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -327,6 +334,7 @@ void SdlRenderBackend::EvictUnused() {
 
 bool SdlRenderBackend::SavePNG(const std::string& path) {
   if (!renderer_) return false;
+  ClearIfPending();
   if (surface_) {
     SDL_RenderFlush(renderer_);
     std::string error;
@@ -599,6 +607,7 @@ const SdlRenderBackend::ShapeTex* SdlRenderBackend::Shape(int radius, float outl
 
 void SdlRenderBackend::Quad(const QuadCmd& q) {
   if (!renderer_ || q.color.a <= 0.001f || q.rect.w <= 0 || q.rect.h <= 0) return;
+  ClearIfPending();
   if (q.fill != FillMethod::None && q.fillAmount <= 0) return;
   bool clipped = q.fill != FillMethod::None && q.fillAmount < 1;
   std::vector<std::vector<Vec2>> regions;
@@ -886,6 +895,7 @@ void SdlRenderBackend::DrawRun(const TextRun& run, const Affine& m, float scale,
 
 void SdlRenderBackend::Text(const TextCmd& cmd) {
   if (!renderer_ || !cmd.layout || cmd.tint.a <= 0.001f) return;
+  ClearIfPending();
   const TextLayout& l = *cmd.layout;
   float scale = cmd.toPixels.ScaleFactor();
   if (scale <= 0) return;
@@ -910,6 +920,7 @@ void SdlRenderBackend::Text(const TextCmd& cmd) {
 
 void SdlRenderBackend::Mesh(const MeshCmd& m) {
   if (!renderer_ || m.vertices.empty() || m.colors.empty()) return;
+  ClearIfPending();
   if (GradientRect(m)) return;
   verts_.clear();
   verts_.reserve(m.vertices.size());
@@ -999,10 +1010,14 @@ bool SdlRenderBackend::ReuseImage(uint64_t id) {
   if (surface_) {
     if (!k.surface) return false;
     SDL_RenderFlush(renderer_);  // what was asked before lands first
-    return SDL_BlitSurface(k.surface, nullptr, surface_, nullptr) == 0;
+    if (SDL_BlitSurface(k.surface, nullptr, surface_, nullptr) != 0) return false;
+    clearPending_ = false;  // every pixel is the image's
+    return true;
   }
   if (!k.tex) return false;
-  return SDL_RenderCopy(renderer_, k.tex, nullptr, nullptr) == 0;
+  if (SDL_RenderCopy(renderer_, k.tex, nullptr, nullptr) != 0) return false;
+  clearPending_ = false;
+  return true;
 }
 
 void SdlRenderBackend::ForgetImage(uint64_t id) {
@@ -1014,6 +1029,7 @@ void SdlRenderBackend::ForgetImage(uint64_t id) {
 
 void SdlRenderBackend::KeepImage(uint64_t id) {
   if (!renderer_) return;
+  ClearIfPending();
   int w = 0, h = 0;
   OutputSize(&w, &h);
   if (w <= 0 || h <= 0) return;

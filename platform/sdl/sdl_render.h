@@ -144,6 +144,11 @@ class SdlRenderBackend : public RenderBackend {
   std::map<std::tuple<uint32_t, uint32_t, int>, CachedTex> gradients_;  // top, bottom, height
   // Pixels the quad being drawn may leave out: a later opaque fill paints them (w 0: none).
   SDL_FRect hole_{0, 0, 0, 0};
+  // The frame's clear waits for the first thing drawn: a kept image of the whole frame (most
+  // frames start with one) makes it needless.
+  SDL_Color clear_{0, 0, 0, 255};
+  bool clearPending_ = false;
+  void ClearIfPending();
   // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
   void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
   std::vector<int> run_;
