@@ -218,14 +218,9 @@ std::string WordData::ToProgressData() const {
 
 void WordData::AppendProgressData(std::string& out) const {
   // Written for every word at every answer: no temporary strings.
-  char digits[24];
-  auto number = [&](int32_t v) {
-    const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    out.append(digits, r.ptr);
-  };
-  number(id);
+  AppendInt(out, id);
   out += '#';
-  number(static_cast<int32_t>(state));
+  AppendInt(out, static_cast<int32_t>(state));
   out += '#';
   bool ascii = true;
   for (char16_t c : current) ascii = ascii && c < 0x80;

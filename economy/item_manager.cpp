@@ -1,6 +1,5 @@
 #include "economy/item_manager.h"
 
-#include <charconv>
 #include <utility>
 
 #include <string>
@@ -215,9 +214,8 @@ ItemManager::FileCounts ItemManager::ParseItemsText(std::string_view text, std::
 
 std::string ItemManager::ItemsText(const FileCounts& counts, const RewardLedger& ledger) {
   std::string text;
-  char digits[12];
   for (int32_t c : counts) {
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, c).ptr);
+    AppendInt(text, c);
     text += '\n';
   }
   if (!ledger.level.empty()) {
@@ -258,12 +256,11 @@ std::optional<ItemManager::RewardLedger> ItemManager::ParseLedgerLine(std::strin
 
 std::string ItemManager::LedgerLine(const RewardLedger& l) {
   std::string line = "rewards:" + l.level + ":";
-  char digits[12];
   bool first = true;
   for (int32_t id : l.words) {
     if (!first) line += ',';
     first = false;
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+    AppendInt(line, id);
   }
   line += l.cleared ? ":1" : ":0";
   return line;

@@ -1,9 +1,9 @@
 #include "economy/items.h"
 
-#include <charconv>
 #include <vector>
 
 #include "economy/remote.h"
+#include "framework/text_format.h"
 #include "framework/uutil.h"
 
 namespace mw {
@@ -128,10 +128,9 @@ std::string Items::ToData() const {
   // One text, no temporaries: a key word's reward is logged with it at every such answer.
   std::string out;
   out.reserve(6 * 12);
-  char digits[12];
   for (int32_t v : {gemCount, revealOneCount, revealOneKWCount, reveal50Count, keyCount, removeExtraCount}) {
     if (!out.empty()) out += '#';
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    AppendInt(out, v);
   }
   return out;
 }

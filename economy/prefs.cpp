@@ -1,6 +1,5 @@
 #include "economy/prefs.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "framework/text_format.h"
@@ -102,10 +101,7 @@ std::string Prefs::ToText() {
   std::string out;
   out.reserve(lastSize + 64);
   WriteMap(out, boolValues, "bool", [](std::string& to, bool v) { to += v ? "True" : "False"; });
-  WriteMap(out, intValues, "int", [](std::string& to, int v) {
-    char digits[12];
-    to.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-  });
+  WriteMap(out, intValues, "int", [](std::string& to, int v) { AppendInt(to, v); });
   WriteMap(out, floatValues, "float", [](std::string& to, float v) { AppendFloat(to, v); });
   WriteMap(out, stringValues, "string", [](std::string& to, const std::optional<std::string>& v) {
     if (v) to += *v;

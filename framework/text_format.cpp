@@ -158,6 +158,11 @@ void AppendFloat(std::string& out, float value) {
   Compose(out, std::signbit(value), std::string_view(digits, length), exponent);
 }
 
+void AppendInt(std::string& out, int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 std::string FormatFloat(float value) {
   std::string out;
   AppendFloat(out, value);

@@ -1,6 +1,7 @@
 #pragma once
 // The one number convention of every stored text: "." as decimal point, no group
 // separators, floats in a general form of at most seven significant digits.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace mw {
 std::string FormatFloat(float value);
 // The same, added to the end of out (a save writes several into one text).
 void AppendFloat(std::string& out, float value);
+// Decimal digits of value (with "-" below zero) added to the end of out, with no temporary text.
+void AppendInt(std::string& out, int64_t value);
 // The same text by the standard library's conversion, which FormatFloat's own integer
 // route leaves only for the far ends of the range; tests hold the two routes against each other.
 std::string FormatFloatGeneral(float value);
