@@ -1,7 +1,7 @@
 // The browser's figure beside bench/gameworld_frame.cpp: one frame of "GameWorld" on the
 // 40-word level "Grand Finale" with a word selected and its keyboard open, run and drawn in
 // headless Chromium at phone size (390x844, device scale 3), timed inside the page.
-//   node --experimental-websocket bench/web_gameworld_frame.mjs [SITE_DIR] [OUT_PNG] [WxH@SCALE]
+//   node bench/web_gameworld_frame.mjs [SITE_DIR] [OUT_PNG] [WxH@SCALE]
 // SITE_DIR defaults to build/web/site (./mw web builds it); 540x960@1 draws as many pixels as
 // the desktop benchmark.
 import { writeFileSync } from 'node:fs';

@@ -1,7 +1,7 @@
 // The browser build on a phone-sized headless Chromium (390x844 CSS pixels, device scale 3,
 // touch), in real time: the welcome dialog drawn as the desktop draws it, the first word of the
 // tutorial entered with touches, and the progress still there after a reload.
-//   node --experimental-websocket browser_test.mjs SITE_DIR MINDWEAVE OUT_DIR [--full]
+//   node browser_test.mjs SITE_DIR MINDWEAVE OUT_DIR [--full]
 // --full plays the whole tutorial and goes on to the menu. Exit 0 passed, 1 failed, 77 skipped.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';

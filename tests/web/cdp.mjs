@@ -1,5 +1,6 @@
 // A headless Chromium driven over its DevTools protocol, with every wait bounded.
-// Needs node --experimental-websocket (Node 20) or Node 22+.
+// The protocol runs over a pipe (fd 3 in, fd 4 out, one JSON message per NUL), so any Node
+// from Debian 12's 18 on works without a WebSocket client.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -29,28 +30,25 @@ export class Browser {
   static async launch({ width, height, scale, startTimeoutMs = 20000 }) {
     const exe = findChromium();
     if (!exe) throw new Skip('no chromium on PATH (install Debian\'s chromium, or set MW_CHROMIUM)');
-    if (typeof WebSocket === 'undefined') throw new Skip('this Node.js has no WebSocket (run with --experimental-websocket)');
     const profile = mkdtempSync(join(tmpdir(), 'mw-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio', `--user-data-dir=${profile}`,
-      '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank'];
+      '--remote-debugging-pipe', `--window-size=${width},${height}`, 'about:blank'];
     if (process.getuid?.() === 0) args.unshift('--no-sandbox'); // Chromium refuses to start as root otherwise
-    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const b = new Browser(proc, profile);
     let log = '';
-    const endpoint = await withTimeout(new Promise((resolve, reject) => {
-      proc.stderr.on('data', (d) => {
-        log += d;
-        const m = /DevTools listening on (ws:\/\/\S+)/.exec(log);
-        if (m) resolve(m[1]);
-      });
-      proc.once('exit', (code) => reject(new Error(`chromium exited (${code}) before it listened: ${log.slice(-400)}`)));
+    proc.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
+    b.connect();
+    // The first answer proves the pipe is live; a browser that cannot start never gives one.
+    await withTimeout(new Promise((resolve, reject) => {
+      b.send('Browser.getVersion', {}, undefined, startTimeoutMs).then(resolve, reject);
+      proc.once('exit', (code) => reject(new Error(`chromium exited (${code}): ${log.slice(-400)}`)));
       proc.once('error', reject);
     }), startTimeoutMs, 'chromium start').catch((e) => {
       b.close();
       throw new Skip(`chromium cannot start here: ${e.message}`);
     });
-    await b.connect(endpoint);
     return b;
   }
 
@@ -62,29 +60,37 @@ export class Browser {
     this.listeners = [];
   }
 
-  connect(endpoint) {
-    return withTimeout(new Promise((resolve, reject) => {
-      this.ws = new WebSocket(endpoint);
-      this.ws.onopen = resolve;
-      this.ws.onerror = () => reject(new Error('cannot connect to chromium'));
-      this.ws.onmessage = (m) => {
-        const msg = JSON.parse(m.data);
-        if (msg.id && this.pending.has(msg.id)) {
-          const { resolve: ok, reject: fail, method } = this.pending.get(msg.id);
-          this.pending.delete(msg.id);
-          if (msg.error) fail(new Error(`${method}: ${msg.error.message}`));
-          else ok(msg.result);
-        } else if (msg.method) {
-          for (const l of this.listeners) l(msg);
-        }
-      };
-    }), 10000, 'devtools connection');
+  connect() {
+    this.out = this.proc.stdio[3];
+    this.out.on('error', () => { /* the browser went away; pending calls time out */ });
+    let buffered = '';
+    this.proc.stdio[4].setEncoding('utf8');
+    this.proc.stdio[4].on('data', (chunk) => {
+      buffered += chunk;
+      let end;
+      while ((end = buffered.indexOf('\0')) >= 0) {
+        const text = buffered.slice(0, end);
+        buffered = buffered.slice(end + 1);
+        this.dispatch(JSON.parse(text));
+      }
+    });
+  }
+
+  dispatch(msg) {
+    if (msg.id && this.pending.has(msg.id)) {
+      const { resolve: ok, reject: fail, method } = this.pending.get(msg.id);
+      this.pending.delete(msg.id);
+      if (msg.error) fail(new Error(`${method}: ${msg.error.message}`));
+      else ok(msg.result);
+    } else if (msg.method) {
+      for (const l of this.listeners) l(msg);
+    }
   }
 
   send(method, params = {}, sessionId = undefined, timeoutMs = 15000) {
     const id = this.nextId++;
     const p = new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
-    this.ws.send(JSON.stringify({ id, method, params, sessionId }));
+    this.out.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
     return withTimeout(p, timeoutMs, method);
   }
 
@@ -98,7 +104,7 @@ export class Browser {
   }
 
   close() {
-    try { this.ws?.close(); } catch { /* already gone */ }
+    try { this.out?.end(); } catch { /* already gone */ }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     try { rmSync(this.profile, { recursive: true, force: true }); } catch { /* best effort */ }
   }
