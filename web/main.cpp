@@ -29,6 +29,7 @@ struct Program {
 };
 Program* g_program = nullptr;
 std::unique_ptr<mw::WebStorage> g_saved;  // the data folder as the page found it, until the start
+mw::WebStorage* g_store = nullptr;        // the same, once it is the game's data folder
 
 mw::WebStorage& Saved() {
   if (!g_saved) g_saved = std::make_unique<mw::WebStorage>();
@@ -60,11 +61,17 @@ MW_EXPORT(mw_store_put) void mw_store_put(const char* path, int pathLength, cons
   Saved().Preload(View(path, pathLength), View(data, dataLength));
 }
 
+// The browser's answer to a write it had taken (written 0: refused, reason in a player's words).
+MW_EXPORT(mw_store_outcome)
+void mw_store_outcome(const char* path, int pathLength, int written, const char* reason, int reasonLength) {
+  if (g_store) g_store->Outcome(View(path, pathLength), written != 0, View(reason, reasonLength));
+}
+
 // level: a level to open once the start-up scene hands over (the page's ?level=), may be empty.
 MW_EXPORT(mw_start)
 int mw_start(float w, float h, float ratio, float top, float right, float bottom, float left, const char* level, int levelLength) {
   if (g_program) return 1;
-  Saved();
+  g_store = &Saved();
   mw::Storage::Set(std::move(g_saved));
   mw::WallClock::SetLocalOffsetHook([](int64_t utc) { return mw_js_local_offset_minutes(static_cast<double>(utc)); });
   mw::InstallOutsideServices(mw::RunOptions{});  // the desktop's defaults: no remote document, the local store

@@ -3,8 +3,11 @@
 // plays sound through Web Audio and keeps the data folder in the browser's storage.
 // Nothing is fetched from anywhere but this page's own folder.
 import { WasiShim } from './wasi.js';
+import { SavedFiles, askPersistence, persistenceAsked } from './saved_files.js';
+import { holdDataFolder } from './one_tab.js';
+import { registerWorker, servingVersion, takeWaitingVersion } from './offline.js';
+import { fetchAll } from './download.js';
 
-const STORE_PREFIX = 'mindweave:';
 const MEDIA = /\.(png|ttf|otf|wav|ogg|mp3)$/i;
 
 const canvas = document.getElementById('game');
@@ -411,32 +414,42 @@ const sound = {
   },
 };
 
-// --- the data folder: one storage entry per file, written whole
+// --- the data folder: one database record per file, written whole (saved_files.js)
+let saved = null;     // SavedFiles
+let halted = false;   // another tab took the game over: this one neither runs nor writes
+let refusedNow = '';  // why the last write was refused at once
+// The tutorial's progress file says "1#..." once the tutorial is done: from then the player
+// has progress worth keeping, and the browser is asked to keep the data however full it gets.
+const TUTORIAL_FILE = 'progress/welcome_progress.txt';
+const tutorialDone = (bytes) => bytes.length > 1 && bytes[0] === 0x31 && bytes[1] === 0x23;
 const storage = {
   store_write(pathPtr, pathLen, dataPtr, dataLen) {
-    try {
-      localStorage.setItem(STORE_PREFIX + str(pathPtr, pathLen), str(dataPtr, dataLen));
-      return 1;
-    } catch (e) {
-      console.error(`mindweave: cannot store ${str(pathPtr, pathLen)}: ${e}`);
-      return 0;
-    }
+    const path = str(pathPtr, pathLen);
+    const bytes = new Uint8Array(memory.buffer, dataPtr, dataLen).slice();
+    if (path === TUTORIAL_FILE && tutorialDone(bytes)) askPersistence();
+    if (saved.write(path, bytes)) return 1;
+    refusedNow = saved.lastRefusal || '';
+    return 0;
   },
   store_remove(pathPtr, pathLen) {
-    try {
-      localStorage.removeItem(STORE_PREFIX + str(pathPtr, pathLen));
-    } catch (e) { /* storage switched off: nothing was kept either */ }
+    saved.remove(str(pathPtr, pathLen));
+  },
+  store_refusal(out, capacity) {
+    const bytes = encoder.encode(refusedNow).subarray(0, capacity);
+    new Uint8Array(memory.buffer, out, bytes.length).set(bytes);
+    return bytes.length;
   },
 };
+// The database's later answer to a write, passed to the game (it shows "Progress can't be saved").
+function storeOutcome(path, written, reason) {
+  if (ex && !halted) withStrings([path, reason], (p, n, r, rn) => ex.mw_store_outcome(p, n, written ? 1 : 0, r, rn));
+}
 function loadSavedFiles() {
-  let keys = [];
-  try {
-    keys = Object.keys(localStorage).filter((k) => k.startsWith(STORE_PREFIX));
-  } catch (e) {
-    console.warn('mindweave: the browser keeps no storage for this page; progress lasts until it closes');
+  for (const [path, bytes] of saved.files) {
+    withStrings([path, bytes], ex.mw_store_put);
+    if (path === TUTORIAL_FILE && tutorialDone(bytes)) askPersistence();
   }
-  for (const key of keys) withStrings([key.slice(STORE_PREFIX.length), localStorage.getItem(key)], ex.mw_store_put);
-  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+  saved.files.clear(); // the game holds them now
 }
 
 const links = {
@@ -485,6 +498,7 @@ function listen() {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   const key = (down) => (e) => {
     unlockAudio();
+    if (halted) return;
     withStrings([e.key], (p, n) => ex.mw_key(down ? 1 : 0, p, n, e.shiftKey ? 1 : 0, e.ctrlKey || e.metaKey ? 1 : 0));
     if (down && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) withStrings([e.key], ex.mw_text);
     if (['Backspace', 'Tab', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'].includes(e.key)) e.preventDefault();
@@ -496,7 +510,7 @@ function listen() {
   // schedules its notifications as it loses focus.
   let shown = !document.hidden;
   const visibility = (visible) => {
-    if (visible === shown) return;
+    if (visible === shown || halted) return;
     shown = visible;
     ex.mw_focus(visible ? 1 : 0);
     if (!visible) ex.mw_frame(0);
@@ -505,7 +519,7 @@ function listen() {
   document.addEventListener('visibilitychange', () => visibility(!document.hidden));
   addEventListener('pagehide', () => visibility(false));
   addEventListener('pageshow', () => visibility(!document.hidden));
-  const resized = () => ex.mw_screen(...screenArgs());
+  const resized = () => halted || ex.mw_screen(...screenArgs());
   addEventListener('resize', resized);
   if (screen.orientation) screen.orientation.addEventListener('change', resized);
 }
@@ -514,6 +528,7 @@ function listen() {
 let target = 60, last = 0, updates = 0;
 const frameTimes = [];
 function frame(now) {
+  if (halted) return;
   requestAnimationFrame(frame);
   const dt = (now - last) / 1000;
   if (target < 55 && dt < 1 / target - 0.004) return;
@@ -553,19 +568,33 @@ window.mindweave = {
   sound: () => ({ state: audio ? audio.state : 'none', clips: clips.size, decoded: [...clips.values()].filter((c) => c.buffer).length,
     effects: effectsStarted, music: music ? pendingMusic && pendingMusic.name : null }),
   startup: {},
+  // The data folder as the browser's database holds it now (path -> text), once every write
+  // made so far is answered; and whether persistent storage has been asked for.
+  async storedFiles() {
+    await saved.flushed();
+    const out = {};
+    for (const [path, bytes] of await saved.stored()) out[path] = decoder.decode(bytes);
+    return out;
+  },
+  storage: () => ({ database: !!(saved && saved.db), persistAsked: persistenceAsked(), halted }),
+  version: servingVersion,
 };
 
 async function main() {
   const t0 = performance.now();
-  const get = (name) => fetch(name, { cache: 'no-cache' }).then((r) => {
-    if (!r.ok) throw new Error(`${name}: ${r.status}`);
-    return r;
+  if (await takeWaitingVersion()) return; // a newer build was installed: the page reloads into it
+  registerWorker();
+  // Only the tab holding the data folder loads the game; the saved files are read once it does.
+  const held = holdDataFolder(() => {
+    halted = true;
+    if (saved) saved.closed = true;
+    if (audio) audio.suspend().catch(() => {});
   });
-  const [wasmBytes, index, bin] = await Promise.all([
-    get('mindweave.wasm').then((r) => r.arrayBuffer()),
-    get('assets.json').then((r) => r.json()),
-    get('assets.bin').then((r) => r.arrayBuffer()),
-  ]);
+  const [wasmBytes, indexBytes, bin] = await fetchAll(['mindweave.wasm', 'assets.json', 'assets.bin'],
+    document.getElementById('load-progress'));
+  const index = JSON.parse(decoder.decode(indexBytes));
+  await held;
+  saved = await SavedFiles.open(storeOutcome);
   bundle = bin;
   for (const f of index.files) files.set(f.path, [f.offset, f.size]);
   await Promise.all([loadFonts(), loadSprites()]);

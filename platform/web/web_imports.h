@@ -42,6 +42,8 @@ MW_IMPORT(audio_music_volume) void mw_js_audio_music_volume(float volume);
 // --- the data folder in the browser's storage; each call stores one whole file (or removes it)
 MW_IMPORT(store_write) int mw_js_store_write(const char* path, int pathLength, const char* data, int dataLength);
 MW_IMPORT(store_remove) void mw_js_store_remove(const char* path, int pathLength);
+// Why the last write store_write refused at once was refused, in a player's words; its length.
+MW_IMPORT(store_refusal) int mw_js_store_refusal(char* out, int capacity);
 
 // --- an address opened in a new tab (the store page of the rating prompt)
 MW_IMPORT(open_url) void mw_js_open_url(const char* url, int length);

@@ -18,12 +18,30 @@ void WebStorage::Preload(std::string_view path, std::string_view data) {
 bool WebStorage::Write(std::string_view path, std::string_view data) {
   std::string p = CleanPath(path);
   if (failWrites || !mw_js_store_write(p.data(), static_cast<int>(p.size()), data.data(), static_cast<int>(data.size()))) {
-    Log::Error("Storage: cannot write " + Describe(p));
+    char reason[256];
+    int n = failWrites ? 0 : mw_js_store_refusal(reason, static_cast<int>(sizeof reason));
+    lastError_ = n > 0 ? std::string(reason, static_cast<size_t>(std::min<int>(n, sizeof reason))) : "the browser refused it";
+    Log::Error("Storage: cannot write " + Describe(p) + ": " + lastError_);
+    failing_.insert(p);
     return false;
   }
   ++writeCount;
   files[p] = std::string(data);
-  return true;
+  // Taken, and read back as written; while the browser refused the file's last write it is
+  // not known to be kept, as on the desktop.
+  return !failing_.count(p);
+}
+
+void WebStorage::Outcome(std::string_view path, bool written, std::string_view reason) {
+  std::string p = CleanPath(path);
+  if (written) {
+    if (failing_.erase(p) && outcomeListener_) outcomeListener_(p, true);
+    return;
+  }
+  failing_.insert(p);
+  lastError_ = reason.empty() ? std::string("the browser refused it") : std::string(reason);
+  Log::Error("Storage: cannot write " + Describe(p) + ": " + lastError_);
+  if (outcomeListener_) outcomeListener_(p, false);
 }
 
 bool WebStorage::Remove(std::string_view path) {

@@ -2,6 +2,8 @@
 // The data folder and the assets in the browser. The data folder lives in the page's
 // persistent storage, one entry per file stored whole (a closed tab never leaves half a file);
 // the page hands the saved files over before the game starts, and reads see the memory copy.
+// The browser's database answers a write later: a refusal then reaches the game through the
+// storage's outcome listener, as a failed write of the desktop's I/O thread does.
 // The assets are the bundle packed beside the module, handed over the same way.
 #include <map>
 #include <set>
@@ -20,6 +22,13 @@ class WebStorage : public MemoryStorage {
   bool MakeDir(std::string_view path) override;
   bool RemoveDir(std::string_view path) override;
   std::string Describe(std::string_view path) const override;
+
+  // The page's word on a write store_write had taken: refused (reason says why, for the
+  // player) or, for a file whose last write was refused, stored at last.
+  void Outcome(std::string_view path, bool written, std::string_view reason);
+
+ private:
+  std::set<std::string> failing_;  // files whose last write the browser refused
 };
 
 class WebAssetSource : public AssetSource {

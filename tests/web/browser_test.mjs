@@ -200,7 +200,7 @@ async function run(page, base, out) {
   await visible(page, 'TutorialHint', 10000, false);
   const [firstId, firstWord] = TUTORIAL[0];
   await enterWord(page, firstId, firstWord);
-  await page.waitFor(`(localStorage.getItem('mindweave:progress/welcome_progress.txt') || '').length > 0`, 10000,
+  await page.waitFor(`window.mindweave.storedFiles().then((f) => (f['progress/welcome_progress.txt'] || '').length > 0)`, 10000,
     'the tutorial progress file in the browser storage');
   await sleep(1500);
   const solved = await probe(page, `text word label: [${firstId}]`);
@@ -215,10 +215,10 @@ async function run(page, base, out) {
 
   // Another tab hides the page, as a phone's home button would: the game hears of it at once
   // and schedules its reminders (kept in the data folder), then the page comes back.
-  const NOTES = `localStorage.getItem('mindweave:notifications.json')`;
-  check(!(await page.evaluate(NOTES)), 'reminders were scheduled before the page was ever hidden');
+  const NOTES = `(await window.mindweave.storedFiles())['notifications.json']`;
+  check(!(await page.evaluate(`(async () => ${NOTES})()`)), 'reminders were scheduled before the page was ever hidden');
   const other = await page.b.newPage();
-  await page.waitFor(`document.hidden && (${NOTES} || '').includes('"notifications"')`, 10000,
+  await page.waitFor(`(async () => document.hidden && (${NOTES} || '').includes('"notifications"'))()`, 10000,
     'reminders scheduled when the page is hidden');
   await page.waitFor(`window.mindweave.sound().state === 'suspended'`, 5000, 'sound paused while the page is hidden');
   await other.close();

@@ -437,8 +437,8 @@ def hourglass():
     return c
 
 
-def logo():
-    c = Canvas(256)  # shown large on the title screens
+def logo(c=None):
+    c = c or Canvas(256)  # shown large on the title screens (the app icons draw it on their own canvas)
     a_body = union(rbox(48, 46, 40, 30, 24), poly([(22, 64), (42, 72), (14, 96)]))
     b_body = union(rbox(82, 80, 40, 30, 24), poly([(108, 98), (88, 106), (116, 122)]))
     violet, violet_lo, orange, orange_lo = hexc('#8C6CFF'), hexc('#5B3FD1'), hexc('#FFB25C'), hexc('#FF7A3D')
