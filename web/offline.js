@@ -14,10 +14,12 @@ export async function takeWaitingVersion() {
   return true;
 }
 
-// Registers the worker (which also looks for a new build) and looks again every hour a tab stays open.
+// Registers the worker, looks for a new build at once (the game is loading from the cache
+// meanwhile) and again every hour a tab stays open.
 export function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
   navigator.serviceWorker.register('sw.js', { scope: './' }).then((reg) => {
+    if (navigator.serviceWorker.controller) reg.update().catch(() => {}); // offline: next time
     setInterval(() => reg.update().catch(() => {}), 3600 * 1000);
   }, (e) => console.warn(`mindweave: no offline play: ${e.message || e}`));
 }

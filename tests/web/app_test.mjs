@@ -1,0 +1,213 @@
+// The browser build as an installed phone app, in headless Chromium at a phone's size:
+// installable (Chromium's own check finds nothing missing), played offline from its service
+// worker with the progress kept, a new build taken at the next start and the old cache gone,
+// one tab at a time on the data folder, the data folder of an older build moved out of
+// localStorage, and a write the browser refuses shown to the player.
+//   node app_test.mjs SITE_DIR OUT_DIR        exit 0 passed, 1 failed, 77 skipped
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Browser, Skip, sleep } from './cdp.mjs';
+import { Failure, check, enterWord, probe, shot, started, storedFiles, tap, visible, wordShown } from './game.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const webDir = join(here, '..', '..', 'web');
+const { serve } = await import(join(webDir, 'serve.mjs'));
+const W = 390, H = 844, SCALE = 3;
+const log = (...a) => console.log('web app:', ...a);
+const PROGRESS = 'progress/welcome_progress.txt';
+
+async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: SCALE, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return page;
+}
+const go = (page, url) => page.send('Page.navigate', { url });
+// As a player reloads: a forced reload would pass the service worker by.
+const reload = (page) => page.send('Page.reload', {});
+const version = (page) => page.evaluate('window.mindweave.version()');
+const updates = async (page) => Number(await page.evaluate('document.body.dataset.updates || 0'));
+const stopServer = (server) => new Promise((r) => {
+  server.closeAllConnections?.();
+  server.close(() => r());
+});
+
+let pages = [];
+async function main() {
+  const [siteArg, outArg] = process.argv.slice(2);
+  if (!siteArg || !outArg) throw new Failure('usage: app_test.mjs SITE_DIR OUT_DIR');
+  if (!existsSync(join(resolve(siteArg), 'sw.js'))) throw new Skip(`no browser build in ${siteArg} (./mw web or ./mw test builds it)`);
+  const out = resolve(outArg);
+  mkdirSync(out, { recursive: true });
+  // A copy of the site, so a second build can be put in its place.
+  const work = mkdtempSync(join(tmpdir(), 'mw-web-app-'));
+  const site = join(work, 'site');
+  cpSync(resolve(siteArg), site, { recursive: true });
+  let server = await serve(site, 0);
+  const port = server.address().port;
+  const base = `http://127.0.0.1:${port}/`;
+  let browser, other;
+  try {
+    browser = await Browser.launch({ width: W, height: H });
+    const page = await phonePage(browser);
+    pages = [page];
+    await go(page, base);
+    await started(page, 'the tutorial on a fresh page', 'Tutorial');
+
+    // Installable: the manifest, its icons and the worker as Chromium judges them.
+    await page.waitFor('navigator.serviceWorker.controller !== null', 15000, 'the page served by its service worker');
+    const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `Chromium finds the page not installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await page.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+    const first = await version(page);
+    check(/^[0-9a-f]{16}$/.test(first), `the worker reports version "${first}"`);
+    log(`installable (no installability errors), served by worker version ${first}`);
+
+    // A word played online, then the server gone and the network off: the game still starts,
+    // keeps the word, takes another, and keeps that across one more offline start.
+    await tap(page, await visible(page, 'DialogButton: OK!'));
+    await enterWord(page, 3, 'Rainbow');
+    await page.waitFor(`window.mindweave.storedFiles().then((f) => (f[${JSON.stringify(PROGRESS)}] || '').length > 0)`, 10000, 'the first word stored');
+    await stopServer(server);
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await reload(page);
+    await started(page, 'the game offline', 'Tutorial');
+    check((await wordShown(page, 3)).includes('Rainbow'), 'offline, the word played online is gone');
+    await tap(page, await visible(page, 'DialogButton: OK!'));
+    const before = (await storedFiles(page))[PROGRESS];
+    await enterWord(page, 4, 'Sky');
+    await page.waitFor(`window.mindweave.storedFiles().then((f) => (f[${JSON.stringify(PROGRESS)}] || '') !== ${JSON.stringify(before)})`,
+      10000, 'the offline word stored');
+    await reload(page);
+    await started(page, 'the game offline again', 'Tutorial');
+    check((await wordShown(page, 4)).includes('Sky'), 'the word played offline is gone after an offline start');
+    await shot(page, out, 'app_offline.png');
+    log('offline: the page starts from its worker, keeps the online word, takes one more and keeps it');
+
+    // A new build on the server: found in the background, taken only at the next start.
+    writeFileSync(join(site, 'mindweave.js'), readFileSync(join(site, 'mindweave.js'), 'utf8') + '\n// the next build\n');
+    execFileSync(process.execPath, [join(webDir, 'stamp_worker.mjs'), webDir, site], { stdio: 'ignore' });
+    server = await serve(site, port);
+    await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await reload(page);
+    await started(page, 'the game online again', 'Tutorial');
+    await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))', 20000, 'the new build installed in the background');
+    check((await version(page)) === first, 'the new build took over the running game');
+    await reload(page);
+    await started(page, 'the game in its new build', 'Tutorial');
+    const second = await page.waitFor(`window.mindweave.version().then((v) => v !== ${JSON.stringify(first)} && v)`, 10000, 'the new build serving the page');
+    // The old build's cache goes as the new worker activates (a moment after it takes over).
+    await page.waitFor(`caches.keys().then((k) => k.length === 1)`, 10000, 'one cache left after the update').catch(() => {});
+    const caches = await page.evaluate('caches.keys()');
+    check(caches.length === 1 && caches[0] === `mindweave-${second}`, `caches after the update: ${JSON.stringify(caches)}`);
+    check((await wordShown(page, 4)).includes('Sky'), 'the new build lost the progress');
+    log(`update: ${first} found in the background, ${second} taken at the next start, old cache deleted`);
+
+    // A second tab waits and offers to take over; the first then stops.
+    other = await phonePage(browser);
+    pages.push(other);
+    await go(other, base);
+    await other.waitFor(`document.body.dataset.otherTab === 'waiting'`, 15000, 'the second tab saying the game is open in another tab');
+    check(!(await other.evaluate('document.body.dataset.scene')), 'the second tab started the game beside the first');
+    check((await other.evaluate(`document.getElementById('other-tab').textContent`)).includes('open in another tab'), 'the second tab does not say why it waits');
+    await shot(other, out, 'app_second_tab.png');
+    const button = await other.evaluate(`(() => { const r = document.querySelector('#other-tab button').getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; })()`);
+    await other.touch(button.x + button.w / 2, button.y + button.h / 2);
+    await started(other, 'the game taken over by the second tab', 'Tutorial');
+    check((await wordShown(other, 4)).includes('Sky'), 'the second tab lacks the first tab\'s progress');
+    await page.waitFor(`document.body.dataset.otherTab === 'taken'`, 10000, 'the first tab told it was taken over');
+    const halted = await updates(page);
+    await sleep(600);
+    check((await updates(page)) === halted, 'the first tab still runs the game after the second took over');
+    const files = await storedFiles(other);
+    await other.close();
+    pages.pop();
+    log('two tabs: the second waits, takes over with its button, the first halts');
+
+    // An older build's data folder in localStorage (another origin: localhost) moves across once.
+    const local = `http://localhost:${port}/`;
+    await go(page, `${local}no-such-page`);
+    await page.waitFor(`location.host === 'localhost:${port}'`, 10000, 'the other origin');
+    await page.evaluate(`(() => { const f = ${JSON.stringify(files)}; for (const k in f) localStorage.setItem('mindweave:' + k, f[k]); })()`);
+    await go(page, local);
+    await started(page, 'the game with a localStorage data folder', 'Tutorial');
+    check((await wordShown(page, 4)).includes('Sky'), 'the progress in localStorage was not taken over');
+    const moved = await storedFiles(page);
+    check(moved[PROGRESS] === files[PROGRESS], `the progress file moved into the database reads ${JSON.stringify(moved[PROGRESS])}`);
+    const left = await page.evaluate(`Object.keys(localStorage).filter((k) => k.startsWith('mindweave:')).length`);
+    check(left === 0, `${left} files left in localStorage after the move`);
+    log(`localStorage: ${Object.keys(files).length} files moved into IndexedDB, none left behind`);
+
+    // The browser refuses to store anything (an origin with no room: a third port): the game
+    // says so, as the desktop does on a full disk.
+    const full = await serve(site, 0);
+    try {
+      const origin = `http://127.0.0.1:${full.address().port}`;
+      await go(page, `${origin}/no-such-page`);
+      await page.waitFor(`location.origin === '${origin}'`, 10000, 'the origin with no room');
+      await page.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+      await go(page, `${origin}/`);
+      await started(page, 'the game with no room for its data', 'Tutorial');
+      // The game writes its first files as it starts: refused, and said so at once.
+      const refused = await page.waitFor(`(() => { const t = window.mindweave.probe('text Dialog'); return t.found && t.text.includes("can't be saved") && t.text; })()`,
+        10000, 'the dialog of a refused write');
+      await sleep(1000);
+      const told = page.console.find((l) => l.includes("Progress can't be saved") && l.includes('no more room'));
+      check(told, 'the game did not give the browser\'s reason for the refusal');
+      await shot(page, out, 'app_refused_write.png');
+      log(`a refused write: the dialog "${refused}" (${told.replace(/<[^>]*>/g, '')})`);
+    } finally {
+      full.close();
+    }
+
+    // Past the tutorial the browser is asked to keep the data (a third origin: another port).
+    const done = await serve(site, 0);
+    try {
+      const third = `http://127.0.0.1:${done.address().port}/`;
+      await go(page, `${third}no-such-page`);
+      await page.waitFor(`location.port === '${done.address().port}'`, 10000, 'the third origin');
+      check(!(await page.evaluate('window.mindweave')), 'the third origin is not a fresh page');
+      await page.evaluate(`localStorage.setItem('mindweave:${PROGRESS}', '1#0#0#500\\n')`);
+      await go(page, third);
+      await started(page, 'the game after the tutorial');
+      await visible(page, 'PlayButton', 15000, false);
+      const st = await page.evaluate('window.mindweave.storage()');
+      check(st.persistAsked && st.database, `persistent storage not asked past the tutorial: ${JSON.stringify(st)}`);
+      log('persistent storage asked once the tutorial is done');
+    } finally {
+      done.close();
+    }
+  } finally {
+    browser?.close();
+    server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+const timer = setTimeout(() => {
+  console.error('web app: FAILED: the test did not finish within 180 s');
+  process.exit(1);
+}, 180000);
+try {
+  await main();
+  log('passed');
+  process.exitCode = 0;
+} catch (e) {
+  if (e instanceof Skip) {
+    console.log(`web app: SKIPPED: ${e.message}`);
+    process.exitCode = 77;
+  } else {
+    console.error(`web app: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
+    for (const p of pages) if (p.console.length) console.error(`web app: a page's console, last lines:\n  ${p.console.filter((l) => /error|warn|exception/.test(l)).slice(-12).join('\n  ')}`);
+    process.exitCode = 1;
+  }
+} finally {
+  clearTimeout(timer);
+}
