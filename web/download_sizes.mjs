@@ -31,7 +31,7 @@ const walk = (dir, prefix = '') => {
   for (const name of readdirSync(dir).sort()) {
     const full = join(dir, name);
     if (statSync(full).isDirectory()) walk(full, `${prefix}${name}/`);
-    else if (name !== 'assets.bin') add(kindOf(prefix + name), readFileSync(full));
+    else if (name !== 'assets.bin' && !/\.(br|gz)$/.test(name)) add(kindOf(prefix + name), readFileSync(full));
   }
 };
 walk(site);

@@ -19,6 +19,7 @@ let ex = null;       // the module's exports
 let memory = null;
 let bundle = null;   // ArrayBuffer of assets.bin
 const files = new Map(); // bundle path -> [offset, size]
+const packed = new Map(); // bundle path -> its index entry (type, a font's metrics)
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -300,7 +301,10 @@ async function loadFonts() {
     const face = new FontFace(`mwf${i}`, bytes.slice());
     await face.load();
     document.fonts.add(face);
-    faces[i] = { file: path.slice('fonts/'.length), ...fontTables(bytes) };
+    // A WOFF2 face comes with its metrics in the index; a TTF one has them in its own tables.
+    const entry = packed.get(path);
+    const metrics = entry && entry.ascent !== undefined ? { ascent: entry.ascent, line: entry.line } : fontTables(bytes);
+    faces[i] = { file: path.slice('fonts/'.length), ...metrics };
   }));
 }
 const fonts = {
@@ -596,7 +600,10 @@ async function main() {
   await held;
   saved = await SavedFiles.open(storeOutcome);
   bundle = bin;
-  for (const f of index.files) files.set(f.path, [f.offset, f.size]);
+  for (const f of index.files) {
+    files.set(f.path, [f.offset, f.size]);
+    packed.set(f.path, f);
+  }
   await Promise.all([loadFonts(), loadSprites()]);
   const wasi = new WasiShim();
   const { instance } = await WebAssembly.instantiate(wasmBytes, {

@@ -2,7 +2,7 @@
 // Usage: node serve.mjs SITE_DIR [PORT]   (PORT 0 or absent: MW_WEB_PORT, else 8640)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -12,15 +12,22 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Files go out gzipped to browsers that take it (a phone behind a tunnel loads a third as much);
-// each is compressed once per change.
+// Files go out compressed to browsers that take it, brotli before gzip (a phone behind a tunnel
+// loads a third as much); each is compressed once per change and encoding.
 const zipped = new Map();
-async function gzipped(file) {
+async function compressed(file, encoding) {
   const { mtimeMs } = await stat(file);
-  const known = zipped.get(file);
+  // The build's own compressed copy (web/precompress.mjs), when it is as new as the file.
+  const ready = `${file}.${encoding === 'br' ? 'br' : 'gz'}`;
+  const copy = await stat(ready).catch(() => null);
+  if (copy && copy.mtimeMs >= mtimeMs) return readFile(ready);
+  const key = `${encoding}:${file}`;
+  const known = zipped.get(key);
   if (known && known.mtimeMs === mtimeMs) return known.body;
-  const body = gzipSync(await readFile(file), { level: 6 });
-  zipped.set(file, { mtimeMs, body });
+  const data = await readFile(file);
+  const body = encoding === 'br' ? brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 9, [constants.BROTLI_PARAM_SIZE_HINT]: data.length } })
+    : gzipSync(data, { level: 6 });
+  zipped.set(key, { mtimeMs, body });
   return body;
 }
 
@@ -35,10 +42,11 @@ export function serve(root, port, host = '127.0.0.1') {
       return;
     }
     try {
-      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-      const body = gzip ? await gzipped(file) : await readFile(file);
-      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-      if (gzip) headers['Content-Encoding'] = 'gzip';
+      const accepted = req.headers['accept-encoding'] || '';
+      const encoding = /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : '';
+      const body = encoding ? await compressed(file, encoding) : await readFile(file);
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      if (encoding) headers['Content-Encoding'] = encoding;
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
     } catch {
