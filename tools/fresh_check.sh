@@ -74,6 +74,6 @@ printf '%s\n' "$installed" | grep -E '^(cmake|ninja-build|g\+\+|clang|lld|libc\+
   tr '\n' ' ' | fold -s -w 100 | sed 's/^/  /'
 echo
 echo "fresh-check: versions: $(chroot "$root" node --version 2>/dev/null | sed 's/^/node /'), $(chroot "$root" chromium --version 2>/dev/null)"
-grep -E 'web_browser|tests passed|tests failed|crash_trials: [0-9]+ trials \(' "$FRESH/test.log" | sed 's/\.\.\.\.*/ /; s/^/  /' || true
+grep -E 'Test #.*web_browser|tests passed|tests failed|crash_trials: [0-9]+ trials \(' "$FRESH/test.log" | sed 's/\.\.\.\.*/ /; s/^/  /' || true
 echo "fresh-check: ./mw test exited $rc after ${secs} s (log: $FRESH/test.log)"
 exit $rc
