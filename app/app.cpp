@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/advert_view.h"
+#include "app/process_state.h"
+#include "economy/progress_transfer.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "platform/backend.h"
@@ -29,6 +31,38 @@ bool ParseSize(const std::string& s, int* w, int* h) {
   if (x == std::string::npos) return false;
   return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
 }
+
+// Progress files in a folder of the player's (--progress-dir, else the data folder's exports/),
+// each written whole as the data folder's files are; loading takes the newest there.
+class FolderPort : public ProgressTransfer::Port {
+ public:
+  explicit FolderPort(std::string dir) : dir_(std::move(dir)) {}
+  bool Save(const std::string& name, const std::string& data, std::string* where, std::string* why) override {
+    FileStorage folder(dir_);
+    if (!folder.Prepare(why)) return false;
+    if (!folder.Write(name, data)) {
+      *why = folder.lastError();
+      return false;
+    }
+    folder.Flush();
+    *where = folder.Describe(name);
+    return true;
+  }
+  void Load(std::function<void(std::optional<std::string>, std::string why)> done) override {
+    FileStorage folder(dir_);
+    std::string newest;
+    for (const std::string& name : folder.List(""))
+      if (name.rfind("mindweave-progress-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+        newest = std::max(newest, name);  // the names sort by the time they were saved
+    if (newest.empty()) return done(std::nullopt, "there is no progress file in " + dir_);
+    auto text = folder.Read(newest);
+    if (!text) return done(std::nullopt, "cannot read " + folder.Describe(newest));
+    done(std::move(text), "");
+  }
+
+ private:
+  std::string dir_;
+};
 
 }  // namespace
 
@@ -107,6 +141,12 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v.empty()) return *e = "--remote-settings needs a path or URL", false;
          o.remoteSettings = v;
+         return true;
+       }},
+      {"--progress-dir", "DIR", "where Settings saves progress files and loads the newest from (default: DATA/exports)",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         if (v.empty()) return *e = "--progress-dir needs a folder", false;
+         o.progressDir = v;
          return true;
        }},
       {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
@@ -191,6 +231,7 @@ bool App::Init(std::string* error, int* exitCode) {
   }
   Storage::Set(std::move(storage));
   InstallOutsideServices(options_);
+  ProgressTransfer::SetPort(std::make_unique<FolderPort>(options_.progressDir.empty() ? root + "/exports" : options_.progressDir));
 
   BackendOptions bo;
   bo.width = options_.width;
@@ -215,6 +256,14 @@ void App::Step(double dt) {
   engine_->Frame(dt);
   backend_->Present(*engine_);
   ++frame_;
+  // A loaded progress file replaced the data folder: the game starts again from its files,
+  // as a new process would.
+  if (ProgressTransfer::TakeRestart()) {
+    Storage::Get().Flush();
+    engine_->UnloadAll();
+    ResetProcessState();
+    engine_->LoadScene(kLoadingScene);
+  }
   // A whole start is timed from outside by how long the process takes to get here.
   if (!options_.quitOnScene.empty() && engine_->activeScene() == options_.quitOnScene && engine_->lastFrameDrawn())
     engine_->quitRequested = true;

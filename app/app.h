@@ -24,6 +24,7 @@ struct RunOptions {
   std::string quitOnScene;        // quit after this scene's first drawn frame
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
+  std::string progressDir;        // where Settings saves and finds progress files; empty = DATA/exports
   bool help = false, version = false;
 };
 

@@ -22,6 +22,7 @@
 #include "core/word_keyboard.h"
 #include "core/word_object.h"
 #include "economy/iap_operator.h"
+#include "economy/progress_transfer.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
 #include "framework/camera_move.h"
@@ -150,6 +151,7 @@ void Driver::Step() {
   SyncWallClock();
   e.Frame(App::kFixedStep);
   if (trace_) TellSaved();
+  if (ProgressTransfer::TakeRestart()) Restart();  // a loaded progress file, as the window does
 }
 
 void Driver::Frames(int n) {

@@ -42,6 +42,8 @@ inline constexpr const char* kToggleMusic = "Toggle: Music";
 inline constexpr const char* kToggleEffects = "Toggle: Effects";
 inline constexpr const char* kToggleDebug = "DebugToggle";
 inline constexpr const char* kInfoButton = "InfoButton";
+inline constexpr const char* kSaveProgressButton = "SaveProgressButton";
+inline constexpr const char* kLoadProgressButton = "LoadProgressButton";
 }  // namespace menu
 
 // The "How to Play" text of the settings panel.

@@ -24,6 +24,7 @@
 #include "services/analytics.h"
 #include "services/fps_counter.h"
 #include "services/scene_transition.h"
+#include "economy/progress_transfer.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
@@ -33,6 +34,8 @@
 namespace mw {
 
 void ResetProcessState() {
+  // --- a restart a loaded progress file asked for (the transfer's folder is the host's)
+  ProgressTransfer::TakeRestart();
   // --- the level and its catalogue
   LevelData::current.reset();
   LevelLoader::levels.clear();

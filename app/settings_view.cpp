@@ -5,6 +5,7 @@
 
 #include "app/developer_views.h"
 #include "app/ui_kit.h"
+#include "economy/progress_transfer.h"
 #include "framework/uanim_object.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
@@ -22,8 +23,8 @@ namespace {
 
 // The settings panel's numbers, in one place.
 struct SettingsMetrics {
-  Vec2 card{860, 960};       // with the developer switch
-  Vec2 cardNoDebug{860, 760};
+  Vec2 card{860, 1240};       // with the developer switch
+  Vec2 cardNoDebug{860, 1040};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
@@ -40,6 +41,9 @@ struct SettingsMetrics {
   float stateSize = kit::kTheme.type.tiny;
   // The buttons along the bottom and the close cross.
   kit::Box info = kit::At({0.5f, 0}, {0, 240}, {560, 120});
+  // The progress file: saved, and loaded in place of the progress here.
+  kit::Box saveFile = kit::At({0.5f, 0}, {0, 520}, {720, 120});
+  kit::Box loadFile = kit::At({0.5f, 0}, {0, 380}, {720, 120});
   float infoTextSize = kit::kTheme.type.button;
   kit::Box done = kit::At({0.5f, 0}, {0, 100}, {400, 120});
   float doneTextSize = 48;
@@ -139,6 +143,12 @@ Settings* BuildSettingsPanel(Node& parent) {
   debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, kM.info.anchorMin, kM.info.offset, kM.info.size,
                                 kit::colors::kViolet, "How to Play", kM.infoTextSize);
+  Button* saveFile = MakeTextButton(card, menu::kSaveProgressButton, kM.saveFile.anchorMin, kM.saveFile.offset,
+                                    kM.saveFile.size, kit::colors::kViolet, ProgressTransfer::kSaveText, kM.infoTextSize);
+  Button* loadFile = MakeTextButton(card, menu::kLoadProgressButton, kM.loadFile.anchorMin, kM.loadFile.offset,
+                                    kM.loadFile.size, kit::colors::kViolet, ProgressTransfer::kLoadText, kM.infoTextSize);
+  saveFile->onClick = [] { ProgressTransfer::SaveToFile(); };
+  loadFile->onClick = [] { ProgressTransfer::LoadFromFile(); };
   Button* done = MakeTextButton(card, menu::kSettingsClose, kM.done.anchorMin, kM.done.offset, kM.done.size,
                                 kit::colors::kAccent, "Done", kM.doneTextSize);
   Button* x = MakeIconButton(card, "SettingsX", {1, 1}, kM.closeOffset, kM.closeSize, kit::colors::kViolet, "close");

@@ -9,6 +9,7 @@
 #include "app/level_launch.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "economy/progress_transfer.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -47,6 +48,26 @@ mw::WebScreen Screen(float w, float h, float ratio, float top, float right, floa
 
 std::string_view View(const char* p, int n) { return p && n > 0 ? std::string_view(p, static_cast<size_t>(n)) : std::string_view(); }
 
+// Progress files in the browser: saved as a download, loaded through a file picker whose
+// choice arrives later (mw_transfer_file).
+class PagePort : public mw::ProgressTransfer::Port {
+ public:
+  bool Save(const std::string& name, const std::string& data, std::string* where, std::string* why) override {
+    if (!mw_js_save_file(name.data(), static_cast<int>(name.size()), data.data(), static_cast<int>(data.size()))) {
+      *why = "the browser refused the download";
+      return false;
+    }
+    *where = "your downloads as " + name;
+    return true;
+  }
+  void Load(std::function<void(std::optional<std::string>, std::string why)> done) override {
+    pending = std::move(done);
+    mw_js_pick_file();
+  }
+  std::function<void(std::optional<std::string>, std::string why)> pending;
+};
+PagePort* g_port = nullptr;
+
 }  // namespace
 
 MW_EXPORT(mw_alloc) void* mw_alloc(int bytes) { return std::malloc(bytes > 0 ? static_cast<size_t>(bytes) : 1); }
@@ -75,6 +96,9 @@ int mw_start(float w, float h, float ratio, float top, float right, float bottom
   mw::Storage::Set(std::move(g_saved));
   mw::WallClock::SetLocalOffsetHook([](int64_t utc) { return mw_js_local_offset_minutes(static_cast<double>(utc)); });
   mw::InstallOutsideServices(mw::RunOptions{});  // the desktop's defaults: no remote document, the local store
+  auto port = std::make_unique<PagePort>();
+  g_port = port.get();
+  mw::ProgressTransfer::SetPort(std::move(port));
   g_program = new Program();
   g_program->backend = std::make_unique<mw::WebBackend>(Screen(w, h, ratio, top, right, bottom, left));
   g_program->engine = std::make_unique<mw::Engine>();
@@ -96,6 +120,18 @@ MW_EXPORT(mw_frame) int mw_frame(double dt) {
   g_program->backend->Present(e);
   return e.targetFrameRate > 0 ? e.targetFrameRate : 60;
 }
+
+// The file the player picked for "Load progress from a file" (read failed: ok 0, data the reason).
+MW_EXPORT(mw_transfer_file) void mw_transfer_file(int ok, const char* data, int length) {
+  if (!g_port || !g_port->pending) return;
+  auto done = std::move(g_port->pending);
+  g_port->pending = nullptr;
+  if (ok) done(std::string(View(data, length)), "");
+  else done(std::nullopt, std::string(View(data, length)));
+}
+
+// 1 once a loaded progress file has replaced the data folder: the page starts the game again.
+MW_EXPORT(mw_restart_wanted) int mw_restart_wanted() { return mw::ProgressTransfer::TakeRestart() ? 1 : 0; }
 
 // The next frame draws even when nothing changed (the page's frame timing).
 MW_EXPORT(mw_invalidate) void mw_invalidate() {

@@ -7,6 +7,7 @@ import { SavedFiles, askPersistence, persistenceAsked } from './saved_files.js';
 import { holdDataFolder } from './one_tab.js';
 import { registerWorker, servingVersion, takeWaitingVersion } from './offline.js';
 import { fetchAll } from './download.js';
+import { pickFile, saveFile } from './transfer.js';
 
 const MEDIA = /\.(png|ttf|otf|wav|ogg|mp3)$/i;
 
@@ -456,6 +457,17 @@ function loadSavedFiles() {
   saved.files.clear(); // the game holds them now
 }
 
+const transfer = {
+  save_file(namePtr, nameLen, dataPtr, dataLen) {
+    return saveFile(str(namePtr, nameLen), new Uint8Array(memory.buffer, dataPtr, dataLen).slice()) ? 1 : 0;
+  },
+  pick_file() {
+    pickFile((ok, data) => {
+      if (!halted) withStrings([data], (p, n) => ex.mw_transfer_file(ok ? 1 : 0, p, n));
+    });
+  },
+};
+
 const links = {
   open_url(ptr, len) {
     const url = str(ptr, len);
@@ -539,6 +551,12 @@ function frame(now) {
   last = now;
   const start = performance.now();
   target = ex.mw_frame(Math.min(Math.max(dt, 0), 0.1));
+  if (ex.mw_restart_wanted()) {
+    // A loaded progress file replaced the data folder: once it is stored, the game starts again.
+    halted = true;
+    saved.flushed().then(() => location.reload());
+    return;
+  }
   frameTimes.push(performance.now() - start);
   if (frameTimes.length > 600) frameTimes.shift();
   document.body.dataset.scene = cstr(ex.mw_scene());
@@ -608,7 +626,7 @@ async function main() {
   const wasi = new WasiShim();
   const { instance } = await WebAssembly.instantiate(wasmBytes, {
     wasi_snapshot_preview1: wasi.imports,
-    mw: { ...draw, ...fonts, ...sound, ...storage, ...time, ...links },
+    mw: { ...draw, ...fonts, ...sound, ...storage, ...time, ...links, ...transfer },
   });
   ex = instance.exports;
   memory = ex.memory;

@@ -45,6 +45,11 @@ MW_IMPORT(store_remove) void mw_js_store_remove(const char* path, int pathLength
 // Why the last write store_write refused at once was refused, in a player's words; its length.
 MW_IMPORT(store_refusal) int mw_js_store_refusal(char* out, int capacity);
 
+// --- the progress file: handed to the player as a download; a file picker asked for, whose
+// choice comes back through the module's mw_transfer_file
+MW_IMPORT(save_file) int mw_js_save_file(const char* name, int nameLength, const char* data, int dataLength);
+MW_IMPORT(pick_file) void mw_js_pick_file();
+
 // --- an address opened in a new tab (the store page of the rating prompt)
 MW_IMPORT(open_url) void mw_js_open_url(const char* url, int length);
 
