@@ -184,6 +184,7 @@ async function main() {
     } finally {
       done.close();
     }
+    await transfer(browser, page, site, work, out);
   } finally {
     browser?.close();
     server.close();
@@ -191,10 +192,118 @@ async function main() {
   }
 }
 
+// An event of the page's session, once it comes.
+function nextEvent(page, method, timeoutMs = 10000) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Failure(`no ${method} within ${timeoutMs / 1000} s`)), timeoutMs);
+    page.b.on((msg) => {
+      if (msg.method === method && (!msg.sessionId || msg.sessionId === page.sessionId)) {
+        clearTimeout(timer);
+        resolve(msg.params);
+      }
+    });
+  });
+}
+
+// The progress file through Settings: saved as a download, the storage cleared, loaded back
+// through the file picker: the same progress. A damaged copy is refused and changes nothing.
+async function transfer(browser, page, site, work, out) {
+  const own = await serve(site, 0);
+  try {
+    const origin = `http://127.0.0.1:${own.address().port}`;
+    const d = new Date();
+    const seed = {
+      [PROGRESS]: '1#0#0#500\n',
+      'items.txt': '77\n10\n3\n0\n0\n0\n0\n0\n',
+      'prefs.csv': `qt_levelProg,int,1\nstarter_reward_gained,string,${d.getDate()}.${d.getMonth() + 1}.${d.getFullYear()}\n`,
+    };
+    const start = async (files, what) => {
+      await go(page, `${origin}/no-such-page`);
+      await page.waitFor(`location.origin === '${origin}'`, 10000, 'the transfer origin');
+      await page.evaluate(`(async () => { const f = ${JSON.stringify(files)}; for (const k in f) localStorage.setItem('mindweave:' + k, f[k]); })()`);
+      await go(page, `${origin}/`);
+      await started(page, what);
+      await visible(page, 'PlayButton', 15000);
+    };
+    const openSettings = async () => {
+      await tap(page, await visible(page, 'SettingsButton'));
+      await visible(page, 'LoadProgressButton');
+    };
+    await start(seed, 'the game with 77 gems');
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads, { recursive: true });
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    await openSettings();
+    const begun = nextEvent(page, 'Browser.downloadWillBegin');
+    await tap(page, await visible(page, 'SaveProgressButton'));
+    const { suggestedFilename, guid } = await begun;
+    const finished = await new Promise((resolve) => page.b.on((m) => m.method === 'Browser.downloadProgress' && m.params.guid === guid &&
+      m.params.state !== 'inProgress' && resolve(m.params.state)));
+    check(finished === 'completed', `the progress download ended ${finished}`);
+    check(/^mindweave-progress-\d{8}-\d{6}\.txt$/.test(suggestedFilename), `the progress file is named "${suggestedFilename}"`);
+    const saved = readFileSync(join(downloads, suggestedFilename), 'utf8');
+    const had = await storedFiles(page);
+    check(saved.startsWith('mindweave-progress 1\n'), 'the download is not a progress file');
+    for (const [path, text] of Object.entries(had))
+      check(path.endsWith('/') || saved.includes(`file ${Buffer.byteLength(text)} ${path}\n${text}\n`), `the progress file lacks ${path} as stored`);
+    await visible(page, 'DialogButton: OK');
+    log(`saved ${suggestedFilename} (${saved.length} bytes, ${Object.keys(had).length} stored files)`);
+
+    // The site's data cleared; a player past the tutorial with nothing else loads the file.
+    await page.send('Storage.clearDataForOrigin', { origin, storageTypes: 'all' });
+    await start({ [PROGRESS]: seed[PROGRESS], 'prefs.csv': seed['prefs.csv'] }, 'the game after its data was cleared');
+    check((await probe(page, 'text GemsCount')).text.includes('0'), 'the cleared game still shows gems');
+    const pick = async (text, name) => {
+      const file = join(work, name);
+      writeFileSync(file, text);
+      await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+      await openSettings();
+      const opened = nextEvent(page, 'Page.fileChooserOpened');
+      await tap(page, await visible(page, 'LoadProgressButton'));
+      const { backendNodeId } = await opened;
+      await page.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
+    };
+
+    // A damaged copy first (the gems edited by hand): refused, nothing changed.
+    const before = await storedFiles(page);
+    await pick(saved.replace('\n77\n', '\n99\n'), 'damaged.txt');
+    const refusal = await page.waitFor(`(() => { const t = window.mindweave.probe('text Dialog'); return t.found && t.text === 'Progress not loaded' && t.text; })()`,
+      10000, 'the refusal of a damaged progress file');
+    await sleep(800);
+    await shot(page, out, 'app_transfer_refused.png');
+    const after = await storedFiles(page);
+    for (const path of new Set([...Object.keys(before), ...Object.keys(after)]))
+      if (path === PROGRESS || path.startsWith('progress/') || path === 'items.txt')
+        check(before[path] === after[path], `a refused file changed ${path}`);
+    log(`a damaged progress file: "${refusal}", the progress unchanged`);
+    await tap(page, await visible(page, 'DialogButton: OK'));
+    await tap(page, await visible(page, 'SettingsCloseButton'));
+
+    // The file as saved: described, replaced after a yes, and the game starts again with it.
+    await pick(saved, suggestedFilename);
+    await page.waitFor(`window.mindweave.probe('text Dialog').text === 'Load progress?'`, 10000, 'the question before a load');
+    await sleep(800);
+    await shot(page, out, 'app_transfer_question.png');
+    const frames = Number(await page.evaluate('document.body.dataset.frames'));
+    await tap(page, await visible(page, 'DialogButton: Replace'));
+    await page.waitFor(`Number(document.body.dataset.frames || 0) > 0 && Number(document.body.dataset.frames) < ${frames}`, 15000, 'the game started again');
+    await visible(page, 'PlayButton', 15000);
+    const loaded = await storedFiles(page);
+    for (const path of [PROGRESS, 'items.txt'])
+      check(loaded[path] === had[path], `after the load ${path} reads ${JSON.stringify(loaded[path])}, not ${JSON.stringify(had[path])}`);
+    const missing = Object.keys(had).filter((p) => !(p in loaded));
+    check(missing.length === 0, `files the load did not bring back: ${missing.join(', ')}`);
+    check((await probe(page, 'text GemsCount')).text.includes('77'), `the gems after the load read ${(await probe(page, 'text GemsCount')).text}`);
+    log(`loaded back: ${Object.keys(had).length} files, the progress and 77 gems as saved`);
+  } finally {
+    own.close();
+  }
+}
+
 const timer = setTimeout(() => {
-  console.error('web app: FAILED: the test did not finish within 180 s');
+  console.error('web app: FAILED: the test did not finish within 240 s');
   process.exit(1);
-}, 180000);
+}, 240000);
 try {
   await main();
   log('passed');
