@@ -17,6 +17,7 @@
 #include "platform/web/web_backend.h"
 #include "platform/web/web_imports.h"
 #include "platform/web/web_storage.h"
+#include "web/a11y.h"
 #include "web/probe.h"
 
 #define MW_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -172,6 +173,13 @@ MW_EXPORT(mw_render_stats) const char* mw_render_stats() {
   const auto& s = g_program->engine->renderStats();
   text = std::to_string(s.drawn) + " " + std::to_string(s.skipped) + " " + std::to_string(s.reused);
   return text.c_str();
+}
+
+// The scene for the page's accessibility mirror (web/a11y.h).
+MW_EXPORT(mw_a11y) const char* mw_a11y() {
+  static std::string answer;
+  answer = g_program ? mw::web::SceneMirror(*g_program->engine, 1.f / g_program->backend->screen().pixelRatio) : "[]";
+  return answer.c_str();
 }
 
 MW_EXPORT(mw_probe) const char* mw_probe(const char* command, int length) {

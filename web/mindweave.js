@@ -8,6 +8,7 @@ import { holdDataFolder } from './one_tab.js';
 import { registerWorker, servingVersion, takeWaitingVersion } from './offline.js';
 import { fetchAll } from './download.js';
 import { pickFile, saveFile } from './transfer.js';
+import { mirrorHasFocus, updateMirror } from './a11y.js';
 
 const MEDIA = /\.(png|ttf|otf|wav|ogg|mp3)$/i;
 
@@ -515,6 +516,8 @@ function listen() {
   const key = (down) => (e) => {
     unlockAudio();
     if (halted) return;
+    // Tab moves between the mirror's entries; Enter and Space press the one in focus.
+    if (e.key === 'Tab' || (mirrorHasFocus() && (e.key === 'Enter' || e.key === ' '))) return;
     withStrings([e.key], (p, n) => ex.mw_key(down ? 1 : 0, p, n, e.shiftKey ? 1 : 0, e.ctrlKey || e.metaKey ? 1 : 0));
     if (down && [...e.key].length === 1 && !e.ctrlKey && !e.metaKey) withStrings([e.key], ex.mw_text);
     if (['Backspace', 'Tab', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'].includes(e.key)) e.preventDefault();
@@ -562,6 +565,25 @@ function frame(now) {
   document.body.dataset.scene = cstr(ex.mw_scene());
   document.body.dataset.frames = String(framesDrawn);
   document.body.dataset.updates = String(++updates); // frames run, drawn or not (an idle screen is not redrawn)
+  mirror(now);
+}
+
+// The accessibility mirror follows the drawn scene, at most every 150 ms; its DOM changes only
+// where the scene did.
+let mirroredAt = -1e9, mirroredFrame = -1;
+function mirror(now) {
+  if (framesDrawn === mirroredFrame || now - mirroredAt < 150) return;
+  mirroredAt = now;
+  mirroredFrame = framesDrawn;
+  updateMirror(cstr(ex.mw_a11y()), pressAt);
+}
+// A press where a finger would press, over two frames as a tap is.
+const A11Y_POINTER = 90;
+function pressAt(x, y) {
+  if (halted) return;
+  unlockAudio();
+  ex.mw_pointer(0, A11Y_POINTER, x, y);
+  requestAnimationFrame(() => requestAnimationFrame(() => ex.mw_pointer(2, A11Y_POINTER, x, y)));
 }
 
 // The page's own handle for tests and timing (also handy from the console).
@@ -585,6 +607,7 @@ window.mindweave = {
       drawn: after[0] - before[0], skipped: after[1] - before[1], reused: after[2] - before[2] };
   },
   recentFrameTimes: () => frameTimes.slice(),
+  mirror: () => JSON.parse(cstr(ex.mw_a11y())), // what the accessibility mirror shows (web/a11y.h)
   // Sound as it stands: the context's state (none before the first touch), clips known and
   // decoded, effects started and the music playing.
   sound: () => ({ state: audio ? audio.state : 'none', clips: clips.size, decoded: [...clips.values()].filter((c) => c.buffer).length,
