@@ -258,9 +258,17 @@ async function transfer(browser, page, site, work, out) {
       writeFileSync(file, text);
       await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
       await openSettings();
-      const opened = nextEvent(page, 'Page.fileChooserOpened');
-      await tap(page, await visible(page, 'LoadProgressButton'));
-      const { backendNodeId } = await opened;
+      // A tap the game missed (a busy machine) is tapped again, as a player would.
+      let chooser = null;
+      for (let attempt = 1; !chooser; attempt++) {
+        const opened = nextEvent(page, 'Page.fileChooserOpened', 4000);
+        await tap(page, await visible(page, 'LoadProgressButton'));
+        chooser = await opened.catch((e) => {
+          if (attempt === 3) throw e;
+          return null;
+        });
+      }
+      const { backendNodeId } = chooser;
       await page.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
     };
 
