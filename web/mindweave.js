@@ -628,7 +628,6 @@ window.mindweave = {
 async function main() {
   const t0 = performance.now();
   if (await takeWaitingVersion()) return; // a newer build was installed: the page reloads into it
-  registerWorker();
   // Only the tab holding the data folder loads the game; the saved files are read once it does.
   const held = holdDataFolder(() => {
     halted = true;
@@ -670,6 +669,8 @@ async function main() {
     window.mindweave.startup.firstFrameMs = performance.now() - t0;
     window.mindweave.startup.sinceNavigationMs = performance.now();
     if (status) status.remove();
+    // Once the game is up: the worker's own fetches of a first visit never slow its start.
+    registerWorker();
   });
 }
 

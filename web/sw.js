@@ -7,8 +7,9 @@ const FILES = __MW_FILES__;
 const CACHE = `mindweave-${VERSION}`;
 
 self.addEventListener('install', (event) => {
-  // Fetched past the browser's HTTP cache: a cache named by this hash holds this build's files.
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+  // Each file asked of the server again (a first visit has just fetched them: the server answers
+  // "not modified" and the browser's copy is taken), so the cache holds this build's files.
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
