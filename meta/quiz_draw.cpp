@@ -46,7 +46,7 @@ int SeedPlus(int seed, int64_t offset) {
 struct Followed {
   size_t pool = 0;
   int window = 0;
-  std::vector<int64_t> lastShown;           // per puzzle: the day it was last shown
+  std::vector<int64_t> lastShown;                        // per puzzle: the day it was last shown
   std::vector<std::array<int, QuizDraw::kPerDay>> days;  // from the first day on
 };
 
@@ -104,8 +104,7 @@ int QuizDraw::Index(size_t poolSize, const DateTime& date, int slot) {
   slot = std::clamp(slot, 0, kPerDay - 1);
   const int64_t day = DayNumber(date);
   if (poolSize == 0) return 0;
-  if (day < 0 || day > kLastFollowedDay)
-    return PlainIndex(poolSize, SeedPlus(UUtil::DateToRandomInt(date), slot));
+  if (day < 0 || day > kLastFollowedDay) return PlainIndex(poolSize, SeedPlus(UUtil::DateToRandomInt(date), slot));
   Followed& f = State();
   if (f.pool != poolSize) {
     f = Followed{};

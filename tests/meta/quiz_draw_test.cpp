@@ -1,5 +1,7 @@
 // The daily quiz's draw over many days: how long a puzzle stays away, that a day's five depend
 // only on the date (not on which days were asked before), and that the draw never changes.
+#include "meta/quiz_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 
 #include "framework/uutil.h"
 #include "meta/quiz_content.h"
-#include "meta/quiz_draw.h"
 
 namespace mw {
 namespace {
@@ -60,8 +61,8 @@ TEST_F(QuizDrawTest, TheWindowIsWhatThePoolAllows) {
     size_t pool;
     int window;
   };
-  for (const Row& r : {Row{0, 0}, Row{4, 0}, Row{180, 33}, Row{1000, 180}, Row{1010, 182}, Row{2000, 360},
-                       Row{5000, 365}})
+  for (const Row& r :
+       {Row{0, 0}, Row{4, 0}, Row{180, 33}, Row{1000, 180}, Row{1010, 182}, Row{2000, 360}, Row{5000, 365}})
     EXPECT_EQ(QuizDraw::WindowDays(r.pool), r.window) << r.pool;
 }
 
@@ -88,7 +89,8 @@ TEST_F(QuizDrawTest, ADaysPuzzlesDependOnlyOnTheDate) {
   QuizDraw::Day(40, day);
   EXPECT_EQ(QuizDraw::Day(pool, day), direct);
   QuizDraw::ForgetFollowedDays();
-  for (int64_t d = QuizDraw::DayNumber(day) - 10; d <= QuizDraw::DayNumber(day); ++d) QuizDraw::Day(pool, QuizDraw::DateOf(d));
+  for (int64_t d = QuizDraw::DayNumber(day) - 10; d <= QuizDraw::DayNumber(day); ++d)
+    QuizDraw::Day(pool, QuizDraw::DateOf(d));
   EXPECT_EQ(QuizDraw::Day(pool, day), direct);
 }
 
