@@ -9,6 +9,7 @@
 
 #include "framework/uutil.h"
 #include "meta/quiz_content.h"
+#include "support/engine_fixture.h"
 
 namespace mw {
 namespace {
@@ -129,6 +130,28 @@ TEST_F(QuizDrawTest, TinyPoolsStillEndAndStayInRange) {
     EXPECT_EQ(r.twiceInADay, pool < QuizDraw::kPerDay) << pool;
   }
   EXPECT_EQ(QuizDraw::Index(0, Day(2026, 1, 1), 0), 0);
+}
+
+// The shipped pool over a simulated year from today's first quiz day on: no puzzle twice within
+// 180 days, and the same puzzles on a second run from a fresh start.
+class ShippedQuizYearTest : public FreshProcessTest {};
+
+TEST_F(ShippedQuizYearTest, AYearOfTheShippedPoolShowsNoPuzzleTwiceWithinHalfAYear) {
+  const size_t pool = QuizContent::Builtin().size();
+  ASSERT_GE(pool, 1000u);
+  for (const DateTime& start : {QuizDraw::kFirstDay, Day(2027, 1, 5)}) {
+    QuizDraw::ForgetFollowedDays();
+    std::vector<std::array<int, QuizDraw::kPerDay>> first;
+    const int64_t from = QuizDraw::DayNumber(start);
+    for (int64_t d = from; d < from + 365; ++d) first.push_back(QuizDraw::Day(pool, QuizDraw::DateOf(d)));
+    const Returns r = Simulate(pool, start, 365);
+    EXPECT_FALSE(r.twiceInADay) << start.ToString();
+    EXPECT_GT(r.shortest, 180) << start.ToString();
+    QuizDraw::ForgetFollowedDays();
+    for (int64_t d = from; d < from + 365; ++d)
+      ASSERT_EQ(QuizDraw::Day(pool, QuizDraw::DateOf(d)), first[static_cast<size_t>(d - from)]) << d;
+  }
+  QuizDraw::ForgetFollowedDays();
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   const auto& builtin = QuizContent::Builtin();
   const DailyDefaults& d = QuizContent::Defaults();
   const std::vector<Data> remote = QuizManager::challengePuzzles();
-  EXPECT_GE(builtin.size(), 150u);
+  EXPECT_GE(builtin.size(), 1000u);
   ASSERT_EQ(remote.size(), 10u);
   EXPECT_EQ(remote[0].answer, "Apple");
   EXPECT_TRUE(QuizContent::CheckPuzzles(builtin, "builtin").empty());

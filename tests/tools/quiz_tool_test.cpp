@@ -141,14 +141,28 @@ TEST(QuizToolTest, DaysWithoutARepeatFollowTheRealDraw) {
   EXPECT_EQ(DaysWithoutRepeat(0, 100), 0);
 }
 
+TEST(QuizToolTest, APoolTooSmallForHalfAYearIsAProblem) {
+  QuizCheck check;
+  check.pool = 999;
+  check.daysWithoutRepeat = 179;
+  EXPECT_EQ(PoolReachProblems(check, "b.json"),
+            (std::vector<std::string>{"b.json: 999 puzzles; the daily quiz wants at least 1000",
+                                      "b.json: a puzzle comes back within 179 days; the daily quiz wants at least 180"}));
+  check.pool = 1000;
+  check.daysWithoutRepeat = 180;
+  EXPECT_TRUE(PoolReachProblems(check, "b.json").empty());
+}
+
 TEST(QuizToolTest, TheShippedListsAreReadAndPass) {
   std::vector<std::string> errors;
   const std::vector<QuizList> lists = ShippedQuizLists(&errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_GE(lists[0].puzzles.size(), 150u);
+  EXPECT_GE(lists[0].puzzles.size(), kMinPoolSize);
   EXPECT_EQ(lists[1].puzzles.size(), 10u);
-  EXPECT_TRUE(CheckQuizLists(lists, {}).problems.empty());
+  const QuizCheck check = CheckQuizLists(lists, {});
+  EXPECT_TRUE(check.problems.empty()) << check.problems.front();
+  EXPECT_TRUE(PoolReachProblems(check, "builtin").empty());
 }
 
 }  // namespace

@@ -168,10 +168,26 @@ QuizCheck CheckQuizLists(const std::vector<QuizList>& lists, const std::vector<T
   return check;
 }
 
+std::vector<std::string> PoolReachProblems(const QuizCheck& check, const std::string& file) {
+  std::vector<std::string> problems;
+  if (check.pool < kMinPoolSize)
+    problems.push_back(file + ": " + std::to_string(check.pool) + " puzzles; the daily quiz wants at least " +
+                       std::to_string(kMinPoolSize));
+  if (check.daysWithoutRepeat < kMinDaysWithoutRepeat)
+    problems.push_back(file + ": a puzzle comes back within " + std::to_string(check.daysWithoutRepeat) +
+                       " days; the daily quiz wants at least " + std::to_string(kMinDaysWithoutRepeat));
+  return problems;
+}
+
 QuizCheck CheckShippedQuiz(const std::vector<ToolLevel>& levels) {
   std::vector<std::string> errors;
   std::vector<QuizList> lists = ShippedQuizLists(&errors);
   QuizCheck check = CheckQuizLists(lists, levels);
+  for (const QuizList& l : lists)
+    if (l.name == "builtin") {
+      std::vector<std::string> reach = PoolReachProblems(check, l.file);
+      check.problems.insert(check.problems.end(), reach.begin(), reach.end());
+    }
   check.problems.insert(check.problems.begin(), errors.begin(), errors.end());
   return check;
 }

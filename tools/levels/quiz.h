@@ -29,6 +29,12 @@ inline constexpr int kSimulatedDays = 730;
 // The longest answer the quiz's word row holds.
 inline constexpr size_t kMaxAnswerLength = 11;
 
+// What the shipped pool must reach: a day shows five, so 1,000 puzzles last half a year.
+inline constexpr size_t kMinPoolSize = 1000;
+inline constexpr int64_t kMinDaysWithoutRepeat = 180;
+// The pool's reach as problem lines: too few puzzles, or too few days before one comes back.
+std::vector<std::string> PoolReachProblems(const QuizCheck& check, const std::string& file);
+
 // The shortest number of days between two showings of one puzzle when the days from the first
 // day on draw from a pool of this size; `days` when no puzzle comes back within them.
 int64_t DaysWithoutRepeat(size_t poolSize, int days);
