@@ -56,13 +56,14 @@ TEST(QuizToolTest, EachPuzzleRuleIsAProblemLine) {
       {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy"}}, "wants five or six associations, has 4"},
       {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy", "Sailor", "Rope", "Sea"}}, "wants five or six associations, has 7"},
       {{"Sand", {"Beach", "Sandcastle", "Desert", "Dune", "Grain"}}, "association \"Sandcastle\" contains the answer"},
-      {{"Sandcastle", {"Bucket", "Sand", "Moat", "Towers", "Spade"}}, "association \"Sand\" is contained in the answer"},
+      {{"Sandpit", {"Bucket", "Sand", "Playground", "Toys", "Spade"}}, "association \"Sand\" is contained in the answer"},
       {{"Anchor", {"Ship", "Chain", "Harbor", "Heavy", "Sailor"}}, "association \"Harbor\" is not British: \"Harbor\" (British: harbour)"},
       {{"Cookie", {"Jar", "Crumbs", "Dunk", "Tin", "Bake"}}, "the answer is not British: \"Cookie\" (British: biscuit)"},
       {{"Party", {"Organize", "Cake", "Music", "Guests", "Dance"}}, "(British: organise)"},
       {{"Stage", {"Theater", "Curtain", "Play", "Actor", "Lights"}}, "(British: theatre)"},
       {{"Dog", {"Walk", "Lead", "Bone", "Bark", "Cell phone"}}, "(British: mobile phone)"},
-      {{"Washing line", {"Pegs", "Clothes", "Garden", "Dry", "Sheets"}}, "the answer has 12 characters; the quiz's word row holds 11"},
+      {{"Ice cream", {"Cone", "Scoop", "Vanilla", "Cold", "Sprinkles"}}, ""},
+      {{"Lighthouse", {"Beam", "Coast", "Ships", "Tower", "Keeper"}}, "the answer has 10 characters; the quiz's word row holds 9"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = ProblemsOf({c.puzzle});

@@ -26,8 +26,8 @@ struct QuizCheck {
 
 // Days over which the draw is followed to find the shortest return.
 inline constexpr int kSimulatedDays = 730;
-// The longest answer the quiz's word row holds.
-inline constexpr size_t kMaxAnswerLength = 11;
+// The longest answer the quiz's word row shows whole on a portrait phone (ten tiles run off it).
+inline constexpr size_t kMaxAnswerLength = 9;
 
 // What the shipped pool must reach: a day shows five, so 1,000 puzzles last half a year.
 inline constexpr size_t kMinPoolSize = 1000;
