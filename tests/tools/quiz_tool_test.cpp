@@ -14,7 +14,9 @@ namespace {
 
 TEST(QuizToolTest, EveryPuzzleIsOneLineWithItsListAndIndex) {
   const std::vector<QuizList> lists = {
-      {"builtin", "b.json", {{"Owl", {"Hoot", "Night", "Wise", "Bird"}}, {"Ice cream", {"Cone", "Scoop", "Cold", "Vanilla"}}}},
+      {"builtin",
+       "b.json",
+       {{"Owl", {"Hoot", "Night", "Wise", "Bird"}}, {"Ice cream", {"Cone", "Scoop", "Cold", "Vanilla"}}}},
       {"remote", "r.json", {{"Apple", {"Fruit", "Pie", "Core", "Red"}}}}};
   const std::vector<std::string> lines = QuizLines(lists);
   ASSERT_EQ(lines.size(), 3u);
@@ -33,7 +35,8 @@ TEST(QuizToolTest, AnAnswerThatIsAStartWordIsAProblem) {
   ASSERT_TRUE(r.level);
   const std::vector<ToolLevel> levels = {{"sea.json", r.level}};
   // The onboarding list: the share of level answers is the built-in pool's rule.
-  const std::vector<QuizList> lists = {{"remote", "b.json",
+  const std::vector<QuizList> lists = {{"remote",
+                                        "b.json",
                                         {{"ocean", {"Salt", "Blue", "Deep", "Whale", "Atlantic"}},
                                          {"Wave", {"Surf", "Hand", "Sea", "Crest", "Ripple"}}}}};
   const QuizCheck check = CheckQuizLists(lists, levels);
@@ -42,7 +45,8 @@ TEST(QuizToolTest, AnAnswerThatIsAStartWordIsAProblem) {
   EXPECT_EQ(check.problems[0], "b.json: puzzle 0 (ocean): the answer is a start word of sea.json");
 }
 
-std::vector<std::string> ProblemsOf(const std::vector<QuizManager::Data>& puzzles, const std::vector<ToolLevel>& levels = {}) {
+std::vector<std::string> ProblemsOf(const std::vector<QuizManager::Data>& puzzles,
+                                    const std::vector<ToolLevel>& levels = {}) {
   return CheckQuizLists({{"builtin", "b.json", puzzles}}, levels).problems;
 }
 
@@ -54,16 +58,24 @@ TEST(QuizToolTest, EachPuzzleRuleIsAProblemLine) {
   const std::vector<Case> cases = {
       {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy", "Sailor"}}, ""},
       {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy"}}, "wants five or six associations, has 4"},
-      {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy", "Sailor", "Rope", "Sea"}}, "wants five or six associations, has 7"},
+      {{"Anchor", {"Ship", "Chain", "Harbour", "Heavy", "Sailor", "Rope", "Sea"}},
+       "wants five or six associations, has 7"},
       {{"Sand", {"Beach", "Sandcastle", "Desert", "Dune", "Grain"}}, "association \"Sandcastle\" contains the answer"},
-      {{"Sandpit", {"Bucket", "Sand", "Playground", "Toys", "Spade"}}, "association \"Sand\" is contained in the answer"},
-      {{"Anchor", {"Ship", "Chain", "Harbor", "Heavy", "Sailor"}}, "association \"Harbor\" is not British: \"Harbor\" (British: harbour)"},
-      {{"Cookie", {"Jar", "Crumbs", "Dunk", "Tin", "Bake"}}, "the answer is not British: \"Cookie\" (British: biscuit)"},
+      {{"Sandpit", {"Bucket", "Sand", "Playground", "Toys", "Spade"}},
+       "association \"Sand\" is contained in the answer"},
+      {{"Scarecrow", {"Crows", "Straw", "Field", "Rags", "Hat"}}, "association \"Crows\" is contained in the answer"},
+      {{"Berry", {"Berries", "Red", "Bush", "Jam", "Picking"}}, "association \"Berries\" is the answer's plural or singular"},
+      {{"Glass", {"Window", "Pane", "Clear", "Bottle", "Shatter"}}, ""},
+      {{"Anchor", {"Ship", "Chain", "Harbor", "Heavy", "Sailor"}},
+       "association \"Harbor\" is not British: \"Harbor\" (British: harbour)"},
+      {{"Cookie", {"Jar", "Crumbs", "Dunk", "Tin", "Bake"}},
+       "the answer is not British: \"Cookie\" (British: biscuit)"},
       {{"Party", {"Organize", "Cake", "Music", "Guests", "Dance"}}, "(British: organise)"},
       {{"Stage", {"Theater", "Curtain", "Play", "Actor", "Lights"}}, "(British: theatre)"},
       {{"Dog", {"Walk", "Lead", "Bone", "Bark", "Cell phone"}}, "(British: mobile phone)"},
       {{"Ice cream", {"Cone", "Scoop", "Vanilla", "Cold", "Sprinkles"}}, ""},
-      {{"Lighthouse", {"Beam", "Coast", "Ships", "Tower", "Keeper"}}, "the answer has 10 characters; the quiz's word row holds 9"},
+      {{"Lighthouse", {"Beam", "Coast", "Ships", "Tower", "Keeper"}},
+       "the answer has 10 characters; the quiz's word row holds 9"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = ProblemsOf({c.puzzle});
@@ -87,6 +99,12 @@ TEST(QuizToolTest, TwoPuzzlesMayShareOneAssociationButNotTwo) {
   const std::vector<std::string> found = ProblemsOf(two);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "b.json: puzzle 2 (Tiger): shares 2 associations with puzzle 0 (Lion): jungle, roar");
+  // A plural is the same clue.
+  const std::vector<QuizManager::Data> plural = {{"Lottery", {"Ticket", "Jackpot", "Numbers", "Win", "Draw"}},
+                                                 {"Raffle", {"Tickets", "Prize", "Draw", "Tombola", "Fete"}}};
+  const std::vector<std::string> again = ProblemsOf(plural);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], "b.json: puzzle 1 (Raffle): shares 2 associations with puzzle 0 (Lottery): draw, ticket");
 }
 
 TEST(QuizToolTest, AtMostAQuarterOfTheAnswersMayBeLevelAnswers) {
@@ -119,13 +137,28 @@ TEST(QuizToolTest, BritishFormsOfAmericanWords) {
     const char* word;
     const char* british;  // "" = the word is British
   };
-  for (const Row& r : std::vector<Row>{{"Harbor", "harbour"}, {"Colors", "colours"}, {"favorite", "favourite"},
-                                       {"Cozy", "cosy"}, {"Cookie", "biscuit"}, {"Vacation", "holiday"},
-                                       {"centered", "centred"}, {"Theater", "theatre"}, {"realized", "realised"},
-                                       {"Analyze", "analyse"}, {"traveling", "travelling"}, {"Gray", "grey"},
-                                       {"Harbour", ""}, {"humorous", ""}, {"Prize", ""}, {"oversized", ""},
-                                       {"travels", ""}, {"Colour", ""}, {"literal", ""}, {"Honorary", ""},
-                                       {"Meter", ""}, {"Actor", ""}}) {
+  for (const Row& r : std::vector<Row>{{"Harbor", "harbour"},
+                                       {"Colors", "colours"},
+                                       {"favorite", "favourite"},
+                                       {"Cozy", "cosy"},
+                                       {"Cookie", "biscuit"},
+                                       {"Vacation", "holiday"},
+                                       {"centered", "centred"},
+                                       {"Theater", "theatre"},
+                                       {"realized", "realised"},
+                                       {"Analyze", "analyse"},
+                                       {"traveling", "travelling"},
+                                       {"Gray", "grey"},
+                                       {"Harbour", ""},
+                                       {"humorous", ""},
+                                       {"Prize", ""},
+                                       {"oversized", ""},
+                                       {"travels", ""},
+                                       {"Colour", ""},
+                                       {"literal", ""},
+                                       {"Honorary", ""},
+                                       {"Meter", ""},
+                                       {"Actor", ""}}) {
     const std::optional<std::string> b = BritishFor(r.word);
     EXPECT_EQ(b.value_or(""), r.british) << r.word;
   }
@@ -146,9 +179,10 @@ TEST(QuizToolTest, APoolTooSmallForHalfAYearIsAProblem) {
   QuizCheck check;
   check.pool = 999;
   check.daysWithoutRepeat = 179;
-  EXPECT_EQ(PoolReachProblems(check, "b.json"),
-            (std::vector<std::string>{"b.json: 999 puzzles; the daily quiz wants at least 1000",
-                                      "b.json: a puzzle comes back within 179 days; the daily quiz wants at least 180"}));
+  EXPECT_EQ(
+      PoolReachProblems(check, "b.json"),
+      (std::vector<std::string>{"b.json: 999 puzzles; the daily quiz wants at least 1000",
+                                "b.json: a puzzle comes back within 179 days; the daily quiz wants at least 180"}));
   check.pool = 1000;
   check.daysWithoutRepeat = 180;
   EXPECT_TRUE(PoolReachProblems(check, "b.json").empty());

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "british.h"
 #include "core/word.h"
-#include "framework/utf.h"
 #include "economy/remote.h"
 #include "economy/remote_data.h"
-#include "british.h"
+#include "framework/utf.h"
 #include "meta/quiz_content.h"
 #include "meta/quiz_draw.h"
 #include "platform/storage.h"
@@ -24,6 +23,19 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
+}
+
+// One word's singular, as near as the spelling tells ("Tickets" and "Ticket", "Berries" and
+// "Berry" are one association), so a plural neither hides a shared clue nor a give-away.
+std::string Singular(std::string w) {
+  auto ends = [&](std::string_view t) {
+    return w.size() > t.size() + 2 && w.compare(w.size() - t.size(), t.size(), t) == 0;
+  };
+  if (ends("ies")) return w.substr(0, w.size() - 3) + "y";
+  for (std::string_view t : {"ches", "shes", "sses", "xes"})
+    if (ends(t)) return w.substr(0, w.size() - 2);
+  if (ends("s") && !ends("ss") && !ends("us") && !ends("is")) return w.substr(0, w.size() - 1);
+  return w;
 }
 
 std::string At(const QuizList& l, size_t i) {
@@ -46,9 +58,11 @@ void PuzzleRules(const QuizList& l, size_t i, std::vector<std::string>* problems
   for (const std::string& a : d.associations) {
     const std::string lower = Lower(a);
     if (lower.empty() || lower == answer) continue;  // the content rules name these
-    if (lower.find(answer) != std::string::npos)
+    if (Singular(lower) == Singular(answer))
+      problems->push_back(at + "association \"" + a + "\" is the answer's plural or singular");
+    else if (lower.find(answer) != std::string::npos || lower.find(Singular(answer)) != std::string::npos)
       problems->push_back(at + "association \"" + a + "\" contains the answer");
-    else if (answer.find(lower) != std::string::npos)
+    else if (answer.find(lower) != std::string::npos || answer.find(Singular(lower)) != std::string::npos)
       problems->push_back(at + "association \"" + a + "\" is contained in the answer");
     if (std::string american = AmericanWordsIn(a); !american.empty())
       problems->push_back(at + "association \"" + a + "\" is not British: " + american);
@@ -60,7 +74,7 @@ void SharedAssociations(const QuizList& l, std::vector<std::string>* problems) {
   std::map<std::string, std::vector<size_t>> holders;  // lower-case association -> puzzles
   for (size_t i = 0; i < l.puzzles.size(); ++i) {
     std::set<std::string> own;
-    for (const std::string& a : l.puzzles[i].associations) own.insert(Lower(a));
+    for (const std::string& a : l.puzzles[i].associations) own.insert(Singular(Lower(a)));
     for (const std::string& a : own) holders[a].push_back(i);
   }
   std::map<std::pair<size_t, size_t>, std::vector<std::string>> shared;
@@ -92,10 +106,9 @@ int64_t DaysWithoutRepeat(size_t poolSize, int days) {
 }
 
 std::string QuizSummary(const QuizCheck& check) {
-  return "quiz: " + std::to_string(check.pool) + " built-in puzzles, a window of " +
-         std::to_string(check.windowDays) + " days: no puzzle comes back within " +
-         std::to_string(check.daysWithoutRepeat) + " days (" + std::to_string(kSimulatedDays) +
-         " days drawn from " + QuizDraw::kFirstDay.ToString().substr(0, 10) + "); " +
+  return "quiz: " + std::to_string(check.pool) + " built-in puzzles, a window of " + std::to_string(check.windowDays) +
+         " days: no puzzle comes back within " + std::to_string(check.daysWithoutRepeat) + " days (" +
+         std::to_string(kSimulatedDays) + " days drawn from " + QuizDraw::kFirstDay.ToString().substr(0, 10) + "); " +
          std::to_string(check.levelAnswers) + " answers are also answers of a level";
 }
 
@@ -151,8 +164,7 @@ QuizCheck CheckQuizLists(const std::vector<QuizList>& lists, const std::vector<T
     for (size_t i = 0; i < l.puzzles.size(); ++i) {
       PuzzleRules(l, i, &check.problems);
       auto s = starts.find(Lower(l.puzzles[i].answer));
-      if (s != starts.end())
-        check.problems.push_back(At(l, i) + "the answer is a start word of " + s->second);
+      if (s != starts.end()) check.problems.push_back(At(l, i) + "the answer is a start word of " + s->second);
     }
     SharedAssociations(l, &check.problems);
     if (l.name != "builtin") continue;

@@ -18,10 +18,10 @@ struct QuizList {
 struct QuizCheck {
   std::vector<std::string> problems;
   size_t puzzles = 0;
-  size_t pool = 0;                 // the built-in list, which the days draw from
-  int windowDays = 0;              // days before today whose puzzles are not drawn again
-  int64_t daysWithoutRepeat = 0;   // the shortest return of a puzzle over the simulated days
-  size_t levelAnswers = 0;         // built-in answers that are also answers of a level
+  size_t pool = 0;                // the built-in list, which the days draw from
+  int windowDays = 0;             // days before today whose puzzles are not drawn again
+  int64_t daysWithoutRepeat = 0;  // the shortest return of a puzzle over the simulated days
+  size_t levelAnswers = 0;        // built-in answers that are also answers of a level
 };
 
 // Days over which the draw is followed to find the shortest return.
