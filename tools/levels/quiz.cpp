@@ -55,6 +55,12 @@ void PuzzleRules(const QuizList& l, size_t i, std::vector<std::string>* problems
     problems->push_back(at + "wants five or six associations, has " + std::to_string(d.associations.size()));
   if (std::string american = AmericanWordsIn(d.answer); !american.empty())
     problems->push_back(at + "the answer is not British: " + american);
+  std::map<std::string, std::string> singulars;  // one word in two numbers is one clue shown twice
+  for (const std::string& a : d.associations) {
+    auto [it, added] = singulars.emplace(Singular(Lower(a)), a);
+    if (!added && Lower(it->second) != Lower(a))
+      problems->push_back(at + "associations \"" + it->second + "\" and \"" + a + "\" are one word");
+  }
   for (const std::string& a : d.associations) {
     const std::string lower = Lower(a);
     if (lower.empty() || lower == answer) continue;  // the content rules name these
