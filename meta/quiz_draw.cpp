@@ -9,7 +9,7 @@
 namespace mw {
 namespace {
 
-// Seeds tried for one place before the least recently shown puzzle is taken instead; with a
+// Draws tried for one place before the least recently shown puzzle is taken instead; with a
 // tenth of the pool free a draw needs ten on average, and 200 misses in a row almost never come.
 constexpr int kTries = 200;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::min() / 2;
@@ -62,12 +62,16 @@ void FollowTo(Followed& f, int64_t last) {
     const int64_t oldest = today - f.window;  // shown on this day or later: not again yet
     std::array<int, QuizDraw::kPerDay> picks{};
     for (int slot = 0; slot < QuizDraw::kPerDay; ++slot) {
+      // The place's seeded generator draws again until a puzzle outside the window comes up.
+      SeededRandom random(SeedPlus(base, slot));
+      const int size = static_cast<int>(f.pool);
+      const int first = random.Next(0, size);
       int chosen = -1;
-      const int first = QuizDraw::PlainIndex(f.pool, SeedPlus(base, slot));
-      for (int t = 0; t < kTries && chosen < 0; ++t) {
-        const int i = t == 0 ? first : QuizDraw::PlainIndex(f.pool, SeedPlus(base, slot + t));
-        if (f.lastShown[static_cast<size_t>(i)] < oldest) chosen = i;
-      }
+      for (int t = 0, i = first; t < kTries; ++t, i = random.Next(0, size))
+        if (f.lastShown[static_cast<size_t>(i)] < oldest) {
+          chosen = i;
+          break;
+        }
       if (chosen < 0) {
         chosen = first;
         for (size_t step = 1; step < f.pool; ++step) {

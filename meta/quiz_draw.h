@@ -1,7 +1,10 @@
 #pragma once
 // Which built-in puzzles a day of the daily quiz shows. Each of the day's five puzzles is drawn by
 // a generator seeded with the day's number plus the puzzle's place; a puzzle already shown within
-// the look-back window (the days before, and earlier today) is drawn again with the next seed.
+// the look-back window (the days before, and earlier today) is drawn again by that generator.
+// (Not by the next seed: the generator's first number moves in even steps with its seed, so
+// seeds one apart walk a lattice of the pool, meet the window again and again and cost 60 times
+// as much.)
 // The days are followed from a fixed first day, so a day's puzzles depend only on the date and
 // the pool's size: every player sees the same five, whichever days they played.
 #include <array>

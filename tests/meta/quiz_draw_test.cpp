@@ -103,8 +103,8 @@ TEST_F(QuizDrawTest, TheDrawIsTheSameOnEveryRun) {
   };
   const std::vector<Row> rows = {
       {Day(2025, 1, 1), {281, 727, 174, 620, 67}},
-      {Day(2026, 6, 30), {545, 168, 203, 435, 667}},
-      {Day(2027, 1, 5), {618, 885, 117, 706, 152}},
+      {Day(2026, 6, 30), {837, 237, 438, 593, 799}},
+      {Day(2027, 1, 5), {934, 322, 915, 104, 696}},
   };
   for (const Row& r : rows) EXPECT_EQ(QuizDraw::Day(1000, r.day), r.picks) << r.day.ToString();
 }
