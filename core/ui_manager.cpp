@@ -14,7 +14,7 @@
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "meta/menu_operator.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/engine.h"
@@ -331,7 +331,7 @@ void UIManager::SetupMenu() {
 
 void UIManager::StartHearthBreakAnimation() {
   // The last heart broke: the offer opens now, not at the next tap on a key.
-  if (ItemManager::im && ItemManager::LivesCount() <= 0) MessageManager::ShowNoMoreLives();
+  if (ItemManager::im && ItemManager::LivesCount() <= 0) Messages::ShowNoMoreLives();
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/booster_panel.h"
+#include "economy/booster_buttons.h"
 #include "core/game_manager.h"
 #include "core/word_object.h"
 #include "core/level.h"
@@ -15,13 +15,13 @@
 #include "economy/store.h"
 #include "economy/store_values.h"
 #include "framework/text_format.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "economy/save_problems.h"
-#include "services/sound_manager.h"
+#include "framework/sound_cues.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
 #include "services/analytics.h"
@@ -384,7 +384,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
   return BuyResult::Error;
 }
 
-void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
+void ItemManager::PlaySound(const std::string& clip) { SoundCues::Play(clip); }
 
 void ItemManager::OpenShop(ItemType type) { Store::OpenSceneStore(type, true); }
 
@@ -443,8 +443,8 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
     AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
-  if (MessageManager::mm)
-    MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
+  if (Messages::Get())
+    Messages::Get()->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
                                        true, true);
   else
     Log::Warning("<color=red>ItemManager: </color>no dialog to say \"Not Enough Gems\"");
@@ -508,7 +508,7 @@ void ItemManager::ContentParticles(const Items& items, Node* start, Node* gemTR,
   if (items.gemCount != 0) ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, serialize, 6, false);
   for (const auto& [type, count] : boosters) {
     if (count == 0) continue;
-    Node* target = BoosterPanel::BoosterTarget(type);
+    Node* target = (BoosterButtons::Get() ? BoosterButtons::Get()->Target(type) : nullptr);
     ValueExplosion(start, target, type, count, serialize, 2, false);
   }
 }

@@ -4,7 +4,7 @@
 
 #include "core/level_loader.h"
 #include "meta/level_list.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/log.h"
 #include "time/time_manager.h"
 
@@ -93,7 +93,7 @@ void DeviceNotification::OnApplicationLeave() {
 }
 
 void Notification::ShowInternal(const Data& data) {
-  if (MessageManager::mm) MessageManager::mm->ShowInternalNotification(data, false);
+  if (Messages::Get()) Messages::Get()->ShowInternalNotification(data, false);
 }
 
 void Notification::TestLevelUnlockPossibleNotification(int prevKeys, int keys) {

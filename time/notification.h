@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/services/notifications.h"
 
@@ -62,10 +63,7 @@ class DeviceNotification {
 class Notification {
  public:
   // One in-game banner for the message manager's queue.
-  struct Data {
-    std::string content;
-    std::function<void()> action;
-  };
+  using Data = Banner;
 
   // Shows the banner once when the keys gained (prevKeys -> keys) first afford a free level
   // that is still locked.

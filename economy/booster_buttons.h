@@ -1,0 +1,31 @@
+#pragma once
+// The level's booster buttons as the shop, the offers and the inventory see them: all shown
+// while a shop or an offer is open over the board, back to what the selected word allows
+// after, and where a booster bought or won flies to. The board's booster panel
+// (core/booster_panel.h) installs itself as it wakes; Get() is null without one.
+#include "economy/items.h"
+#include "platform/node.h"
+
+namespace mw {
+
+class BoosterButtons {
+ public:
+  virtual ~BoosterButtons() = default;
+  static BoosterButtons* Get() { return current_; }
+
+  virtual void ShowAllBoosters() = 0;
+  virtual void CloseBoosters() = 0;
+  // The button a booster of this type flies to; null for a type without one.
+  virtual Node* Target(ItemType type) = 0;
+
+ protected:
+  static void Install(BoosterButtons* b) { current_ = b; }
+  static void Uninstall(BoosterButtons* b) {
+    if (current_ == b) current_ = nullptr;
+  }
+
+ private:
+  static inline BoosterButtons* current_ = nullptr;
+};
+
+}  // namespace mw
