@@ -10,7 +10,7 @@
 #include "economy/value_pack.h"
 #include "framework/messages.h"
 #include "platform/log.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 
@@ -151,7 +151,7 @@ PurchaseProcessingResult IAPOperator::ProcessPurchase(const Product& product) {
   ProsessPurchase(shortId, &product);
   const HardBuyProduct bought{product.metadata.isoCurrencyCode, static_cast<float>(product.metadata.localizedPrice),
                               product.transactionID};
-  AnalyticPluginsManager::LogHardBuy(shortId, &bought);
+  PurchaseReports::HardBuy(shortId, &bought);
   return PurchaseProcessingResult::Complete;
 }
 
@@ -221,7 +221,7 @@ bool IAPOperator::ProsessPurchase(const std::string& productID, const Product* a
   }
   if (!credited) {
     ShowErrorNotReceived(productID);
-    AnalyticsSender::SendHardBuyError(
+    PurchaseReports::HardBuyError(
         {productID, args ? args->receipt : std::string(), args ? args->transactionID : std::string()},
         "hardbuy_completed_product_not_received");
   }

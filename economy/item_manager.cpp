@@ -24,7 +24,7 @@
 #include "framework/sound_cues.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 
@@ -378,7 +378,7 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
       if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
-      AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
+      PurchaseReports::SoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
   }
   return BuyResult::Error;
@@ -440,7 +440,7 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   if (GemCount() >= price) {
     if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers.lifeAmounts[id];
-    AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
+    PurchaseReports::SoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
   if (Messages::Get())

@@ -15,7 +15,7 @@
 #include "platform/ui.h"
 #include "framework/sound_cues.h"
 #include "time/time_manager.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 namespace {
@@ -324,7 +324,7 @@ void Store::BuyBooster(int boosterID) {
   if (!target) target = (BoosterButtons::Get() ? BoosterButtons::Get()->Target(type) : nullptr);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
-  AnalyticPluginsManager::LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
+  PurchaseReports::SoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
 }
 
 }  // namespace mw
