@@ -19,7 +19,7 @@
 namespace mw {
 
 class ConnectionObject;
-class LevelCleared;
+class ClearedPanel;
 class LevelData;
 
 enum class ConnectionState : int32_t { Invisible = 0, Active = 1, Solved = 2 };
@@ -48,7 +48,7 @@ class GameManager : public Component, public BoardSelection {
   NodeFactory refWordButton, refWordText, refConnection;
   Node* screenExp = nullptr;
   Vec2 positionScale{100, 100};
-  LevelCleared* levelClearedPanel = nullptr;
+  ClearedPanel* levelClearedPanel = nullptr;
 
   // --- the running level
   static inline GameManager* gm = nullptr;

@@ -13,7 +13,7 @@
 #include "framework/camera_move.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
-#include "meta/menu_operator.h"
+#include "core/menu_link.h"
 #include "framework/messages.h"
 #include "framework/theme.h"
 #include "platform/box.h"
@@ -320,13 +320,13 @@ void UIManager::SetupMenu() {
   Prefs::SetString("active_level", std::nullopt);
   Engine* e = Engine::Get();
   if (e && e->activeScene() == "GameWorld")
-    MenuOperator::gameState = LevelData::current && LevelData::current->levelType == LevelType::Premium
+    MenuEntry::gameState = LevelData::current && LevelData::current->levelType == LevelType::Premium
                                   ? GameState::ReturnPremium
                                   : GameState::ReturnFree;
   else
-    MenuOperator::gameState = GameState::None;
+    MenuEntry::gameState = GameState::None;
   // Back from the tutorial goes to the menu; the next start brings the tutorial again.
-  if (e && e->activeScene() == "Tutorial") MenuOperator::tutorialLeft = true;
+  if (e && e->activeScene() == "Tutorial") MenuEntry::tutorialLeft = true;
 }
 
 void UIManager::StartHearthBreakAnimation() {

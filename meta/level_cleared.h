@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/menu_link.h"
 #include "economy/reward_table.h"
 #include "framework/range.h"
 #include "framework/uanim.h"
@@ -20,7 +21,7 @@ class Button;
 class Label;
 class UAnimObject;
 
-class LevelCleared : public Component {
+class LevelCleared : public Component, public ClearedPanel {
  public:
   Label *title = nullptr, *stats = nullptr, *reward = nullptr, *bonusRewards = nullptr, *keys = nullptr,
         *gems = nullptr;
@@ -34,7 +35,7 @@ class LevelCleared : public Component {
   // shown, with its texts and the double button set, and when the screen turns.
   std::function<void(bool portrait)> arrange;
 
-  void ShowLevelCleared();
+  void ShowLevelCleared() override;
   // Runs the opening to its end at once: every part shown, every reward still due paid once.
   void SkipToEnd();
   bool finished() const { return finished_; }
