@@ -121,6 +121,14 @@ bool GameManager::SerializeProgress() {
 
 void GameManager::Awake() {
   gm = this;
+  RevealTarget::Install(this);
+}
+
+std::optional<int> GameManager::SelectedWordUnsolvedLetters() const {
+  if (!WordObject::activeWord) return std::nullopt;
+  int correct = 0, letters = 0;
+  WordObject::activeWord->data.GetCorrectCount(correct, letters);
+  return letters - correct;
 }
 
 void GameManager::UnselectActiveWord(bool forceUnselect) {
@@ -141,6 +149,7 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   if (gm != this) return;
   gm = nullptr;
+  RevealTarget::Uninstall(this);
   // Rewards stored with their answers but still on their way to a counter arrive at once.
   if (ItemManager::im) ItemManager::im->SyncVisualCounts();
   levelData.clear();

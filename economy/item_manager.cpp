@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "economy/booster_buttons.h"
-#include "core/game_manager.h"
-#include "core/word_object.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
@@ -390,10 +388,8 @@ void ItemManager::OpenShop(ItemType type) { Store::OpenSceneStore(type, true); }
 
 std::optional<int> ItemManager::SelectedWordUnsolvedLetters() {
   // Only a running level has words to reveal; the quiz's word is its own.
-  if (!GameManager::gm || !WordObject::activeWord) return std::nullopt;
-  int correct = 0, letters = 0;
-  WordObject::activeWord->data.GetCorrectCount(correct, letters);
-  return letters - correct;
+  const RevealTarget* board = RevealTarget::Get();
+  return board ? board->SelectedWordUnsolvedLetters() : std::nullopt;
 }
 
 void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool skipBuyTest) {
