@@ -113,6 +113,14 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Window(int width, int height
     return nullptr;
   }
   b->videoInit_ = true;
+  // With no display SDL quietly picks its offscreen driver, and the game would run with no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    if (error)
+      *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set): run it on a desktop";
+    return nullptr;
+  }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
   b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!b->window_) {
