@@ -111,6 +111,7 @@ bool SaveProblems::Retry(const std::string& except) {
 
 void SaveProblems::Reset() {
   pending_.clear();
+  storage_ = nullptr;  // the next save follows whatever storage is installed then
   reported_.clear();
   told_ = false;
   retrying_ = false;
