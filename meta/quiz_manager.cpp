@@ -145,6 +145,7 @@ bool QuizManager::ChallengeNotificationWanted() {
 
 void QuizManager::Awake() {
   qm = this;
+  Install(this);
   TimeManager::dateReset.AddListener("QuizManager.DateReset", [] { DateReset(); });
 
   // A day change raised while the loading screen ran had no listener yet.
@@ -174,6 +175,7 @@ void QuizManager::OnDestroy() {
     event->ReplaceEvents(std::function<void()>{}, std::function<void(int)>{}, {});
     event->StopStepTimer();
   }
+  Uninstall(this);
   if (qm == this) {
     qm = nullptr;
     // The next quiz listens again, and checks the day itself when it registers.
