@@ -18,15 +18,17 @@ void Clock::Advance(double unscaledDt) {
   unscaledTime_ += unscaledDt;
   time_ += unscaledDt * timeScale;
   sinceInput_ += unscaledDt;
-  ambientDeltaTime_ = sinceInput_ <= kAmbientRest ? deltaTime_ : 0;
+  ambientDeltaTime_ = !reducedMotion && sinceInput_ <= kAmbientRest ? deltaTime_ : 0;
   ambientTime_ += ambientDeltaTime_;
   ++frameCount_;
 }
 
 void Clock::Reset() {
   float scale = timeScale;
+  bool reduced = reducedMotion;
   *this = Clock();
   timeScale = scale;
+  reducedMotion = reduced;
 }
 
 std::string DateTime::ToString() const {

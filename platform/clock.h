@@ -25,6 +25,9 @@ class Clock {
   // from where they stood.
   static constexpr double kAmbientRest = 15;
   double ambientTime() const { return ambientTime_; }
+  // The player asked for less motion (the browser's prefers-reduced-motion): the decorative
+  // loops rest from the start. Set by the host; a Reset keeps it.
+  bool reducedMotion = false;
   float ambientDeltaTime() const { return ambientDeltaTime_; }
   void NoteInput() { sinceInput_ = 0; }
 

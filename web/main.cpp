@@ -134,6 +134,12 @@ MW_EXPORT(mw_transfer_file) void mw_transfer_file(int ok, const char* data, int 
 // 1 once a loaded progress file has replaced the data folder: the page starts the game again.
 MW_EXPORT(mw_restart_wanted) int mw_restart_wanted() { return mw::ProgressTransfer::TakeRestart() ? 1 : 0; }
 
+// The player's wish for less motion (prefers-reduced-motion): the decorative loops rest.
+MW_EXPORT(mw_reduced_motion) void mw_reduced_motion(int on) {
+  mw::Clock::Get().reducedMotion = on != 0;
+  if (g_program) g_program->engine->Invalidate();
+}
+
 // The next frame draws even when nothing changed (the page's frame timing).
 MW_EXPORT(mw_invalidate) void mw_invalidate() {
   if (g_program) g_program->engine->Invalidate();

@@ -662,6 +662,10 @@ async function main() {
   const level = new URLSearchParams(location.search).get('level') || '';
   withStrings([level], (p, n) => ex.mw_start(...screenArgs(), p, n));
   listen();
+  // Less motion when the player asks for it: the mascot, halos and pulses rest.
+  const calm = matchMedia('(prefers-reduced-motion: reduce)');
+  ex.mw_reduced_motion(calm.matches ? 1 : 0);
+  calm.addEventListener('change', () => ex.mw_reduced_motion(calm.matches ? 1 : 0));
   window.mindweave.startup.loadedMs = performance.now() - t0;
   last = performance.now();
   requestAnimationFrame((now) => {

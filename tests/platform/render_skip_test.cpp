@@ -168,6 +168,23 @@ TEST(AmbientClock, RestsWhileNobodyTouchesAndGoesOnFromWhereItStood) {
   c.Reset();
 }
 
+TEST(AmbientClock, RestsThroughoutForAPlayerWhoAskedForLessMotion) {
+  Clock& c = Clock::Get();
+  c.Reset();
+  c.reducedMotion = true;
+  c.Reset();  // a restart keeps the player's wish
+  c.NoteInput();
+  for (int i = 0; i < 60; ++i) c.Advance(1.0 / 60);
+  EXPECT_EQ(c.ambientTime(), 0);
+  EXPECT_EQ(c.ambientDeltaTime(), 0.f);
+  EXPECT_NEAR(c.time(), 1, 1e-6) << "game time runs on";
+  c.reducedMotion = false;
+  c.NoteInput();
+  c.Advance(0.5);
+  EXPECT_FLOAT_EQ(c.ambientDeltaTime(), 0.5f);
+  c.Reset();
+}
+
 // Counts its calls; hides or frees what the test says when it updates.
 class Counter : public Component {
  public:

@@ -68,6 +68,7 @@ async function main() {
     await page.evaluate(`localStorage.setItem('mindweave:progress/welcome_progress.txt', '1#0#0#500\\n');
       localStorage.setItem('mindweave:items.txt', '12\\n10\\n3\\n0\\n0\\n0\\n0\\n0\\n');
       localStorage.setItem('mindweave:prefs.csv', 'qt_levelProg,int,1\\nstarter_reward_gained,string,${d.getDate()}.${d.getMonth() + 1}.${d.getFullYear()}\\n')`);
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
     await page.send('Page.navigate', { url: base });
     await started(page, 'the menu');
     await visible(page, 'PlayButton', 15000);
@@ -82,6 +83,21 @@ async function main() {
 
     await sleep(1500); // the scene's opening wipe
     await shot(page, out, 'a11y_menu.png');
+    // Asked for less motion (from the start), the menu's decorations rest and it stops drawing;
+    // the wish withdrawn, the halo and the mascot move again.
+    const drawn = async () => Number(await page.evaluate('document.body.dataset.frames'));
+    await sleep(1000);
+    const still = await drawn();
+    await sleep(1000);
+    const stillAfter = await drawn();
+    check(stillAfter - still <= 2, `with reduced motion the menu still drew ${stillAfter - still} frames in 1 s`);
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'no-preference' }] });
+    await sleep(300);
+    const moving = await drawn();
+    await sleep(1000);
+    const movingAfter = await drawn();
+    check(movingAfter > moving + 10, `without reduced motion the menu's halo and mascot do not move (${movingAfter - moving} frames drawn in 1 s)`);
+    log(`motion: the menu drew ${stillAfter - still} frames in a second with reduced motion, ${movingAfter - moving} without`);
     // Tab walks the controls with a ring on the one in focus; Enter presses it.
     let focused = '';
     for (let i = 0; i < 30 && focused !== 'Settings'; i++) {
