@@ -41,6 +41,7 @@ inline constexpr const char* kSettingsClose = "SettingsCloseButton";
 inline constexpr const char* kToggleMusic = "Toggle: Music";
 inline constexpr const char* kToggleEffects = "Toggle: Effects";
 inline constexpr const char* kToggleDebug = "DebugToggle";
+inline constexpr const char* kToggleLargeText = "Toggle: Large text";
 inline constexpr const char* kInfoButton = "InfoButton";
 inline constexpr const char* kSaveProgressButton = "SaveProgressButton";
 inline constexpr const char* kLoadProgressButton = "LoadProgressButton";

@@ -26,6 +26,7 @@
 #include "services/fps_counter.h"
 #include "services/scene_transition.h"
 #include "economy/progress_transfer.h"
+#include "platform/ui.h"
 #include "services/screen_manager.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
@@ -37,6 +38,7 @@ namespace mw {
 void ResetProcessState() {
   // --- a restart a loaded progress file asked for (the transfer's folder is the host's)
   ProgressTransfer::TakeRestart();
+  Label::textScale = 1;  // Settings' "Large text" applies it again from the data folder
   // --- the level and its catalogue
   LevelData::current.reset();
   LevelLoader::levels.clear();

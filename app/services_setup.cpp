@@ -32,6 +32,7 @@ void EnsureServices(Engine& engine) {
   if (!keep->Find("Analytics")) keep->CreateChild("Analytics")->AddComponent<AnalyticPluginsManager>();
   // In debug mode the frame counter comes with the game, as the settings switch would make it.
   if (Settings::debugMode() && !FPSCounter::f) engine.Instantiate(MakeFPSCounter(), keep);
+  Settings::ApplyLargeText();  // the player's text size from the first frame
   if (!keep->Find("RemoteSettings")) keep->CreateChild("RemoteSettings")->AddComponent<RemotePoller>();
 }
 

@@ -23,14 +23,14 @@ namespace {
 
 // The settings panel's numbers, in one place.
 struct SettingsMetrics {
-  Vec2 card{860, 1240};       // with the developer switch
-  Vec2 cardNoDebug{860, 1040};
+  Vec2 card{860, 1380};       // with the developer switch
+  Vec2 cardNoDebug{860, 1180};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
   float rowHeight = 120;
   float rowRadius = 36;
-  float rowTops[3] = {180, 320, 460};  // music, effects, developer tools
+  float rowTops[4] = {180, 320, 460, 600};  // music, effects, large text, developer tools
   kit::Box caption = kit::Span({0, 0}, {1, 1}, {30, 0}, {-230, 0});
   float captionSize = kit::kTheme.type.body;
   kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, 96});
@@ -138,7 +138,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   kit::AddLabel(kit::Place(card, "Title", kM.title), "Settings", kM.titleSize, kit::colors::kInk, kit::kDisplayFont);
   Toggle* music = MuteSwitch(card, menu::kToggleMusic, "Music", kM.rowTops[0]);
   Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
-  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
+  Toggle* large = MuteSwitch(card, menu::kToggleLargeText, "Large text", kM.rowTops[2]);
+  large->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
+  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", kM.rowTops[3]);
   Node* debugRow = debug->node()->parent();
   debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, kM.info.anchorMin, kM.info.offset, kM.info.size,
@@ -159,6 +161,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   s->sfxToggle = sfx;
   s->musicToggle = music;
   s->debugToggle = debug;
+  s->largeTextToggle = large;
   s->infoText = kHowToPlayText;
   s->fPSCounter = MakeFPSCounter;
   s->showDBG = kShowDebug;
@@ -168,6 +171,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   music->onValueChanged = [s](bool) { s->MusicSwitch(); };
   sfx->onValueChanged = [s](bool) { s->SFXSwitch(); };
   debug->onValueChanged = [s](bool) { s->EnableDebug(); };
+  large->onValueChanged = [s](bool) { s->LargeTextSwitch(); };
   info->onClick = [s] { s->ShowInfo(); };
   auto close = [panel] {
     SoundManager::PlayOneShot("button_click", 1);

@@ -69,7 +69,7 @@ uint64_t Label::Key(Rect rect, uint64_t salt) const {
   Hasher k;
   k.Add(salt);
   k.Add(parsed_ ? parsed_->hash : 0);
-  k.Add(fontSize);
+  k.Add(scaledFontSize());
   k.Add(font);
   k.Add(rect.x);
   k.Add(rect.y);
@@ -96,11 +96,12 @@ const TextLayout* Label::Layout() {
     float maxW = wrap ? rc.w : 0;
     auto layoutAt = [&](float size) { return LayoutRichText(rt.spans, Settings(size, rc), maxW, m); };
     auto fits = [&](const TextLayout& l) { return l.size.x <= rc.w + 0.01f && l.size.y <= rc.h + 0.01f; };
-    float size = fontSize;
+    const float wanted = scaledFontSize();
+    float size = wanted;
     TextLayout l = layoutAt(size);
-    if (autoSize && !fits(l) && fontSizeMin < fontSize) {
-      // Largest size between the minimum and the authored size that fits.
-      float lo = std::max(1.f, fontSizeMin), hi = fontSize;
+    if (autoSize && !fits(l) && fontSizeMin < wanted) {
+      // Largest size between the minimum and the wanted size that fits.
+      float lo = std::max(1.f, fontSizeMin), hi = wanted;
       TextLayout best = layoutAt(lo);
       size = lo;
       if (fits(best)) {
@@ -144,7 +145,7 @@ float Label::preferredWidth() {
   const RichText& rt = Parsed();
   uint64_t key = Key({}, 2);
   if (key != prefWidthKey_) {
-    prefWidth_ = MeasureRichText(rt.spans, Settings(fontSize, {}), 0, TextMetrics::Current()).x;
+    prefWidth_ = MeasureRichText(rt.spans, Settings(scaledFontSize(), {}), 0, TextMetrics::Current()).x;
     prefWidthKey_ = key;
   }
   return prefWidth_;
@@ -156,7 +157,7 @@ float Label::preferredHeight(float width) {
   float maxW = wrap ? width : 0;
   uint64_t key = Key({0, 0, maxW, 0}, 3);
   if (key != prefHeightKey_) {
-    prefHeight_ = MeasureRichText(rt.spans, Settings(fontSize, {0, 0, maxW, 0}), maxW, TextMetrics::Current()).y;
+    prefHeight_ = MeasureRichText(rt.spans, Settings(scaledFontSize(), {0, 0, maxW, 0}), maxW, TextMetrics::Current()).y;
     prefHeightKey_ = key;
   }
   return prefHeight_;

@@ -1,5 +1,6 @@
 #pragma once
 // Interface elements as components.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,14 @@ class Label : public Graphic {
   const std::string& text() const { return text_; }
   void SetText(std::string text);
   float fontSize = 48;  // canvas units
+  // Every label's text at this many times its authored size (Settings' "Large text"), up to
+  // kLargestScaled: display text (titles) already larger than that keeps its size. An
+  // auto-sized label still shrinks to fit, down to its own minimum.
+  static inline float textScale = 1;
+  static constexpr float kLargestScaled = 90;
+  float scaledFontSize() const {
+    return fontSize >= kLargestScaled ? fontSize : std::min(fontSize * textScale, std::max(fontSize, kLargestScaled));
+  }
   std::string font;     // empty = the default font
   TextAlign align = TextAlign::Center;
   TextVAlign valign = TextVAlign::Middle;

@@ -33,6 +33,22 @@ bool Settings::debugMode() { return Prefs::GetInt("debug_mode", 0) == 1; }
 
 void Settings::SetDebugMode(bool value) { Prefs::SetInt("debug_mode", value ? 1 : 0); }
 
+bool Settings::largeText() { return Prefs::GetInt("large_text", 0) == 1; }
+
+void Settings::SetLargeText(bool value) {
+  Prefs::SetInt("large_text", value ? 1 : 0);
+  ApplyLargeText();
+}
+
+void Settings::ApplyLargeText() {
+  Label::textScale = largeText() ? kLargeTextScale : 1.f;
+  if (Engine* e = Engine::Get()) e->Invalidate();
+}
+
+void Settings::LargeTextSwitch() {
+  if (largeTextToggle) SetLargeText(largeTextToggle->isOn);
+}
+
 void Settings::Awake() { s = this; }
 
 void Settings::OnDestroy() {
@@ -42,6 +58,7 @@ void Settings::OnDestroy() {
 void Settings::OnEnable() {
   if (sfxToggle) sfxToggle->SetIsOn(sfxVolume() == 0, false);
   if (musicToggle) musicToggle->SetIsOn(!musicOn(), false);
+  if (largeTextToggle) largeTextToggle->SetIsOn(largeText(), false);
   // The mixer follows the setting one frame later, once the audio of the scene is up.
   UAnim::TimedCallback(node(), [] { SoundManager::ApplyMusic(); }, 0);
   if (showDBG && debugToggle) {

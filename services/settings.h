@@ -20,6 +20,7 @@ class Settings : public Component {
   Toggle* sfxToggle = nullptr;
   Toggle* musicToggle = nullptr;
   Toggle* debugToggle = nullptr;
+  Toggle* largeTextToggle = nullptr;
   // Builds the developer frame counter; without one the switch only flips the setting.
   std::function<std::unique_ptr<Node>()> fPSCounter;
   std::string infoText;
@@ -35,6 +36,11 @@ class Settings : public Component {
   // "debug_mode" == 1.
   static bool debugMode();
   static void SetDebugMode(bool value);
+  // "large_text" == 1: every text a quarter larger (Label::textScale), from the next frame.
+  static constexpr float kLargeTextScale = 1.25f;
+  static bool largeText();
+  static void SetLargeText(bool value);
+  static void ApplyLargeText();  // the stored setting to the labels (at start and when switched)
   // Forgets the cached effects volume (a new data folder, a test).
   static void ResetCache() { _sfxVolume.reset(); }
 
@@ -44,6 +50,7 @@ class Settings : public Component {
   void ShowInfo();
   void AddKeys(Node* target);
   void EnableDebug();
+  void LargeTextSwitch();
 
   void Awake() override;
   void OnEnable() override;

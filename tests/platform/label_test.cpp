@@ -102,6 +102,29 @@ TEST_F(LabelTest, WrapsToTheRectangle) {
   EXPECT_EQ(label->Layout()->lines.size(), 1u);
 }
 
+TEST_F(LabelTest, LargeTextScalesEveryLabelAndAutoSizeStillFits) {
+  label->wrap = false;
+  const float plain = label->preferredWidth();  // 11 characters at 20: 110
+  Label::textScale = 1.25f;
+  EXPECT_NEAR(label->preferredWidth(), plain * 1.25f, 0.01f);
+  EXPECT_NEAR(label->renderedFontSize(), 25, 0.01f) << "the layout follows the new scale at once";
+  label->autoSize = true;
+  label->fontSizeMin = 5;
+  node->SetSize({110, 100});  // room for the authored size only
+  EXPECT_NEAR(label->renderedFontSize(), 20, 0.3f) << "an auto-sized label still fits its box";
+  Label::textScale = 1;
+  EXPECT_NEAR(label->renderedFontSize(), 20, 0.3f);
+}
+
+TEST_F(LabelTest, LargeTextLeavesTitlesAtTheirSize) {
+  Label::textScale = 1.25f;
+  label->fontSize = 80;  // grows only up to the largest scaled size
+  EXPECT_NEAR(label->renderedFontSize(), Label::kLargestScaled, 0.01f);
+  label->fontSize = 150;  // a title is large already
+  EXPECT_NEAR(label->renderedFontSize(), 150, 0.01f);
+  Label::textScale = 1;
+}
+
 TEST_F(LabelTest, AutoSizeShrinksUntilItFits) {
   label->SetText("a fairly long line of text");  // 26 characters: 260 wide at 20
   label->wrap = false;
