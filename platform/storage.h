@@ -170,6 +170,9 @@ class MemoryStorage : public Storage {
 
 // Normalises "/a//b/" to "a/b".
 std::string CleanPath(std::string_view path);
+// A cleaned path that stays inside the data folder: no "." or ".." segment, no NUL. Every store
+// refuses any other, so no name a file holds can reach outside the folder.
+bool IsDataPath(std::string_view clean);
 
 // Where the read-only assets come from: the assets folder on disk, or the bundle a web page loaded.
 class AssetSource {
