@@ -46,7 +46,9 @@ void SaveProblems::FollowStorage() {
   told_ = false;
 }
 
-bool SaveProblems::Report(const std::string& file, bool written, std::function<bool()> retry) {
+bool SaveProblems::Report(const std::string& name, bool written, std::function<bool()> retry) {
+  // One name per file, the storage's own: its late word on "items.txt" is about "/items.txt".
+  const std::string file = CleanPath(name);
   FollowStorage();
   reported_.insert(file);
   if (written) {
@@ -65,7 +67,8 @@ bool SaveProblems::Report(const std::string& file, bool written, std::function<b
   return written;
 }
 
-void SaveProblems::Outcome(const std::string& file, bool written) {
+void SaveProblems::Outcome(const std::string& name, bool written) {
+  const std::string file = CleanPath(name);
   FollowStorage();
   if (!reported_.count(file)) return;
   if (written) {
