@@ -7,6 +7,7 @@
 #include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "economy/save_problems.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -190,6 +191,7 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  SaveProblems::Watch();  // a save below the game (the purchase ledger) is looked after from the start
   InstallOutsideServices(options_);
 
   BackendOptions bo;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/booster_panel.h"
+#include "economy/save_problems.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/remote.h"
@@ -310,6 +311,8 @@ void Store::BuyBooster(int boosterID) {
     return;
   }
   if (result != BuyResult::Completed) {
+    // A spend the disk refused: the reason is the disk's, not an "Error".
+    if (result == BuyResult::Error && SaveProblems::ExplainRefusal()) return;
     if (MessageManager::mm)
       MessageManager::mm->ShowText("Error Buying Booster", "Error: " + BuyResultName(result), "Okey :(");
     return;

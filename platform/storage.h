@@ -45,10 +45,15 @@ class Storage {
   // (lastError() says why), or the success of a file whose last write had failed.
   using OutcomeListener = void (*)(const std::string& path, bool written);
   static void SetOutcomeListener(OutcomeListener listener);
+  // A writer below the game (the purchase ledger) hands the result of a save that matters to
+  // whoever handles failed saves; it is tried again from what the store holds for the file.
+  static void SetWriteReporter(OutcomeListener reporter);
+  static void ReportWrite(const std::string& path, bool written);
 
  protected:
   std::string lastError_;
   static OutcomeListener outcomeListener_;
+  static OutcomeListener writeReporter_;
 
  public:
 

@@ -47,6 +47,11 @@ void Storage::Set(std::unique_ptr<Storage> storage) { g_storage = std::move(stor
 
 Storage::OutcomeListener Storage::outcomeListener_ = nullptr;
 void Storage::SetOutcomeListener(OutcomeListener listener) { outcomeListener_ = listener; }
+Storage::OutcomeListener Storage::writeReporter_ = nullptr;
+void Storage::SetWriteReporter(OutcomeListener reporter) { writeReporter_ = reporter; }
+void Storage::ReportWrite(const std::string& path, bool written) {
+  if (writeReporter_) writeReporter_(path, written);
+}
 
 std::optional<std::string> MemoryStorage::Read(std::string_view path) {
   if (!IsDataPath(CleanPath(path))) return std::nullopt;

@@ -16,7 +16,7 @@
 #include "core/level_loader.h"
 #include "economy/prefs.h"
 #include "economy/save_problems.h"
-#include "inventory_fixture.h"
+#include "shop_fixture.h"
 #include "meta/message_manager.h"
 #include "platform/log.h"
 #include "platform/services/purchasing.h"
@@ -44,10 +44,10 @@ class FullDisk : public FileCalls {
   const bool* full_;
 };
 
-class FullDiskTest : public InventoryFixture {
+class FullDiskTest : public ShopFixture {
  protected:
   void SetUp() override {
-    InventoryFixture::SetUp();
+    ShopFixture::SetUp();
     root = fs::temp_directory_path() / ("mw_full_disk_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
@@ -65,7 +65,7 @@ class FullDiskTest : public InventoryFixture {
   }
   void TearDown() override {
     Storage::Set(std::make_unique<MemoryStorage>());
-    InventoryFixture::TearDown();
+    ShopFixture::TearDown();
     std::error_code ec;
     fs::remove_all(root, ec);
   }
@@ -144,6 +144,70 @@ TEST_F(FullDiskTest, AnAnswerOnAFullDiskReachesItsProgressFileOnceThereIsRoom) {
   Settle();
   EXPECT_FALSE(SaveProblems::AnyPending());
   EXPECT_NE(OnDisk("progress/ocean_breeze_progress.txt"), "<none>");
+}
+
+// The store has taken the player's money: the gems stay theirs, and the ledger line and the
+// new count reach the disk once there is room, as every other save does.
+TEST_F(FullDiskTest, APurchaseOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
+  CreateTimeManager(1200);
+  ItemManager::SetGems(40, true);
+  ReadyStore();
+  Settle();
+  full = true;
+  ItemManager::SetGems(30, true);  // a spend the disk refuses later: the file is now failing
+  Settle();
+  ASSERT_TRUE(SaveProblems::AnyPending());
+  std::vector<bool> results;
+  IAPOperator::BuyProductID("gems_0", [&](bool ok) { results.push_back(ok); });
+  AnswerSheet(true);
+  Settle();
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(ItemManager::GemCount(), 130) << "paid for: kept while the disk is full";
+  full = false;
+  SaveProblems::RetryPending();
+  Settle();
+  EXPECT_FALSE(SaveProblems::AnyPending());
+  EXPECT_EQ(OnDisk("items.txt").substr(0, 4), "130\n");
+  const Product* p = IAPOperator::GetProductInfo("gems_0");
+  ASSERT_TRUE(p);
+  EXPECT_NE(OnDisk("purchases.jsonl").find(p->transactionID), std::string::npos) << OnDisk("purchases.jsonl");
+}
+
+TEST_F(FullDiskTest, ALedgerLineRefusedLaterIsWrittenOnceThereIsRoom) {
+  CreateTimeManager(1200);
+  ReadyStore();
+  Settle();
+  full = true;
+  IAPOperator::BuyProductID("gems_1", nullptr);
+  AnswerSheet(true);
+  Settle();
+  EXPECT_TRUE(SaveProblems::AnyPending());
+  full = false;
+  SaveProblems::RetryPending();
+  Settle();
+  EXPECT_FALSE(SaveProblems::AnyPending());
+  const Product* p = IAPOperator::GetProductInfo("gems_1");
+  ASSERT_TRUE(p);
+  EXPECT_NE(OnDisk("purchases.jsonl").find(p->transactionID), std::string::npos);
+  EXPECT_EQ(OnDisk("items.txt").substr(0, 4), "550\n");
+}
+
+// A spend the disk refuses is undone, and what goes to the disk later is the undone count,
+// not the spend that was refused.
+TEST_F(FullDiskTest, ARefusedSpendLeavesTheFileAtTheCountShown) {
+  ItemManager::SetGems(40, true);
+  Settle();
+  full = true;
+  ItemManager::SetGems(35, true);
+  Settle();
+  ASSERT_TRUE(SaveProblems::AnyPending());
+  EXPECT_EQ(ItemManager::BuyWithGems(10), BuyResult::Error);
+  EXPECT_EQ(ItemManager::GemCount(), 35);
+  full = false;
+  Settle();  // the refused spend's write would land now
+  SaveProblems::RetryPending();
+  Settle();
+  EXPECT_EQ(OnDisk("items.txt").substr(0, 3), "35\n");
 }
 
 }  // namespace
