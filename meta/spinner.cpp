@@ -13,6 +13,7 @@
 #include "services/ad_manager.h"
 #include "meta/level_cleared.h"
 #include "meta/quiz_content.h"
+#include "meta/gift_box.h"
 #include "meta/quiz_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -284,6 +285,12 @@ void Spinner::AchievePrice() {
   Label* label = reward_texts[static_cast<size_t>(winner_)];
   const std::vector<Item> items =
       winner_ < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(winner_)] : std::vector<Item>{};
+  // The prize and the mark that it is paid are saved in this one frame (one set on the disk),
+  // so a close at any instant pays it once.
+  if (isQuiz)
+    QuizManager::WheelPaid();
+  else
+    GiftBox::FreeSpinPaid();
   GetRewards(items, label->node());
   // The winning slot swells while its rewards fly; the reward view follows once it was seen.
   NodeRef slot = label->node()->ref();
