@@ -221,7 +221,7 @@ void Store::UpdatePanel() {
       boosterAmounts[b]->SetText(std::string("Contains: <sprite name=") + kTags[b] + ">" +
                                  std::to_string(Items::Count(type)));
     if (boosterPrices[b])
-      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(Items::Count(type) * Items::Value(type)));
+      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(SaturatingAdd(0, int64_t{Items::Count(type)} * Items::Value(type))));
   }
   for (ValuePack* vp : packs_)
     if (vp && vp->data) {
@@ -304,7 +304,7 @@ void Store::BuyBooster(int boosterID) {
   const ItemType type = BoosterOf(boosterID);
   if (type == ItemType::None) return;
   const int count = Items::Count(type);
-  const int price = count * Items::Value(type);
+  const int price = SaturatingAdd(0, int64_t{count} * Items::Value(type));
   const BuyResult result = ItemManager::BuyWithGems(price);
   if (result == BuyResult::NotEnoughGems) {
     OpenStore(ItemType::Gems, true);

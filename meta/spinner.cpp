@@ -105,7 +105,7 @@ void Spinner::SetRandomRewards() {
       bool merged = false;
       for (size_t k = 0; k < items.size(); ++k) {
         if (items[k].type != item.type) continue;
-        items[k].count += count;
+        items[k].count = SaturatingAdd(items[k].count, count);
         Log::Info("rew double! : " + std::to_string(items[k].count));
         lines[k] = Line(img, items[k].count, true);
         merged = true;
@@ -322,7 +322,7 @@ void Spinner::GetRewards(const std::vector<Item>& items, Node* start) {
     if (ItemManager::im)
       ItemManager::im->ValueExplosion(start, target, item.type, item.count, true, std::nullopt, true);
     else
-      ItemManager::SetCount(item.type, ItemManager::CountOf(item.type) + item.count, true);
+      ItemManager::SetCount(item.type, SaturatingAdd(ItemManager::CountOf(item.type), item.count), true);
   }
   if (isQuiz) return;
   UAnim::TimedCallback(node(), [this] {
