@@ -175,6 +175,12 @@ std::string VersionText() { return std::string("mindweave ") + MW_VERSION; }
 App::App(RunOptions options) : options_(std::move(options)) {}
 
 App::~App() {
+  // A save the disk refused late is tried once more, once every answer is in and while its
+  // writers are still there.
+  if (engine_) {
+    Storage::Get().Flush();
+    if (SaveProblems::AnyPending()) SaveProblems::RetryPending();
+  }
   if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
   engine_.reset();
   backend_.reset();

@@ -507,6 +507,13 @@ const std::vector<Driver::Command>& Driver::Commands() {
          double s = 0;
          if (!d.Number(c, 0, &s)) return false;
          if (s < 0) return d.Fail(c, "the clock only moves forward");
+         // Past the clock's range the game's dates would overflow: refused as --now refuses it.
+         const double now = static_cast<double>(d.frames_) / 60.0 + d.advanced_;
+         const double room = std::chrono::duration<double>(WallClock::Latest() - d.wallStart_).count() - now;
+         if (!(s < room))
+           return d.Fail(c, "the clock would pass the end of its range (the year " +
+                                std::to_string(WallClock::kLastYear) + "); at most " + std::to_string(room) +
+                                " seconds are left");
          d.advanced_ += s;
          d.SyncWallClock();
          return true;
@@ -704,7 +711,10 @@ void Driver::TellSaved() {
   const uint64_t settled = Storage::Get().writesSettled();
   bool told = false;
   while (!traced_.empty() && traced_.front().second <= settled) {
-    std::printf("mindweave: done line %d\n", traced_.front().first);
+    // A line whose saves finished but did not all reach the disk is not done.
+    const bool failed = Storage::Get().WriteFailedIn(tracedUpTo_, traced_.front().second);
+    tracedUpTo_ = traced_.front().second;
+    std::printf(failed ? "mindweave: unsaved line %d\n" : "mindweave: done line %d\n", traced_.front().first);
     traced_.pop_front();
     told = true;
   }

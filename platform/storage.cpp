@@ -146,6 +146,7 @@ bool FileStorage::Remove(std::string_view path) {
 
 void FileStorage::Queue(const std::string& path, std::shared_ptr<const std::string> data) {
   Op op{path, std::move(data), ++made_};
+  unsettledSince_.emplace(path, op.seq);  // kept when the file already has one
   open_.insert_or_assign(path, op);  // within a frame the last content of a file wins
   view_.insert_or_assign(path, std::move(op));
 }
@@ -182,15 +183,27 @@ void FileStorage::Deliver() {
     if (r.error == 0) {
       if (!latest) continue;
       view_.erase(it);
+      unsettledSince_.erase(r.path);
       if (failing_.erase(r.path) && outcomeListener_) outcomeListener_(r.path, true);
       continue;
     }
     lastError_ = Reason(r.error);
     Log::Error(std::string("Storage: ") + r.what + " " + Full(r.path) + ": " + lastError_);
     if (!latest) continue;
+    // Every write of the file since its last one on the disk is lost with this one.
+    auto since = unsettledSince_.find(r.path);
+    failedSpans_.emplace_back(since != unsettledSince_.end() ? since->second : r.seq, r.seq);
+    if (since != unsettledSince_.end()) since->second = r.seq + 1;
     failing_.insert(r.path);  // the view keeps the content: reads still see the latest write
     if (outcomeListener_) outcomeListener_(r.path, false);
   }
+}
+
+bool FileStorage::WriteFailedIn(uint64_t after, uint64_t upto) {
+  std::erase_if(failedSpans_, [after](const auto& span) { return span.second <= after; });
+  for (const auto& [first, last] : failedSpans_)
+    if (first <= upto && last > after) return true;
+  return false;
 }
 
 void FileStorage::WaitIdle() {

@@ -372,7 +372,9 @@ void TimeManager::OnDestroy() {
 void TimeManager::OnApplicationFocus(bool focus) {
   if (tm != this) return;
   if (!focus) {
-    // The last chance before the game may be closed: whatever could not be saved is tried again.
+    // The last chance before the game may be closed: whatever could not be saved is tried again,
+    // once the disk has answered for every write made so far (a failure still on its way counts).
+    Storage::Get().Flush();
     SaveProblems::RetryPending();
     SerializeTimedEvents();
     DeviceNotification::OnApplicationLeave();
