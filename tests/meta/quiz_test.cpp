@@ -240,6 +240,36 @@ TEST_F(QuizTest, RestartMidPuzzleKeepsThePuzzleAndItsRevealedLetters) {
   EXPECT_FALSE(qm()->wordKeyboard->word[1]->isSolved);
 }
 
+// Every point of a free key takes a tap for that key, whatever tile the keyboard's layout puts
+// beside it (the row break after a reveal shrinks the keyboard), before and after reveals.
+TEST_F(QuizTest, EveryPointOfAKeyTakesItsOwnTap) {
+  challengePuzzles = {{"Snowman", {"Cold", "Carrot", "Winter", "Scarf"}}};
+  Open();
+  ShowQuiz();
+  ItemManager::SetRevealOne(5, true);
+  for (int reveal = 0; reveal < 3; ++reveal) {
+    WordKeyboard* kb = qm()->wordKeyboard;
+    int keys = 0;
+    for (Letter* k : kb->keyboardLtrs) {
+      if (!k || k->partner() || k->node()->name == "SPLIT" || !k->node()->activeInHierarchy()) continue;
+      ++keys;
+      const Rect r = engine->CanvasRect(k->node());
+      for (float fx : {0.1f, 0.5f, 0.9f})
+        for (float fy : {0.1f, 0.3f, 0.5f, 0.9f}) {
+          const Vec2 p{r.x + r.w * fx, r.y + r.h * fy};
+          Node* hit = engine->HitTest(p, true);
+          while (hit && hit != k->node()) hit = hit->parent();
+          Node* top = engine->HitTest(p, true);
+          EXPECT_EQ(hit, k->node()) << k->node()->name << " hit " << (top ? top->name : "nothing") << " at (" << fx << ", " << fy << ") after " << reveal
+                                    << " reveals";
+        }
+    }
+    EXPECT_GT(keys, 0);
+    qm()->RevealLetter();
+    Run(1);
+  }
+}
+
 TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {
   Open();
   ShowQuiz();
