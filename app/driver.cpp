@@ -417,14 +417,17 @@ bool Driver::TypeOnKeyboard(const ScriptCommand& c, WordKeyboard& kb, const std:
         if (k && !k->partner() && k->node()->name != "SPLIT") keys += ToU8(k->letter());
       return Fail(c, "no free key \"KL = " + ToU8(std::u16string(1, ch)) + "\" " + what + " (free keys: " + keys + ")");
     }
-    NodeRef tapped = key->node()->ref();
-    const std::string name = key->node()->name;
-    Tap(TopLeftRect(e, key->node()).center());
-    // A key that took its tap has gone into the word row (or the solved word rebuilt the keys):
-    // one still free means the tap landed on something else, and the word lacks that letter.
-    Node* still = tapped.get();
-    if (still && !still->destroyed() && !key->partner())
-      return Fail(c, "the tap on \"" + name + "\" " + what + " did not reach the key");
+    const Vec2 at = TopLeftRect(e, key->node()).center();
+    // The tap must land on the key itself: a tile lying over it would take the letter, and the
+    // word would lack it while the script went on as if typed.
+    Node* hit = e.HitTest(ToEngine(at), true);
+    while (hit && hit != key->node()) hit = hit->parent();
+    if (!hit) {
+      Node* top = e.HitTest(ToEngine(at), true);
+      return Fail(c, "the key \"" + key->node()->name + "\" " + what + " is covered by \"" +
+                         (top ? top->name : std::string("nothing")) + "\"");
+    }
+    Tap(at);
   }
   return true;
 }
