@@ -215,7 +215,8 @@ void QuizManager::SetupTimer() {
   event->startDate = WallClock::FromLocal(midnight);
   event->ReplaceEvents(
       [] {
-        Prefs::SetInt(kProgressKey, 0);
+        // The day's count-down ended: a new day starts the quiz over, a clock set back does not.
+        EnsureToday();
         ChallengeBadge::StateChange(true);
         if (qm) {
           qm->SetupQuiz(true);

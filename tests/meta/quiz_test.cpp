@@ -270,6 +270,34 @@ TEST_F(QuizTest, EveryPointOfAKeyTakesItsOwnTap) {
   }
 }
 
+// The day's quiz done and its wheel spun, the clock set back a day: no second quiz, wheel or
+// gift comes, now or when the clock comes back; the next real day starts over.
+TEST_F(QuizTest, SettingTheClockBackFarmsNoDailyRewards) {
+  Open();
+  ShowQuiz();
+  for (int k = 0; k < QuizManager::ticksInQuiz; ++k) {
+    SolveShown();
+    Tap(quiz::kContinue);
+    Run(1.5);
+  }
+  SpinToTheEnd(Wheel());
+  ASSERT_EQ(QuizManager::progress(), 6);
+  Prefs::SetInt(GiftBox::kStepKey, 2);
+  qm()->ControlPanel(false);
+  Run(0.8);
+  // A day back, three more, most of the way back, then the day it was again.
+  for (double shift : {-24 * 3600.0, -72 * 3600.0, 71 * 3600.0, 25 * 3600.0}) {
+    Pass(shift);
+    Run(1.5);
+    EXPECT_EQ(QuizManager::progress(), 6) << "moved " << shift << " s";
+    EXPECT_EQ(GiftBox::advertStep(), 2) << "moved " << shift << " s";
+  }
+  Pass(24 * 3600.0);
+  Run(1.5);
+  EXPECT_EQ(QuizManager::progress(), 0) << "the next real day";
+  EXPECT_EQ(GiftBox::advertStep(), 0);
+}
+
 TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {
   Open();
   ShowQuiz();
