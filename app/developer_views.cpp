@@ -15,6 +15,23 @@
 namespace mw {
 
 namespace {
+#ifdef MW_DEVELOPER
+bool developerToolsAllowed = true;
+#else
+bool developerToolsAllowed = false;
+#endif
+}  // namespace
+
+bool DeveloperToolsAllowed() { return developerToolsAllowed; }
+void AllowDeveloperTools(bool allowed) {
+#ifndef MW_DEVELOPER
+  developerToolsAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
+namespace {
 
 // The developer panel's and the frame-rate chip's numbers.
 struct DeveloperMetrics {

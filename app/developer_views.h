@@ -13,6 +13,12 @@ inline constexpr const char* kFPSCounterNode = "FPSCounter";
 inline constexpr const char* kDeveloperSettingsNode = "DeveloperSettings";
 
 std::unique_ptr<Node> MakeFPSCounter();
+
+// Players never see the developer tools: the settings switch and a stored debug mode count only
+// in a developer build (CMake option MW_DEVELOPER) or when the program was started with
+// --developer (the page with ?developer). A launch option, so a restart keeps it.
+bool DeveloperToolsAllowed();
+void AllowDeveloperTools(bool allowed);
 std::unique_ptr<Node> MakeDeveloperPanel();
 
 }  // namespace mw

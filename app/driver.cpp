@@ -148,6 +148,7 @@ void Driver::Step() {
   app_.backend().PollEvents(e);
   ++frames_;
   SyncWallClock();
+  app_.ApplySafeArea();
   e.Frame(App::kFixedStep);
   if (trace_) TellSaved();
 }
@@ -240,8 +241,16 @@ nlohmann::json NodeJson(Engine& engine, const Node* n) {
                std::round(r.h * 10) / 10};
   if (auto* l = n->GetComponent<Label>()) j["text"] = l->text();
   if (auto* a = n->GetComponent<UAnimObject>()) j["state"] = StateName(*a);
-  if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>())
+  if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>()) {
     j["interactable"] = Driver::Interactable(n);
+    // A touch on its centre reaches it (nothing drawn over it takes the touch first).
+    Node* hit = engine.HitTest(engine.CanvasRect(n).center());
+    while (hit && hit != n) hit = hit->parent();
+    j["exposed"] = hit == n;
+  }
+  j["visible"] = NodeShows(engine, n, false);
+  if (n->GetComponent<WorldSpace>()) j["world"] = true;
+  if (n->GetComponent<ScrollRect>()) j["scroll"] = true;
   if (auto* f = n->GetComponent<GhostInputfield>()) j["text"] = ToU8(f->text());
   nlohmann::json kids = nlohmann::json::array();
   for (const auto& c : n->children()) kids.push_back(NodeJson(engine, c.get()));
@@ -255,6 +264,9 @@ nlohmann::json Driver::Dump(Engine& engine) {
   nlohmann::json j;
   j["scene"] = engine.activeScene();
   j["canvas"] = {engine.canvasSize().x, engine.canvasSize().y};
+  j["pixelsPerUnit"] = engine.canvasScale();
+  const SafeInsets& in = engine.safeInsets;
+  j["safeInsets"] = {in.top, in.right, in.bottom, in.left};
   j["frame"] = engine.frame();
   j["roots"] = {NodeJson(engine, engine.sceneRoot()), NodeJson(engine, engine.persistentRoot())};
   return j;

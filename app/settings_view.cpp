@@ -124,7 +124,7 @@ Settings* BuildSettingsPanel(Node& parent) {
   aroundButton->pressScale = 1;
 
   // Taller with the developer switch, so the buttons below stay clear of it.
-  constexpr bool kShowDebug = true;
+  const bool kShowDebug = DeveloperToolsAllowed();
   Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve(
