@@ -93,12 +93,18 @@ struct MenuMetrics {
   float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
+    // Below the top bar the title, mascot and buttons need this much height and width; a
+    // shorter or narrower screen (a tablet, a wide phone) shows them smaller, not cut off.
+    float contentHeight = 1760, contentWidth = 1000;
+    float buttonsBelowBar = 790;  // where the buttons' centre stands when there is room
     float rowBelowBar = 70, tabsBelowBar = 220, tabsMargin = 80, tabsMaxWidth = 900;
   } portrait;
   struct Landscape {
     float leftShift = 20;  // the title and mascot stand this much left of the left half's centre
-    float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = -40;
+    float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = 0;
     float rowBelowBar = 60, titleFromLeft = 480, tabsFromRight = 560, tabsWidth = 880;
+    float titleWidth = 1040;  // the title with its clouds, shown smaller in a narrower half
+    float contentHeight = 860;  // the buttons' column and the title over the mascot, below the bar
   } landscape;
   // Colours and motions of their own.
   Color mascotGlow = Color(1, 1, 1, 0.08f), spark = Color(1, 0.93f, 0.62f);
@@ -147,6 +153,7 @@ class MenuLayout : public Component {
   Node* tabs = nullptr;
   Node* headerRow = nullptr;
   Node* headerTitle = nullptr;
+  Node* centre = nullptr;
   void LateUpdate() override {
     if (!safe) return;
     const Vec2 size = safe->size();
@@ -157,10 +164,17 @@ class MenuLayout : public Component {
     float headerHeight = kM.topBar;
     if (portrait) {
       const auto& m = kM.portrait;
-      title->anchoredPosition = {0, size.y / 2 - kM.topBar - m.titleBelowBar};
-      mascot->anchoredPosition = {0, size.y / 2 - kM.topBar - m.mascotBelowBar};
+      const float below = size.y / 2 - kM.topBar;  // from the centre up to the bar
+      const float s = std::min({1.f, (size.y - kM.topBar) / m.contentHeight, size.x / m.contentWidth});
+      centre->scale = s;
+      centre->anchoredPosition = {0, 0};
+      // In the centre's own (scaled) units, measured down from the bar.
+      const float top = below / s;
+      title->anchoredPosition = {0, top - m.titleBelowBar};
+      title->scale = 1;
+      mascot->anchoredPosition = {0, top - m.mascotBelowBar};
       mascot->scale = 1;
-      buttons->anchoredPosition = {0, 0};
+      buttons->anchoredPosition = {0, std::min(0.f, top - m.buttonsBelowBar)};
       headerHeight += kM.header;
       headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
       headerTitle->anchoredPosition = {0, 0};
@@ -168,10 +182,16 @@ class MenuLayout : public Component {
       tabs->sizeDelta = {std::min(width - m.tabsMargin, m.tabsMaxWidth), kM.tabsHeight};
     } else {
       const auto& m = kM.landscape;
-      title->anchoredPosition = {-size.x / 4 - m.leftShift, m.titleY};
-      mascot->anchoredPosition = {-size.x / 4 - m.leftShift, m.mascotY};
+      // Both columns stand below the top bar, smaller on a short screen.
+      const float s = std::min(1.f, (size.y - kM.topBar) / m.contentHeight);
+      centre->scale = s;
+      centre->anchoredPosition = {0, -kM.topBar / 2};
+      const float quarter = size.x / 4 / s;
+      title->scale = std::min(1.f, 2 * quarter / m.titleWidth);
+      title->anchoredPosition = {-quarter - m.leftShift, m.titleY};
+      mascot->anchoredPosition = {-quarter - m.leftShift, m.mascotY};
       mascot->scale = m.mascotScale;
-      buttons->anchoredPosition = {size.x / 4, m.buttonsY};
+      buttons->anchoredPosition = {quarter, m.buttonsY};
       headerHeight += kM.headerLand;
       headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
       headerTitle->anchoredPosition = {-size.x / 2 + m.titleFromLeft, 0};
@@ -455,6 +475,7 @@ void BuildMenuScene(Node& root) {
   layout->tabs = tabs;
   layout->headerRow = headerRow;
   layout->headerTitle = headerTitle;
+  layout->centre = centre;
 
   play->onClick = [op] { op->Open(); };
   back->onClick = [op] { op->Close(); };
