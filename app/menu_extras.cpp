@@ -50,7 +50,7 @@ struct LevelGiftMetrics {
   kit::Box play = kit::At({0.5f, 0}, {0, 200}, {520, 130});
   float playText = 52;
   Vec2 closeAt{-40, -40};
-  float close = 104;
+  float close = kit::kTheme.touch;
 };
 constexpr LevelGiftMetrics kGift{};
 

@@ -79,11 +79,11 @@ struct MenuMetrics {
   float headerEdge = 18;
   float rowHeight = 120;
   Vec2 back{90, 0};
-  float backSize = 110;
+  float backSize = kit::kTheme.touch;
   Vec2 headerTitle{600, 110};
   float headerTitleSize = kit::kTheme.type.title;
   float tabsHeight = 120;
-  Vec2 tab{420, 110};
+  Vec2 tab{420, kit::kTheme.touch};
   float tabGap = 10, tabText = 50;
   kit::Box badge = kit::At({1, 1}, {-30, -4}, {150, 56});
   float badgeTilt = -6, badgeText = 30, badgeTextMin = 16;

@@ -27,12 +27,12 @@ struct SettingsMetrics {
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
-  float rowHeight = 120;
+  float rowHeight = 124;
   float rowRadius = 36;
   float rowTops[3] = {180, 320, 460};  // music, effects, developer tools
   kit::Box caption = kit::Span({0, 0}, {1, 1}, {30, 0}, {-230, 0});
   float captionSize = kit::kTheme.type.body;
-  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, 96});
+  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, kit::kTheme.touch});
   float trackRadius = 48;
   float knobSize = 80;
   float knobTravel = 46;
@@ -44,7 +44,7 @@ struct SettingsMetrics {
   kit::Box done = kit::At({0.5f, 0}, {0, 100}, {400, 120});
   float doneTextSize = 48;
   Vec2 closeOffset{-40, -40};
-  float closeSize = 104;
+  float closeSize = kit::kTheme.touch;
   Color trackOn = Color::RGB(0x4C, 0xC9, 0x8F);
   Color trackOff = Color::RGB(0xC9, 0xC4, 0xE0);
   Color row = Color::RGB(0xF1, 0xEE, 0xFF);
@@ -126,6 +126,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   // Taller with the developer switch, so the buttons below stay clear of it.
   const bool kShowDebug = DeveloperToolsAllowed();
   Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
+  auto* fit = root->AddComponent<kit::FitSafeArea>();
+  fit->target = card;
+  fit->reachX = fit->reachTop = kM.closeSize / 2 + kM.closeOffset.y;
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve(
       {{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}})));

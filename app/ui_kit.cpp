@@ -68,6 +68,10 @@ void FitSafeArea::LateUpdate() {
   Node* t = target ? target : node();
   if (!e || !t->activeInHierarchy()) return;
   const Rect safe = SafeRect();
+  // An animation (a pop) may have set the scale since the last frame: that is the base the fit
+  // multiplies; otherwise the base stays what it was.
+  if (std::fabs(t->scale - applied_) > 1e-5f) base_ = t->scale;
+  if (base_ <= 1e-3f) return;
   // Where the holder's centre stands, unscaled by its own scale (the parents' scale kept).
   const float own = std::max(t->scale, 1e-3f);
   const Rect now = e->CanvasRect(t);
@@ -82,7 +86,7 @@ void FitSafeArea::LateUpdate() {
   if (needW > 0) s = std::min(s, halfW / needW);
   if (needUp > 0) s = std::min(s, up / needUp);
   if (needDown > 0) s = std::min(s, down / needDown);
-  t->scale = std::clamp(s, 0.2f, 1.f);
+  t->scale = applied_ = base_ * std::clamp(s, 0.2f, 1.f);
 }
 
 Label* ShrinkToFit(Label* label, float minSize, bool oneLine) {

@@ -71,14 +71,17 @@ Rect SafeRect();
 
 // Shrinks a panel uniformly, never grows it, so that its rectangle with `reach` beyond it
 // (a close button standing out of a corner, a ribbon over the top) and `margin` around it
-// stands inside the safe area where the panel is centred. Put it on a holder whose scale
-// nothing else animates; the panel's own size is its design.
+// stands inside the safe area where the panel is centred. A scale an animation gives the
+// panel (a pop) is kept and multiplied; the panel's own size is its design.
 class FitSafeArea : public Component {
  public:
   Node* target = nullptr;  // the holder that is scaled (default: this node)
   float margin = 24;
   float reachX = 0, reachTop = 0, reachBottom = 0;
   void LateUpdate() override;
+
+ private:
+  float base_ = 1, applied_ = -1;
 };
 
 // The screen's sky: the vertical gradient, drawn once into a cached layer, and two faint glows.

@@ -141,7 +141,8 @@ def faults_of(dump, width):
             # A full-screen catcher of taps around a panel is drawn to the edges on purpose.
             catcher = is_control and r[2] >= cw - 1 and r[3] >= ch - 1
             shown = is_control or (n.get("text") or "").strip() or n["name"] == "Card"
-            if not shown or catcher:
+            # A keyboard's row break is a tile that draws nothing.
+            if not shown or catcher or n["name"] == "SPLIT":
                 continue
             if not inside(r, canvas):
                 faults.append((n["path"], f"off the canvas {fmt(r)} of {cw:.0f}x{ch:.0f}"))
