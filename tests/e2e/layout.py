@@ -140,7 +140,7 @@ def faults_of(dump, width):
             is_control = "interactable" in n
             # A full-screen catcher of taps around a panel is drawn to the edges on purpose.
             catcher = is_control and r[2] >= cw - 1 and r[3] >= ch - 1
-            shown = is_control or (n.get("text") or "").strip() or n["name"] == "Card"
+            shown = is_control or (n.get("text") or "").strip() or n["name"].endswith("Card")
             # A keyboard's row break is a tile that draws nothing.
             if not shown or catcher or n["name"] == "SPLIT":
                 continue
