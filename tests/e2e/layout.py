@@ -2,7 +2,8 @@
 """Opens every scene, panel and dialog of the game at every phone and tablet size below, in
 both orientations, and checks from the driver's node dump what a player's thumb meets:
 
-- no card, pressable control or label that shows leaves the canvas or its safe area (a notch),
+- no card, pressable control or label that shows leaves the canvas, and no control or label
+  reaches into its safe-area insets (a notch, a home bar; a card's face may run under them),
 - no two pressable controls that a touch reaches overlap,
 - on a 390 px wide phone every pressable control is at least 44 CSS px each way.
 
@@ -71,8 +72,9 @@ SCENES = {
     "shop": ([], RETURNING + ["tap-node ShopButton", "wait 1"]),
     "shop lives": ([], RETURNING + ["tap-node ShopButton", "wait 1", "drag 540 1500 540 300 0.4",
                                     "drag 540 1500 540 300 0.4", "wait 1"]),
-    "store sheet": ([], RETURNING + ["tap-node ShopButton", "wait 1", 'tap-node "GemPack: 0"', "wait 1",
-                                     "expect-node StoreSheet"]),
+    # From the level's gem counter, which opens the shop at its gem packs.
+    "store sheet": (["--level", "Ocean Breeze"], RETURNING[:3] + ["wait 2", "tap-node GemsCounter", "wait 1",
+                                                               'tap-node "GemPack: 0"', "wait 1", "expect-node StoreSheet"]),
     "offer": ([], RETURNING + ["activate-offer large_pack", "wait 1.5"]),
     "out of lives": (["--level", "Ocean Breeze"], ['write-file /items.txt "0\\n1\\n0\\n"', "wait 1",
                                                    "enter-word 3 Wand", "wait 2",
@@ -146,7 +148,9 @@ def faults_of(dump, width):
                 continue
             if not inside(r, canvas):
                 faults.append((n["path"], f"off the canvas {fmt(r)} of {cw:.0f}x{ch:.0f}"))
-            elif not inside(r, safe):
+            # A card's face may run under a notch or a home bar (a sheet rising from the bottom edge);
+            # what it says and what is pressed on it may not.
+            elif not inside(r, safe) and (is_control or not n["name"].endswith("Card")):
                 faults.append((n["path"], f"in the safe-area insets {fmt(r)}"))
             if is_control and n["interactable"] and n.get("exposed"):
                 pressable.append(n)
