@@ -12,6 +12,7 @@
 
 #include "app/advert_view.h"
 #include "app/app.h"
+#include "app/developer_views.h"
 #include "app/gameworld_scene.h"
 #include "app/process_state.h"
 #include "app/scenes.h"
@@ -443,6 +444,7 @@ void Driver::Restart() {
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(app_.options().adverts, &readiness);
   HouseAdvertService::readiness = readiness;
+  AllowDeveloperTools(app_.options().developer);
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
