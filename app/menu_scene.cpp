@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/back_navigation.h"
 #include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
@@ -466,6 +467,7 @@ void BuildMenuScene(Node& root) {
   op->gemsTR = gemsChip;
   op->keysTR = keysChip;
 
+  controllers->AddComponent<BackKey>();
   auto* layout = controllers->AddComponent<MenuLayout>();
   layout->safe = safe;
   layout->title = title;
