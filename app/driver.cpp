@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "app/gameworld_scene.h"
 #include "app/process_state.h"
 #include "app/scenes.h"
+#include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -604,6 +606,35 @@ const std::vector<Driver::Command>& Driver::Commands() {
                   std::to_string(std::lround(r.w)) + ", " + std::to_string(std::lround(r.h)) + "]";
          };
          return d.Fail(c, "\"" + a[0] + "\" " + text(r1) + " overlaps \"" + a[1] + "\" " + text(r2));
+       }},
+      {"expect-framed", 0, 0, "expect-framed",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         // Every word still to guess shows its whole box on the screen, under the top bar; while
+         // the word panel is open, the selected word's box stands clear of it (waits up to 5 s
+         // for the camera to settle).
+         std::string off;
+         auto framed = [&] {
+           off.clear();
+           const Vec2 canvas = e.canvasSize();
+           float top = 0;
+           if (Node* bar = FindVisible(e, "TopBar")) top = TopLeftRect(e, bar).yMax();
+           std::optional<Rect> panel;
+           if (Node* p = FindVisible(e, "WordPanel", true))
+             if (auto* a = p->GetComponent<UAnimObject>(); a && StateName(*a) == "open") panel = TopLeftRect(e, p);
+           int count = 0;
+           for (auto& [id, wo] : GameManager::levelData) {
+             if (!wo || wo->data.state == WordState::Invisible || wo->data.state == WordState::Solved) continue;
+             if (panel && wo != WordObject::activeWord) continue;
+             const Rect r = TopLeftRect(e, wo->Box());
+             const bool on = r.x >= -0.5f && r.y >= top - 0.5f && r.xMax() <= canvas.x + 0.5f && r.yMax() <= canvas.y + 0.5f;
+             const bool under = panel && r.Overlaps(*panel);
+             if (!on || under) off += (count++ ? ", " : "") + wo->node()->name + (under ? " (under the panel)" : "");
+           }
+           return off.empty();
+         };
+         if (d.WaitFor(framed, kSettleSeconds)) return true;
+         return d.Fail(c, "not framed: " + off);
        }},
       {"expect-state", 2, 2, "expect-state NAME STATE",
        [](Driver& d, const ScriptCommand& c) {

@@ -341,6 +341,7 @@ void GameWorldLayout::PanelResized(float height) {
     const float boardTop = canvas_.y - safeTop - topBarHeight_;
     const float wanted = (panelTop + boardTop) / 2;
     ui->wordSpectateOffset = 1 - wanted / (canvas_.y / 2);
+    ui->openPanelTop = panelTop;
   }
 }
 

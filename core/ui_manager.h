@@ -45,6 +45,9 @@ class UIManager : public Component {
   Node* livesPulse = nullptr;  // what pulses when the lives change (the counter itself when unset)
   Node* hintPanel = nullptr;
   Node* topGUI = nullptr;
+  // Where the open word panel's top edge stands (its booster row included), canvas units from
+  // the bottom; 0 where the panel stands beside the board (landscape).
+  float openPanelTop = 0;
   Node* keyboardPanel = nullptr;
   Node* checkBtn = nullptr;
   Node* ghostPanel = nullptr;
