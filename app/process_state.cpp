@@ -50,6 +50,7 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
+  WordKeyboard::spareLife = nullptr;
 
   // --- the board's camera
   CameraMove::orthSize = 500;
