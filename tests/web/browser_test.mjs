@@ -247,6 +247,16 @@ async function run(page, base, out) {
   check(kept.includes(firstWord), `after a reload word ${firstId} shows "${kept}", not "${firstWord}"`);
   log(`after a reload the word is kept (scene ${await page.evaluate('document.body.dataset.scene')})`);
 
+  // The browser's Back (a phone's back gesture) stays in the game: the page is still there, the
+  // game still running, and its history entry is back for the next one.
+  const address = await page.evaluate('location.href');
+  const updates = Number(await page.evaluate('document.body.dataset.updates || 0'));
+  await page.evaluate('history.back()');
+  await page.waitFor(`Number(document.body.dataset.updates) > ${updates + 10}`, 10000, 'frames after Back');
+  check(await page.evaluate('location.href') === address, 'Back left the game');
+  check(await page.evaluate("history.state && history.state.mindweave === 'back'"), 'no history entry of the game after Back');
+  log('Back stays in the game');
+
   // A notched phone: the page's safe area keeps the top bar below the notch.
   const inset = 47;
   const bar = await visible(page, 'BackButton', 10000, false);
