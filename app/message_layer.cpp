@@ -36,6 +36,7 @@ struct DialogMetrics {
   // On a narrow or short screen the frame narrows (the texts wrap anew) and then shrinks, so
   // the card and its close button stay this far inside the safe area.
   float fitMargin = 24;
+  float landscapeWidth = 1500;  // a wide screen takes a wider frame: fewer lines, less shrinking
   float closeIconInset = 26;
   // The notification: a pill under the top of the screen that slides in from the right.
   kit::Box note = kit::At({0.5f, 1}, {0, -250}, {860, 150});
@@ -108,7 +109,8 @@ class DialogFit : public Component {
     const Rect safe = kit::SafeRect();
     const float closeOut = kM.close.size.x / 2 + kM.close.offset.x;  // past the card's corner
     const float cardOut = kM.cardSpread + kM.panel.size.x / 2;  // the card past the frame (the panel is narrower)
-    const float width = std::min(kM.frame.size.x, safe.w - 2 * (kM.fitMargin + cardOut + closeOut));
+    const float widest = e->portrait() ? kM.frame.size.x : kM.landscapeWidth;
+    const float width = std::min(widest, safe.w - 2 * (kM.fitMargin + cardOut + closeOut));
     if (std::fabs(frame->sizeDelta.x - width) > 0.5f) {
       frame->sizeDelta.x = width;
       if (MessageManager::mm) MessageManager::mm->RecalculateHeight();

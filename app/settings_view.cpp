@@ -11,12 +11,16 @@
 
 namespace mw {
 
+// Every kind of word and every booster, each with its picture.
 const char* const kHowToPlayText =
     "Every level is a web of words. Solved words <b>open their neighbours</b>.\n\n"
-    "Tap an open word, read its hint and spell it with the letter keys. A wrong guess that "
-    "reveals no new letter costs a <sprite name=hearth> life.\n\n"
-    "<#E9AA21>Key words</color> pay <sprite name=keys1> keys, and keys unlock new levels. "
-    "Boosters reveal letters or clear away the decoy keys.";
+    "Tap an open word, read its hint and spell it with the letter keys. Right letters turn green "
+    "and stay; a guess that shows no new right letter costs a <sprite name=hearth> life.\n\n"
+    "<#E9AA21>Key words</color> need every letter and pay <sprite name=keys1> keys, which unlock "
+    "new levels. <b>Clueless words</b> (...?) hide their hint until you buy the clue "
+    "<sprite name=clue>. <b>Phantom words</b> are typed in a field, spaces and all.\n\n"
+    "<b>Boosters</b>: <sprite name=r1> reveals a letter, <sprite name=r1kw> a letter of a key word, "
+    "<sprite name=r50> half the letters, and <sprite name=re> clears away the decoy keys.";
 
 namespace {
 
