@@ -42,7 +42,7 @@ struct StoreMetrics {
   // A buyable row: icon, two lines of text, a price pill.
   kit::Box rowIcon = kit::At({0, 0.5f}, {100, 0}, {130, 130});
   float rowIconInset = 16;
-  kit::Box rowText = kit::Span({0, 0}, {1, 1}, {220, 15}, {-260, -15});
+  kit::Box rowText = kit::Span({0, 0}, {1, 1}, {220, 15}, {-290, -15});  // clear of the price pill
   float rowRadius = 40, rowDrop = kit::kTheme.shadow.chipDrop;
   float rowTitle = kit::kTheme.type.button, rowTitleMin = 24, rowAmount = kit::kTheme.type.small, rowAmountMin = 20;
   float rowOnlyAmountMin = 22;
@@ -235,7 +235,9 @@ Store* BuildStore(Node& parent) {
   static const char* kSprites[5] = {"r1", "r50", "r1kw", "r50kw", "re"};
   static const int kIds[5] = {0, 1, 2, 3, 4};
   for (int b = 0; b < 5; ++b) {
-    Row r = MakeRow(content, shop::BoosterOfferName(b), kSprites[b], kit::colors::kViolet, false);
+    // Named where it is sold, what it holds below the name.
+    Row r = MakeRow(content, shop::BoosterOfferName(b), kSprites[b], kit::colors::kViolet, true);
+    r.title->SetText(kit::BoosterName(Store::kBoosterRows[b]));
     store->boosterAmounts[static_cast<size_t>(b)] = r.amount;
     store->boosterPrices[static_cast<size_t>(b)] = r.price;
     store->boosterIcons[static_cast<size_t>(b)] = r.node->Find("IconBack");

@@ -55,6 +55,17 @@ Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
   return card;
 }
 
+std::string BoosterName(ItemType type) {
+  switch (type) {
+    case ItemType::RevealOne: return "Reveal a Letter";
+    case ItemType::RevealOneKW: return "Key Word Letter";
+    case ItemType::Reveal50: return "Reveal Half";
+    case ItemType::Reveal50KW: return "Half a Key Word";
+    case ItemType::RemoveExtra: return "Remove Extras";
+    default: return "";
+  }
+}
+
 Rect SafeRect() {
   Engine* e = Engine::Get();
   if (!e) return {0, 0, 1080, 1920};

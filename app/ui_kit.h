@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/items.h"
 #include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/color.h"
@@ -84,6 +85,10 @@ class FitSafeArea : public Component {
  private:
   float base_ = 1, applied_ = -1;
 };
+
+// What a player calls a booster, wherever it is offered ("Reveal a Letter"); empty for an
+// item that is no booster.
+std::string BoosterName(ItemType type);
 
 // The screen's sky: the vertical gradient, drawn once into a cached layer, and two faint glows.
 Node* SkyBackdrop(Node& root, const Box& glowA, const Box& glowB);
