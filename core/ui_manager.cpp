@@ -208,6 +208,30 @@ void UIManager::SelectWord(WordObject* wordObj) {
     }
   }
   Spectate(wordObj);
+  if (IsOpen(wordObj->data.state)) ShowWordTipOnce(wordObj);
+}
+
+void UIManager::ShowWordTipOnce(WordObject* wordObj) {
+  // The first clueless and the first phantom word a player meets each get a short tip, once
+  // (remembered in the settings file), on the open panel: it takes no touch, so it never
+  // stands in a dialog's way.
+  const char* key = nullptr;
+  const char* text = nullptr;
+  if (wordObj->data.type == WordData::Type::CluelessWord) {
+    key = kCluelessTipSeen;
+    text = "No hint here: the bulb booster buys its clue";
+  } else if (wordObj->data.type == WordData::Type::PhantomWord) {
+    key = kPhantomTipSeen;
+    text = "A phantom word: type it in the field, spaces and all";
+  }
+  if (!key || Prefs::GetInt(key, 0) == 1) return;
+  NodeRef target = wordObj->node()->ref();
+  UAnim::TimedCallback(node(), [this, target, key, text] {
+    Node* n = target.get();
+    if (!n || WordObject::activeWord != n->GetComponent<WordObject>() || !keyboardOpen) return;
+    Prefs::SetInt(key, 1);
+    ShowPanelNote(text);
+  }, kPanelSeconds + 0.2f);
 }
 
 void UIManager::UnselectActiveWord(bool forceUnselect) {

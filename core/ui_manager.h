@@ -97,6 +97,10 @@ class UIManager : public Component {
   static constexpr const char* kKeyWordNote = "Key words need every letter";
   // A short note over the word panel that fades after a moment.
   void ShowPanelNote(const std::string& text);
+  // Settings keys of the one-time tips of the first clueless and phantom word.
+  static constexpr const char* kCluelessTipSeen = "tip_clueless_word";
+  static constexpr const char* kPhantomTipSeen = "tip_phantom_word";
+  void ShowWordTipOnce(WordObject* wordObj);
   static constexpr float kBoardMargin = 24;
 
   // Sizes the word panel again for the entry that is shown (after a relayout).
