@@ -92,7 +92,8 @@ struct MenuMetrics {
   Vec2 levelButton{300, 340}, levelSpacing{34, 34};
   Bounds2D levelPadding{44, 44, 40, 36};
   // The top bar.
-  float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
+  float livesInset = 14;
+  float gemsX = 150, keysX = 402, livesX = 654, settingsX = -90, settingsSize = kit::kTheme.touch;
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
     // Below the top bar the title, mascot and buttons need this much height and width; a
@@ -208,6 +209,18 @@ class MenuLayout : public Component {
 
  private:
   Vec2 last_{-1, -1};
+};
+
+// Keeps the menu's lives chip registered with the inventory while it shows.
+class LivesChipLabel : public Component {
+ public:
+  Label* label = nullptr;
+  void OnEnable() override {
+    if (label) ItemManager::AddLabel(label, node(), ItemType::Life, true);
+  }
+  void OnDisable() override {
+    if (label) ItemManager::RemoveLabel(label, ItemType::Life);
+  }
 };
 
 // A menu button that looks like a word box of the board.
@@ -392,6 +405,15 @@ void BuildMenuScene(Node& root) {
   Label* keys = MakeCounterChip(topBar, "Keys", {0, 0.5f}, {kM.keysX, 0}, "keys1", &keysChip);
   gems->node()->name = "GemsCount";
   keys->node()->name = "KeysCount";
+  // The lives too, with the time to the next one while they are not full.
+  Node* livesChip = nullptr;
+  Label* lives = MakeCounterChip(topBar, "Lives", {0, 0.5f}, {kM.livesX, 0}, "hearth", &livesChip);
+  lives->node()->name = "LivesCount";
+  // Its text brings its own heart ("10/10" and the heart, or the time to the next life).
+  if (Node* icon = livesChip->Find("Icon")) icon->SetActive(false);
+  kit::Apply(lives->node(), kit::Inset(kM.livesInset));
+  auto* livesLabel = livesChip->AddComponent<LivesChipLabel>();
+  livesLabel->label = lives;
   Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {kM.settingsX, 0}, kM.settingsSize,
                                           kit::colors::kGlass, "gear");
 
