@@ -66,6 +66,17 @@ std::string BoosterName(ItemType type) {
   }
 }
 
+void DimWhenDisabled::LateUpdate() {
+  auto* button = node()->GetComponent<Button>();
+  if (!button) return;
+  auto* group = node()->GetComponent<CanvasGroup>();
+  if (!group) {
+    group = node()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = true;
+  }
+  group->alpha = button->IsInteractable() ? 1.f : dimmed;
+}
+
 Rect SafeRect() {
   Engine* e = Engine::Get();
   if (!e) return {0, 0, 1080, 1920};

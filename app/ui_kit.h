@@ -90,6 +90,13 @@ class FitSafeArea : public Component {
 // item that is no booster.
 std::string BoosterName(ItemType type);
 
+// Draws its node's button faded while the button takes no press (a wheel's buttons while it turns).
+class DimWhenDisabled : public Component {
+ public:
+  float dimmed = 0.45f;  // the opacity while disabled
+  void LateUpdate() override;
+};
+
 // The screen's sky: the vertical gradient, drawn once into a cached layer, and two faint glows.
 Node* SkyBackdrop(Node& root, const Box& glowA, const Box& glowB);
 
