@@ -28,7 +28,7 @@ namespace {
 // The settings panel's numbers, in one place.
 struct SettingsMetrics {
   Vec2 card{860, 1380};       // with the developer switch
-  Vec2 cardNoDebug{860, 1180};
+  Vec2 cardNoDebug{860, 1220};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
