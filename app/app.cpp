@@ -6,10 +6,10 @@
 
 #include "app/advert_view.h"
 #include "app/process_state.h"
-#include "economy/progress_transfer.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "economy/save_problems.h"
+#include "meta/progress_transfer.h"
 #include "platform/random.h"
 #include "platform/backend.h"
 #include "platform/clock.h"

@@ -5,8 +5,8 @@
 
 #include "app/developer_views.h"
 #include "app/ui_kit.h"
-#include "economy/progress_transfer.h"
 #include "framework/uanim_object.h"
+#include "meta/progress_transfer.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
 

@@ -10,7 +10,7 @@
 #include "app/level_launch.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
-#include "economy/progress_transfer.h"
+#include "meta/progress_transfer.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"

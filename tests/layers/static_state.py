@@ -52,6 +52,7 @@ RESET_BY = {
     ("economy/save_problems.h", "pending_"): "SaveProblems::Reset",
     ("economy/iap_operator.h", "callback"): "IAPOperator::Reset",
     ("meta/quiz_content.cpp", "s"): "QuizContent::Reset",
+    ("meta/progress_transfer.h", "restart_"): "ProgressTransfer::TakeRestart",
     ("services/settings.h", "_sfxVolume"): "Settings::ResetCache",
     ("time/notification.h", "initialized"): "DeviceNotification::Reset",
     ("time/notification.h", "controller_"): "DeviceNotification::Reset",
@@ -100,6 +101,7 @@ KEPT = {
     ("services/service_config.cpp", "doc"): "config.json as shipped, read once; it does not change in a run",
     ("services/sound_manager.h", "musicPlaying_"): "whether the audio device plays the music loop, which a restart leaves playing",
     ("meta/review_game.h", "version"): "the program's version, fixed for the run",
+    ("meta/progress_transfer.h", "port_"): "where progress files go (a folder, the page's download): the host's, installed at start-up",
     ("meta/quiz_draw.cpp", "f"): "the daily draws followed so far: a cache of what the date and the pool's size decide, "
                                  "which a reset would draw again the same",
     ("app/advert_view.h", "readiness"): "a command-line choice (--adverts), fixed for the run",

@@ -1,4 +1,4 @@
-#include "economy/progress_transfer.h"
+#include "meta/progress_transfer.h"
 
 #include <array>
 #include <charconv>

@@ -1,11 +1,11 @@
 // The progress file: what is saved loads back as the same files; a damaged or foreign file is
 // refused with a reason and leaves the data folder as it was.
-#include "economy/progress_transfer.h"
+#include "meta/progress_transfer.h"
 
 #include <string>
 #include <vector>
 
-#include "inventory_fixture.h"
+#include "economy/inventory_fixture.h"
 #include "meta/message_manager.h"
 
 namespace mw {
