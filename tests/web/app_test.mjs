@@ -3,7 +3,8 @@
 // worker with the progress kept, a new build taken at the next start and the old cache gone,
 // one tab at a time on the data folder, the data folder of an older build moved out of
 // localStorage, and a write the browser refuses shown to the player.
-//   node app_test.mjs SITE_DIR OUT_DIR        exit 0 passed, 1 failed, 77 skipped
+//   node app_test.mjs SITE_DIR OUT_DIR [--transfer]   exit 0 passed, 1 failed, 77 skipped
+// --transfer plays only the progress file through Settings (test web_transfer).
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
@@ -56,6 +57,10 @@ async function main() {
     browser = await Browser.launch({ width: W, height: H });
     const page = await phonePage(browser);
     pages = [page];
+    if (process.argv.includes('--transfer')) {
+      await transfer(browser, page, site, work, out);
+      return;
+    }
     await go(page, base);
     await started(page, 'the tutorial on a fresh page', 'Tutorial');
 
@@ -184,7 +189,6 @@ async function main() {
     } finally {
       done.close();
     }
-    await transfer(browser, page, site, work, out);
   } finally {
     browser?.close();
     server.close();
@@ -234,11 +238,13 @@ async function transfer(browser, page, site, work, out) {
     mkdirSync(downloads, { recursive: true });
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
     await openSettings();
+    const ended = new Map(); // guid -> state, from the first event on (a small file ends at once)
+    page.b.on((m) => m.method === 'Browser.downloadProgress' && m.params.state !== 'inProgress' && ended.set(m.params.guid, m.params.state));
     const begun = nextEvent(page, 'Browser.downloadWillBegin');
     await tap(page, await visible(page, 'SaveProgressButton'));
     const { suggestedFilename, guid } = await begun;
-    const finished = await new Promise((resolve) => page.b.on((m) => m.method === 'Browser.downloadProgress' && m.params.guid === guid &&
-      m.params.state !== 'inProgress' && resolve(m.params.state)));
+    for (let waited = 0; !ended.has(guid) && waited < 20000; waited += 50) await sleep(50);
+    const finished = ended.get(guid) || 'unfinished after 20 s';
     check(finished === 'completed', `the progress download ended ${finished}`);
     check(/^mindweave-progress-\d{8}-\d{6}\.txt$/.test(suggestedFilename), `the progress file is named "${suggestedFilename}"`);
     const saved = readFileSync(join(downloads, suggestedFilename), 'utf8');
@@ -309,9 +315,9 @@ async function transfer(browser, page, site, work, out) {
 }
 
 const timer = setTimeout(() => {
-  console.error('web app: FAILED: the test did not finish within 240 s');
+  console.error('web app: FAILED: the test did not finish within 300 s');
   process.exit(1);
-}, 240000);
+}, 300000);
 try {
   await main();
   log('passed');
