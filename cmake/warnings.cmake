@@ -6,6 +6,9 @@ target_compile_options(mw_warnings INTERFACE
   -Wall -Wextra -Wpedantic
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   -Wno-unused-parameter
+  # Tables of aggregates (the driver's commands) elide the braces of their first member on
+  # purpose, as C++ allows; older clang asks for them.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-missing-braces>
   # GCC 12 at -O2/-O3 reports std::string internals inlined from libstdc++ (maybe
   # uninitialized, overlapping or overflowing copies): known false positives of the optimiser,
   # so they are silenced in optimised builds only; unoptimised builds keep them.
