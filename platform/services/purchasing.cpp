@@ -229,6 +229,8 @@ void LocalStore::Complete(const std::string& storeId) {
                {"price", p.metadata.localizedPrice}, {"currency", p.metadata.isoCurrencyCode}};
   Storage& storage = Storage::Get();
   std::string ledger = storage.Read(kLedgerFile).value_or("");
+  // A last line cut short (a damaged file) keeps to itself: the new record starts a line.
+  if (!ledger.empty() && ledger.back() != '\n') ledger += '\n';
   const bool written = storage.Write(kLedgerFile, ledger + line.dump() + "\n");
   if (!written) Log::Warning("Purchasing: the purchase ledger was not saved");
   // Kept by the store (its reads see the line) and written again until it is on the disk.
