@@ -122,6 +122,7 @@ std::optional<LocalStore::Catalogue> LocalStore::ParseCatalogue(const std::strin
       return std::nullopt;
     Catalogue::Entry e;
     e.id = p["id"].get<std::string>();
+    if (e.id.empty()) return std::nullopt;  // no store id to sell it under
     e.title = p.contains("title") && p["title"].is_string() ? p["title"].get<std::string>() : e.id;
     e.price = p["price"].get<double>();
     if (!std::isfinite(e.price) || e.price <= 0) return std::nullopt;
