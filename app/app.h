@@ -1,8 +1,10 @@
 #pragma once
 // The mindweave program without its main(): the command line, and the App that owns the
 // engine, the backend and the data folder and runs frames in real or simulated time.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct RunOptions {
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
   bool developer = false;         // the settings' developer switch (always there in a developer build)
   std::vector<float> safeArea;    // insets in pixels (top, right, bottom, left) a notch keeps clear; empty: none
+  std::optional<uint32_t> seed;   // the run's random seed; nothing = the device's chance
   bool help = false, version = false;
 };
 

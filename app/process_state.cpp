@@ -14,6 +14,7 @@
 #include "economy/save_problems.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
+#include "platform/random.h"
 #include "meta/challenge_badge.h"
 #include "meta/gift_box.h"
 #include "meta/level_button.h"
@@ -51,6 +52,9 @@ void ResetProcessState() {
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
   WordKeyboard::spareLife = nullptr;
+
+  // --- the run's random source, again from its seed
+  Random::Reset();
 
   // --- the board's camera
   CameraMove::orthSize = 500;
