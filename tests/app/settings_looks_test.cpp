@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/developer_views.h"
 #include "app/menu_views.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -42,7 +43,9 @@ class SettingsLooksTest : public EngineFixture<60> {
     std::ifstream in(Assets::Path("layouts/settings.json"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The panel with its developer switch, as --developer shows it (the card named "card").
   Node* Card() {
+    AllowDeveloperTools(true);
     BuildSettingsPanel(*engine->sceneRoot());
     Node* panel = engine->sceneRoot()->Find(menu::kSettingsPanel);
     return panel ? panel->Find("Card") : nullptr;
