@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kLooksFile = "layouts/settings.json";
 struct SettingsMetrics {
   Vec2 card{860, 960};       // with the developer switch
-  Vec2 cardNoDebug{860, 760};
+  Vec2 cardNoDebug{860, 820};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
