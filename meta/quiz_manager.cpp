@@ -16,6 +16,7 @@
 #include "framework/utf.h"
 #include "framework/uutil.h"
 #include "meta/challenge_badge.h"
+#include "meta/daily_record.h"
 #include "meta/quiz_content.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -398,7 +399,11 @@ void QuizManager::RevealLetter() {
         cur[static_cast<size_t>(pos)] = wo->data.answer[static_cast<size_t>(pos)];
         wo->data.current = cur;
         WordKeyboard::letterPointer = 0;
-        SetQuizWordCurrent(ToU8(cur));
+        {
+          Prefs::Batch together;  // the letter and its count for the day's result
+          SetQuizWordCurrent(ToU8(cur));
+          DailyRecord::Revealed(puzzle_.answer);
+        }
         SetupQuiz(false);
         if (kb) kb->CheckWordQuiz(false);
       },
@@ -442,7 +447,11 @@ void QuizManager::CorrectLetterAnim() {
     if (finished) return UAnimWait::Done();
     finished = true;
     if (shown_) Change(cont, "enabled");
-    SetProgress(progress() + 1);
+    {
+      Prefs::Batch together;  // the tick, the puzzle's result and the day's streak: one save
+      SetProgress(progress() + 1);
+      DailyRecord::PuzzleSolved(puzzle_.answer, progress());
+    }
     SetProgresses();
     Play("word_partial_solve");
     const int filledIndex = progress() - 1;
