@@ -502,11 +502,15 @@ const std::vector<Driver::Command>& Driver::Commands() {
        [](Driver& d, const ScriptCommand& c) {
          return d.EnterQuiz(c, c.args[0]);
        }},
+      {"solve-quiz", 0, 0, "solve-quiz",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.SolveQuiz(c);
+       }},
       {"advance-clock", 1, 1, "advance-clock SECONDS",
        [](Driver& d, const ScriptCommand& c) {
          double s = 0;
          if (!d.Number(c, 0, &s)) return false;
-         if (s < 0) return d.Fail(c, "the clock only moves forward");
+         // Back as well: a player may set the device's clock back.
          d.advanced_ += s;
          d.SyncWallClock();
          return true;

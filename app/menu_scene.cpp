@@ -11,6 +11,7 @@
 #include "app/menu_views.h"
 #include "app/message_layer.h"
 #include "app/quiz_view.h"
+#include "app/statistics_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "app/store_view.h"
@@ -91,6 +92,7 @@ struct MenuMetrics {
   Bounds2D levelPadding{44, 44, 40, 36};
   // The top bar.
   float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
+  float statisticsGap = 140;  // the statistics button, left of the settings gear
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
     float rowBelowBar = 70, tabsBelowBar = 220, tabsMargin = 80, tabsMaxWidth = 900;
@@ -372,6 +374,7 @@ void BuildMenuScene(Node& root) {
   keys->node()->name = "KeysCount";
   Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {kM.settingsX, 0}, kM.settingsSize,
                                           kit::colors::kGlass, "gear");
+  MakeStatisticsButton(topBar, {1, 0.5f}, {kM.settingsX - kM.statisticsGap, 0}, kM.settingsSize, kit::colors::kGlass);
 
   // --- overlays
   LevelSummary* summary = BuildLevelSummary(root);
@@ -380,6 +383,8 @@ void BuildMenuScene(Node& root) {
   Node* settingsPanel = root.Find(menu::kSettingsPanel);
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
+  DecorateStreak(quizButton->node());
+  BuildStatisticsPanel(root);
   // The gift belongs to the main menu: it fades and shrinks away with it when the level list opens.
   BuildGiftBox(root, menuPanel);
   BuildMessageLayer(root);

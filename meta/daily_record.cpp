@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "core/level_loader.h"
+#include "economy/player_stats.h"
 #include "economy/prefs.h"
 #include "framework/uutil.h"
 
@@ -208,6 +210,23 @@ void DailyRecord::PuzzleSolved(const std::string& answer, int solvedToday) {
 std::string DailyRecord::ShareText() {
   const int today = Today();
   return BuildShareText(ShareNumber(today), TodayReveals(), currentStreak());
+}
+
+std::array<int, 5> DailyRecord::LevelsFinishedByHardness() {
+  std::array<int, 5> out{};
+  const auto& progress = LevelLoader::levelProgress;
+  for (const auto& [key, level] : LevelLoader::levels) {
+    if (!level) continue;
+    auto it = progress.find(key + "_progress");
+    const int h = static_cast<int>(level->hardness);
+    if (it != progress.end() && it->second >= 1.0f && h >= 0 && h < static_cast<int>(out.size()))
+      ++out[static_cast<size_t>(h)];
+  }
+  return out;
+}
+
+int DailyRecord::WordsSolved() {
+  return std::max(PlayerStats::solvedWords(), 0) + std::max(PlayerStats::solvedQuizWords(), 0);
 }
 
 }  // namespace mw

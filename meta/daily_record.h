@@ -83,6 +83,11 @@ class DailyRecord {
   // The text of today's result.
   static std::string ShareText();
 
+  // Levels finished, per difficulty (Easy .. Nightmare), from the catalogue's progress.
+  static std::array<int, 5> LevelsFinishedByHardness();
+  // Words solved in the levels and in the quiz.
+  static int WordsSolved();
+
  private:
   static int ReadCount(const char* key);
   static void CountPlayed(int today);
