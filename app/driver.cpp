@@ -565,6 +565,20 @@ const std::vector<Driver::Command>& Driver::Commands() {
          if (!seen) return d.Fail(c, "the node \"" + a[0] + "\" shows no text");
          return d.Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
        }},
+      {"expect-no-text", 2, 2, "expect-no-text NAME TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         // Checked once: the text must not be there now (a shared result without the answers).
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         const std::string unwanted = Unescape(a[1]);
+         Node* n = FindVisible(e, a[0]);
+         if (!n) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+         std::optional<std::string> seen = TextOf(n);
+         if (!seen) return d.Fail(c, "the node \"" + a[0] + "\" shows no text");
+         if (seen->find(unwanted) != std::string::npos || StripRichTags(*seen).find(unwanted) != std::string::npos)
+           return d.Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", which holds \"" + unwanted + "\"");
+         return true;
+       }},
       {"expect-no-node", 1, 1, "expect-no-node NAME",
        [](Driver& d, const ScriptCommand& c) {
          Engine& e = d.app_.engine();
