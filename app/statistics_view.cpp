@@ -23,8 +23,8 @@ struct StatisticsMetrics {
   float margin = 50, columnGap = 40;
   float titleTop = 36, titleHeight = 100, titleSize = kit::kTheme.type.heading;
   float blocksTopPortrait = 160, blocksTopLandscape = 150, blockGap = 20;
-  Vec2 closeOffset{-84, -84};
-  float closeSize = 132;  // a thumb's width at a phone's size
+  Vec2 closeOffset{-90, -90};
+  float closeSize = 144;  // a thumb's width at a phone's size
   float fitMargin = 40;   // kept free around the card when it must shrink to fit
   // Blocks: width, and each one's height.
   float blockWidth = 860;
