@@ -233,15 +233,26 @@ void StatisticsView::Arrange() {
     if (lv && quizBlock) PlaceBlock(lv, kS.margin, top + quizBlock->sizeDelta.y + kS.blockGap);
     if (chart) PlaceBlock(chart, kS.margin + kS.blockWidth + kS.columnGap, top);
   }
-  // Smaller screens: the whole card shrinks to fit, never grows.
-  const Vec2 room = node()->size() - Vec2{2 * kS.fitMargin, 2 * kS.fitMargin};
+  // Smaller screens: the whole card shrinks to fit the safe area (clear of a notch and a home
+  // bar), never grows, and stands in its middle.
+  const SafeInsets in = e ? e->safeInsets : SafeInsets{};
+  const Vec2 room = node()->size() - Vec2{in.left + in.right + 2 * kS.fitMargin, in.top + in.bottom + 2 * kS.fitMargin};
   const float fit = std::min({1.f, room.x / size.x, room.y / size.y});
-  if (Node* holder = card->parent()) holder->scale = std::max(fit, 0.1f);
+  if (Node* holder = card->parent()) {
+    holder->scale = std::max(fit, 0.1f);
+    holder->anchoredPosition = {(in.left - in.right) / 2, (in.bottom - in.top) / 2};
+  }
+  screen_ = node()->size();
+  insets_ = in;
 }
 
 void StatisticsView::Update() {
   Engine* e = Engine::Get();
-  if (e && e->portrait() != portrait_) Arrange();
+  if (!e) return;
+  const SafeInsets& in = e->safeInsets;
+  const bool same = e->portrait() == portrait_ && node()->size() == screen_ && in.top == insets_.top &&
+                    in.right == insets_.right && in.bottom == insets_.bottom && in.left == insets_.left;
+  if (!same) Arrange();
 }
 
 StatisticsView* BuildStatisticsPanel(Node& root) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ui_kit.h"
+#include "platform/engine.h"
 
 namespace mw {
 
@@ -36,6 +37,8 @@ class StatisticsView : public Component {
 
  private:
   bool portrait_ = true;
+  Vec2 screen_{0, 0};
+  SafeInsets insets_{-1, -1, -1, -1};  // when last arranged
   void Arrange();
 };
 

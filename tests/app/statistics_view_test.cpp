@@ -1,5 +1,5 @@
 // The statistics screen: at every screen size from a small phone to a wide tablet, in both
-// orientations, the card stands wholly on the screen and its close button keeps a thumb's
+// orientations, the card stands wholly in the safe area and its close button keeps a thumb's
 // size on a phone; the numbers are the stored record's.
 #include <gtest/gtest.h>
 
@@ -38,19 +38,26 @@ class StatisticsViewTest : public EngineFixture<60> {
 TEST_F(StatisticsViewTest, FitsEveryScreenAndKeepsAThumbSizedClose) {
   struct Size {
     int w, h;
+    SafeInsets insets;  // px: a notch, a home bar
     bool phone;  // 44 CSS px for a control: the page's CSS pixels are these pixels
   };
-  const Size sizes[] = {{360, 640, true},  {390, 844, true},  {844, 390, true},  {640, 360, true},
-                        {1080, 2400, false}, {2400, 1080, false}, {768, 1024, false}, {1024, 768, false}};
+  const Size sizes[] = {{360, 640, {}, true},          {390, 844, {47, 0, 34, 0}, true},
+                        {844, 390, {0, 47, 21, 47}, true}, {640, 360, {}, true},
+                        {1080, 2400, {80, 0, 0, 0}, false}, {2400, 1080, {0, 80, 0, 80}, false},
+                        {768, 1024, {20, 0, 20, 0}, false}, {1024, 768, {}, false}};
   for (const Size& s : sizes) {
+    engine->SetScreenSize(s.w, s.h);
+    const float k = engine->canvasSize().x / static_cast<float>(s.w);
+    engine->safeInsets = {s.insets.top * k, s.insets.right * k, s.insets.bottom * k, s.insets.left * k};
     Open(s.w, s.h);
     const Vec2 canvas = engine->canvasSize();
+    const SafeInsets& in = engine->safeInsets;
     const Rect card = Driver::TopLeftRect(*engine, view->card);
     const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
-    EXPECT_GE(card.x, 0) << at;
-    EXPECT_GE(card.y, 0) << at;
-    EXPECT_LE(card.x + card.w, canvas.x + 0.5f) << at;
-    EXPECT_LE(card.y + card.h, canvas.y + 0.5f) << at;
+    EXPECT_GE(card.x, in.left - 0.5f) << at;
+    EXPECT_GE(card.y, in.top - 0.5f) << at;
+    EXPECT_LE(card.x + card.w, canvas.x - in.right + 0.5f) << at;
+    EXPECT_LE(card.y + card.h, canvas.y - in.bottom + 0.5f) << at;
     const Rect close = Driver::TopLeftRect(*engine, Find(stats::kClose));
     const float pixelsPerUnit = static_cast<float>(s.w) / canvas.x;
     if (s.phone) {
