@@ -51,8 +51,14 @@ struct StatisticsMetrics {
   Color barClean = Color::RGB(0x4C, 0xC9, 0x8F);
   Color bar = colors::kViolet;
   float openTime = 0.3f, closeTime = 0.2f;
-  // The statistics button's bars and the flame's drops.
+  // The statistics button's bars (heights, as parts of the icon) and the flame's drops: a ball
+  // with a square turned on its corner above it, the core a smaller drop lifted a little.
+  float iconInset = 0.28f, iconBarGap = 0.04f, iconBarRadius = 4;
   float iconBars[3] = {0.35f, 0.7f, 0.5f};
+  kit::Box flameBall = kit::Span({0.1f, 0}, {0.9f, 0.64f});
+  kit::Box flameTip = kit::Span({0.22f, 0.2f}, {0.78f, 0.62f});
+  float flameBallRadius = 1000;  // more than half its side: fully round
+  float flameTipRadius = 4, flameCore = 0.55f, flameCoreLift = 2;
   Color flameOuter = Color::RGB(0xFF, 0x7A, 0x2E), flameInner = Color::RGB(0xFF, 0xD2, 0x4A);
   kit::Box streakChip = kit::At({1, 1}, {-6, -8}, {126, 62});
   Color streakChipFace = Color::RGB(0x2D, 0x2A, 0x4A);
@@ -97,19 +103,16 @@ void PlaceBlock(Node* block, float left, float top) {
 // --- the flame and the statistics icon
 
 void DrawFlame(Node* node) {
-  // A drop: a circle with a square turned on its corner above it; the core is a smaller drop.
   auto drop = [node](const std::string& name, float scale, float lift, Color c) {
     Node* d = kit::Place(node, name, kit::Span({0.5f - 0.5f * scale, 0}, {0.5f + 0.5f * scale, scale}, {0, lift}, {0, lift}));
-    Node* ball = kit::Place(d, "Ball", kit::Span({0.1f, 0}, {0.9f, 0.64f}));
-    kit::AddImage(ball, c, 1000);
-    Node* tip = kit::Place(d, "Tip", kit::Span({0.22f, 0.2f}, {0.78f, 0.62f}));
-    tip->rotation = 45;
-    kit::AddImage(tip, c, 4);
-    // The corner of the turned square points up; it is as wide as the ball so the sides meet.
-    tip->scale = 1.02f;
+    Node* ball = kit::Place(d, "Ball", kS.flameBall);
+    kit::AddImage(ball, c, kS.flameBallRadius);
+    Node* tip = kit::Place(d, "Tip", kS.flameTip);
+    tip->rotation = 45;  // a corner points up
+    kit::AddImage(tip, c, kS.flameTipRadius);
   };
   drop("Outer", 1.f, 0, kS.flameOuter);
-  drop("Core", 0.55f, 2, kS.flameInner);
+  drop("Core", kS.flameCore, kS.flameCoreLift, kS.flameInner);
 }
 
 // Keeps the streak chip on the quiz button in step with the stored run.
@@ -149,11 +152,11 @@ void DecorateStreak(Node* quizButton) {
 Button* MakeStatisticsButton(Node* parent, Vec2 anchor, Vec2 offset, float size, Color face) {
   Button* b = MakeIconButton(parent, stats::kButton, anchor, offset, size, face, "");
   if (Node* sprite = b->node()->Find("Icon")) sprite->SetActive(false);  // the bars are drawn instead
-  Node* icon = kit::Place(b->node(), "Bars", kit::Inset(size * 0.28f));
+  Node* icon = kit::Place(b->node(), "Bars", kit::Inset(size * kS.iconInset));
   for (int i = 0; i < 3; ++i) {
-    const float x0 = i / 3.f + 0.04f, x1 = (i + 1) / 3.f - 0.04f;
+    const float x0 = i / 3.f + kS.iconBarGap, x1 = (i + 1) / 3.f - kS.iconBarGap;
     Node* bar = kit::Place(icon, "Bar", kit::Span({x0, 0}, {x1, kS.iconBars[i]}));
-    kit::AddImage(bar, Color(1, 1, 1), 4);
+    kit::AddImage(bar, Color(1, 1, 1), kS.iconBarRadius);
   }
   b->onClick = [n = b->node()] { OpenStatistics(n); };
   return b;
