@@ -93,7 +93,8 @@ struct MenuMetrics {
   Bounds2D levelPadding{44, 44, 40, 36};
   // The top bar.
   float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
-  float statisticsGap = 140;  // the statistics button, left of the settings gear
+  float statisticsGap = 140;  // the statistics button, left of the settings gear,
+  float statisticsLift = 14;  // a little high in the bar: the title cloud under it keeps its touch
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
     float rowBelowBar = 70, tabsBelowBar = 220, tabsMargin = 80, tabsMaxWidth = 900;
@@ -375,7 +376,7 @@ void BuildMenuScene(Node& root) {
   keys->node()->name = "KeysCount";
   Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {kM.settingsX, 0}, kM.settingsSize,
                                           kit::colors::kGlass, "gear");
-  MakeStatisticsButton(topBar, {1, 0.5f}, {kM.settingsX - kM.statisticsGap, 0}, kM.settingsSize, kit::colors::kGlass);
+  MakeStatisticsButton(topBar, {1, 0.5f}, {kM.settingsX - kM.statisticsGap, kM.statisticsLift}, kM.settingsSize, kit::colors::kGlass);
 
   // --- overlays
   LevelSummary* summary = BuildLevelSummary(root);
