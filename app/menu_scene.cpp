@@ -93,7 +93,7 @@ struct MenuMetrics {
   Bounds2D levelPadding{44, 44, 40, 36};
   // The top bar.
   float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
-  float statisticsGap = 140;  // the statistics button, left of the settings gear,
+  float statisticsGap = 140;  // the statistics button, left of the settings gear
   float statisticsLift = 14;  // a little high in the bar: the title cloud under it keeps its touch
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
