@@ -7,6 +7,7 @@
 #include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "platform/random.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -109,6 +110,16 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.remoteSettings = v;
          return true;
        }},
+      {"--seed", "N", "start the run's random source from N (0 to 4294967295): the same seed plays the same",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         uint32_t n = 0;
+         const char* end = v.data() + v.size();
+         auto [p, ec] = std::from_chars(v.data(), end, n);
+         if (v.empty() || ec != std::errc() || p != end)
+           return *e = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'", false;
+         o.seed = n;
+         return true;
+       }},
       {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
@@ -190,6 +201,7 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  Random::Install(options_.seed);
   InstallOutsideServices(options_);
 
   BackendOptions bo;

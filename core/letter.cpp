@@ -5,7 +5,7 @@
 #include "framework/uanim.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -183,7 +183,7 @@ std::string Letter::ToString(const std::vector<Letter*>& tiles) {
 void Letter::LetterClick() {
   SoundManager::PlayOneShot("button_click");
   if (!WordKeyboard::InQuiz() && !WordKeyboard::HasLives()) {
-    MessageManager::ShowNoMoreLives();
+    Messages::ShowNoMoreLives();
     return;
   }
   WordKeyboard* kb = WordKeyboard::wk;

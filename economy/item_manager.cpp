@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/booster_panel.h"
-#include "core/game_manager.h"
-#include "core/word_object.h"
+#include "economy/booster_buttons.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
@@ -15,16 +13,16 @@
 #include "economy/store.h"
 #include "economy/store_values.h"
 #include "framework/text_format.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "economy/save_problems.h"
-#include "services/sound_manager.h"
+#include "framework/sound_cues.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 
@@ -378,22 +376,20 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
       if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
-      AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
+      PurchaseReports::SoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
   }
   return BuyResult::Error;
 }
 
-void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
+void ItemManager::PlaySound(const std::string& clip) { SoundCues::Play(clip); }
 
 void ItemManager::OpenShop(ItemType type) { Store::OpenSceneStore(type, true); }
 
 std::optional<int> ItemManager::SelectedWordUnsolvedLetters() {
   // Only a running level has words to reveal; the quiz's word is its own.
-  if (!GameManager::gm || !WordObject::activeWord) return std::nullopt;
-  int correct = 0, letters = 0;
-  WordObject::activeWord->data.GetCorrectCount(correct, letters);
-  return letters - correct;
+  const RevealTarget* board = RevealTarget::Get();
+  return board ? board->SelectedWordUnsolvedLetters() : std::nullopt;
 }
 
 void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool skipBuyTest) {
@@ -440,11 +436,11 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   if (GemCount() >= price) {
     if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers.lifeAmounts[id];
-    AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
+    PurchaseReports::SoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
-  if (MessageManager::mm)
-    MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
+  if (Messages::Get())
+    Messages::Get()->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
                                        true, true);
   else
     Log::Warning("<color=red>ItemManager: </color>no dialog to say \"Not Enough Gems\"");
@@ -508,7 +504,7 @@ void ItemManager::ContentParticles(const Items& items, Node* start, Node* gemTR,
   if (items.gemCount != 0) ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, serialize, 6, false);
   for (const auto& [type, count] : boosters) {
     if (count == 0) continue;
-    Node* target = BoosterPanel::BoosterTarget(type);
+    Node* target = (BoosterButtons::Get() ? BoosterButtons::Get()->Target(type) : nullptr);
     ValueExplosion(start, target, type, count, serialize, 2, false);
   }
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -18,17 +18,17 @@ void SaveProblems::ShowDialog(const std::string& reason) {
   Log::Error("<color=red>" + std::string(kTitle) + ": </color>" + reason);
   reason_ = reason;
   // Before a scene with dialogs exists (start-up) the dialog waits for the first one.
-  if (!MessageManager::mm) {
+  if (!Messages::Get()) {
     dialogWaiting_ = true;
     return;
   }
   ++dialogsShown;
   dialogWaiting_ = false;
-  MessageManager::mm->ShowText(kTitle, DialogText(reason), "OK");
+  Messages::Get()->ShowText(kTitle, DialogText(reason), "OK");
 }
 
 void SaveProblems::ShowWaitingDialog() {
-  if (!pending_.empty() && MessageManager::mm && dialogWaiting_) ShowDialog(reason_);
+  if (!pending_.empty() && Messages::Get() && dialogWaiting_) ShowDialog(reason_);
 }
 
 void SaveProblems::DialogLost() {
@@ -111,6 +111,7 @@ bool SaveProblems::Retry(const std::string& except) {
 
 void SaveProblems::Reset() {
   pending_.clear();
+  storage_ = nullptr;  // the next save follows whatever storage is installed then
   reported_.clear();
   told_ = false;
   retrying_ = false;

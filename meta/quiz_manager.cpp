@@ -18,6 +18,7 @@
 #include "meta/challenge_badge.h"
 #include "meta/daily_record.h"
 #include "meta/quiz_content.h"
+#include "meta/quiz_draw.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -145,6 +146,7 @@ bool QuizManager::ChallengeNotificationWanted() {
 
 void QuizManager::Awake() {
   qm = this;
+  Install(this);
   TimeManager::dateReset.AddListener("QuizManager.DateReset", [] { DateReset(); });
 
   // A day change raised while the loading screen ran had no listener yet.
@@ -174,6 +176,7 @@ void QuizManager::OnDestroy() {
     event->ReplaceEvents(std::function<void()>{}, std::function<void(int)>{}, {});
     event->StopStepTimer();
   }
+  Uninstall(this);
   if (qm == this) {
     qm = nullptr;
     // The next quiz listens again, and checks the day itself when it registers.
@@ -223,8 +226,11 @@ QuizManager::Data QuizManager::GetQuizData(int seed) const {
     Log::Error("QuizManager - no built-in puzzle to show");
     return {};
   }
-  SeededRandom random(seed);
-  return quizData[static_cast<size_t>(random.Next(0, static_cast<int>(quizData.size())))];
+  // One of today's five seeds takes the day's draw, which skips the puzzles of the days before.
+  const int64_t slot = static_cast<int64_t>(static_cast<uint32_t>(seed) - static_cast<uint32_t>(UUtil::DateToRandomInt()));
+  if (slot >= 0 && slot < QuizDraw::kPerDay)
+    return quizData[static_cast<size_t>(QuizDraw::Index(quizData.size(), WallClock::Get().LocalNow(), static_cast<int>(slot)))];
+  return quizData[static_cast<size_t>(QuizDraw::PlainIndex(quizData.size(), seed))];
 }
 
 void QuizManager::SetupQuiz(bool rebuild) {
@@ -233,7 +239,7 @@ void QuizManager::SetupQuiz(bool rebuild) {
   if (continueBtn) continueBtn->interactable = true;
   if (continueTxt) continueTxt->SetText(done < ticksInQuiz - 1 ? "Next Puzzle" : "Spin the Wheel");
   wordActive = false;
-  const int seed = UUtil::DateToRandomInt() + done;
+  const int seed = static_cast<int32_t>(static_cast<uint32_t>(UUtil::DateToRandomInt()) + static_cast<uint32_t>(done));
   puzzle_ = GetQuizData(seed);
   if (puzzle_.answer.empty()) return;
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/quiz_host.h"
 #include "framework/uanim.h"
 #include "platform/color.h"
 #include "platform/curve.h"
@@ -23,7 +24,7 @@ class UAnimObject;
 class WordKeyboard;
 class WordObject;
 
-class QuizManager : public Component {
+class QuizManager : public Component, public QuizHost {
  public:
   // One puzzle: the word to find and its clue words.
   struct Data {
@@ -114,6 +115,12 @@ class QuizManager : public Component {
   bool panelShown() const { return shown_; }
   WordObject* quizWord() const { return wordObject_; }
   const Data& currentPuzzle() const { return puzzle_; }
+
+  // What the quiz's keyboard asks of it.
+  void CountSolvedWord() override { QuizWordSolved(); }
+  void LiftWordUp() override { LiftUp(); }
+  int KeyboardKeys() const override { return keyboardSize; }
+  void CelebrateLetters() override { CorrectLetterAnim(); }
 
   void Awake() override;
   void Start() override;

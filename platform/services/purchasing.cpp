@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -35,11 +36,10 @@ std::string ConfigString(const char* key, const std::string& fallback) {
 }
 
 std::string RandomHex(int bytes) {
-  static std::random_device device;
   static const char* digits = "0123456789abcdef";
   std::string out;
   for (int i = 0; i < bytes; ++i) {
-    const unsigned v = device() & 0xff;
+    const unsigned v = Random::IdentifierBits() & 0xff;
     out += digits[v >> 4];
     out += digits[v & 15];
   }

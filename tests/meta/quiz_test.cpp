@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "economy/player_stats.h"
 #include "economy/remote.h"
+#include "meta/quiz_draw.h"
 #include "quiz_fixture.h"
 #include "support/bare_panels.h"
 
@@ -60,7 +62,7 @@ TEST_F(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   const auto& builtin = QuizContent::Builtin();
   const DailyDefaults& d = QuizContent::Defaults();
   const std::vector<Data> remote = QuizManager::challengePuzzles();
-  EXPECT_GE(builtin.size(), 150u);
+  EXPECT_GE(builtin.size(), 1000u);
   ASSERT_EQ(remote.size(), 10u);
   EXPECT_EQ(remote[0].answer, "Apple");
   EXPECT_TRUE(QuizContent::CheckPuzzles(builtin, "builtin").empty());
@@ -105,6 +107,21 @@ TEST_F(QuizTest, AfterTheOnboardingListTheDaysPuzzleIsFixedAllDay) {
   bool inBuiltin = false;
   for (const Data& d : builtin) inBuiltin |= d.answer == first;
   EXPECT_TRUE(inBuiltin) << first;
+}
+
+TEST_F(QuizTest, TodaysFiveSeedsTakeTheDaysDrawOtherSeedsThePlainOne) {
+  Prefs::SetInt(QuizManager::kSolvedKey, 3);
+  Open();
+  const DateTime today = WallClock::Get().LocalNow();
+  const int base = UUtil::DateToRandomInt();
+  std::set<std::string> shown;
+  for (int slot = 0; slot < QuizDraw::kPerDay; ++slot) {
+    const std::string answer = qm()->GetQuizData(base + slot).answer;
+    EXPECT_EQ(answer, builtin[static_cast<size_t>(QuizDraw::Index(builtin.size(), today, slot))].answer) << slot;
+    shown.insert(answer);
+  }
+  EXPECT_EQ(shown.size(), builtin.size()) << "four puzzles: the day shows each before one comes back";
+  EXPECT_EQ(qm()->GetQuizData(base - 1).answer, builtin[static_cast<size_t>(QuizDraw::PlainIndex(builtin.size(), base - 1))].answer);
 }
 
 // --- a whole day
