@@ -98,6 +98,8 @@ KEPT = {
     ("services/service_config.cpp", "doc"): "config.json as shipped, read once; it does not change in a run",
     ("services/sound_manager.h", "musicPlaying_"): "whether the audio device plays the music loop, which a restart leaves playing",
     ("meta/review_game.h", "version"): "the program's version, fixed for the run",
+    ("meta/quiz_draw.cpp", "f"): "the daily draws followed so far: a cache of what the date and the pool's size decide, "
+                                 "which a reset would draw again the same",
     ("app/advert_view.h", "readiness"): "a command-line choice (--adverts), fixed for the run",
     ("meta/menu_operator.h", "gameState"): "a reference to MenuEntry::gameState, which is reset",
     ("meta/menu_operator.h", "tutorialLeft"): "a reference to MenuEntry::tutorialLeft, which is reset",
