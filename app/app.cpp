@@ -7,6 +7,7 @@
 #include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "economy/save_problems.h"
 #include "platform/random.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -185,6 +186,12 @@ std::string VersionText() { return std::string("mindweave ") + MW_VERSION; }
 App::App(RunOptions options) : options_(std::move(options)) {}
 
 App::~App() {
+  // A save the disk refused late is tried once more, once every answer is in and while its
+  // writers are still there.
+  if (engine_) {
+    Storage::Get().Flush();
+    if (SaveProblems::AnyPending()) SaveProblems::RetryPending();
+  }
   if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
   engine_.reset();
   backend_.reset();
@@ -202,6 +209,7 @@ bool App::Init(std::string* error, int* exitCode) {
   }
   Storage::Set(std::move(storage));
   Random::Install(options_.seed);
+  SaveProblems::Watch();  // a save below the game (the purchase ledger) is looked after from the start
   InstallOutsideServices(options_);
 
   BackendOptions bo;

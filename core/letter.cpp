@@ -31,7 +31,9 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
   n->sizeDelta = tpl.size;
   auto* img = n->AddComponent<Image>(tpl.idle.color, kTileRadius);
   img->sprite = tpl.idle.sprite;
-  img->raycastTarget = true;
+  // A space (a row break of the keyboard, a gap of the word row) is layout only: a tap on it
+  // reaches the key it may lie over.
+  img->raycastTarget = tpl.type != LetterScaleType::Space;
   Node* tn = kit::Fill(n, "Text");
   auto* label = tn->AddComponent<Label>(ToU8(tpl.text), tpl.fontSize, tpl.idleTxt);
   label->wrap = false;
@@ -71,6 +73,7 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
     else
       l->LetterClick();
   };
+  if (tpl.type == LetterScaleType::Space) button->SetEnabled(false);  // layout only, as its image
   return l;
 }
 

@@ -196,7 +196,7 @@ bool IAPOperator::ProsessPurchase(const std::string& productID, const Product* a
       if (Store::IsOpen() && button && _gemsTR)
         im->ValueExplosion(button, _gemsTR.get(), ItemType::Gems, amount, true, std::nullopt, true);
       else
-        ItemManager::SetGems(ItemManager::GemCount() + amount, true);
+        ItemManager::SetGems(SaturatingAdd(ItemManager::GemCount(), amount), true);
       credited = true;
     }
   } else if (productID.find("pack") != std::string::npos) {

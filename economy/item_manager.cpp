@@ -128,12 +128,16 @@ int32_t ItemManager::livesMax() {
 bool ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
   const int32_t old = *TrueField(type), oldVisual = *VisualField(type);
   *TrueField(type) = value;
-  if (!Serialize()) {
-    // Not on disk: the count stays what the file holds, and the caller hears of it.
+  if (!Serialize() && value < old) {
+    // A spend not on disk is no spend: the count stays what the file holds, the caller hears
+    // of it, and the file is saved again with that count (the refused one is still on its way).
     *TrueField(type) = old;
     *VisualField(type) = oldVisual;
+    Serialize();
     return false;
   }
+  // A gain the disk refused stays the player's (a purchase is paid for): the save problems
+  // write it again until it is on the disk.
   if (updateVisible) {
     *VisualField(type) = value;
     UpdateLabel(type, true);
@@ -307,6 +311,7 @@ bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
     m->revealOneKW = oldR1KW;
     m->reveal50 = oldR50;
     m->removeExtra = oldRE;
+    Serialize();  // the refused content is still on its way: what follows it is what memory holds
     return false;
   }
   std::string stored = "<color=green>REWARDS STORED: </color>";

@@ -31,6 +31,12 @@ void SaveProblems::ShowWaitingDialog() {
   if (!pending_.empty() && Messages::Get() && dialogWaiting_) ShowDialog(reason_);
 }
 
+bool SaveProblems::ExplainRefusal() {
+  if (pending_.empty()) return false;
+  ShowDialog(Storage::Get().lastError());
+  return true;
+}
+
 void SaveProblems::DialogLost() {
   // Its scene went while the dialog was still up (often before the player could read it): the
   // next scene shows it, if saving still fails.
@@ -42,11 +48,14 @@ void SaveProblems::FollowStorage() {
   if (now == storage_) return;
   storage_ = now;
   Storage::SetOutcomeListener(&SaveProblems::Outcome);
+  Storage::SetWriteReporter(&SaveProblems::Stored);
   pending_.clear();
   told_ = false;
 }
 
-bool SaveProblems::Report(const std::string& file, bool written, std::function<bool()> retry) {
+bool SaveProblems::Report(const std::string& name, bool written, std::function<bool()> retry) {
+  // One name per file, the storage's own: its late word on "items.txt" is about "/items.txt".
+  const std::string file = CleanPath(name);
   FollowStorage();
   reported_.insert(file);
   if (written) {
@@ -65,7 +74,8 @@ bool SaveProblems::Report(const std::string& file, bool written, std::function<b
   return written;
 }
 
-void SaveProblems::Outcome(const std::string& file, bool written) {
+void SaveProblems::Outcome(const std::string& name, bool written) {
+  const std::string file = CleanPath(name);
   FollowStorage();
   if (!reported_.count(file)) return;
   if (written) {
@@ -88,6 +98,11 @@ bool SaveProblems::Rewrite(const std::string& file) {
   std::optional<std::string> content = Storage::Get().Read(file);
   const bool written = !content || Storage::Get().Write(file, *content);
   return Report(file, written, [file] { return Rewrite(file); });
+}
+
+void SaveProblems::Stored(const std::string& name, bool written) {
+  const std::string file = CleanPath(name);
+  Report(file, written, [file] { return Rewrite(file); });
 }
 
 bool SaveProblems::RetryPending() { return Retry(""); }

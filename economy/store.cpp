@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "economy/booster_buttons.h"
+#include "economy/save_problems.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/remote.h"
@@ -220,7 +221,7 @@ void Store::UpdatePanel() {
       boosterAmounts[b]->SetText(std::string("Contains: <sprite name=") + kTags[b] + ">" +
                                  std::to_string(Items::Count(type)));
     if (boosterPrices[b])
-      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(Items::Count(type) * Items::Value(type)));
+      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(SaturatingAdd(0, int64_t{Items::Count(type)} * Items::Value(type))));
   }
   for (ValuePack* vp : packs_)
     if (vp && vp->data) {
@@ -303,13 +304,15 @@ void Store::BuyBooster(int boosterID) {
   const ItemType type = BoosterOf(boosterID);
   if (type == ItemType::None) return;
   const int count = Items::Count(type);
-  const int price = count * Items::Value(type);
+  const int price = SaturatingAdd(0, int64_t{count} * Items::Value(type));
   const BuyResult result = ItemManager::BuyWithGems(price);
   if (result == BuyResult::NotEnoughGems) {
     OpenStore(ItemType::Gems, true);
     return;
   }
   if (result != BuyResult::Completed) {
+    // A spend the disk refused: the reason is the disk's, not an "Error".
+    if (result == BuyResult::Error && SaveProblems::ExplainRefusal()) return;
     if (Messages::Get())
       Messages::Get()->ShowText("Error Buying Booster", "Error: " + BuyResultName(result), "Okey :(");
     return;

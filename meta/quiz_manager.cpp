@@ -120,7 +120,24 @@ void QuizManager::SetQuizWordCurrent(std::optional<std::string> value) { Prefs::
 
 int QuizManager::quizWordsSolved() { return Prefs::GetInt(kSolvedKey, 0); }
 
-void QuizManager::QuizWordSolved() { Prefs::SetInt(kSolvedKey, quizWordsSolved() + 1); }
+void QuizManager::QuizWordSolved() {
+  // The solved count, the day's tick and the cleared word go in one save: a close at any
+  // instant after a right answer keeps the tick (the tick's animation only shows it).
+  {
+    Prefs::Batch batch;
+    Prefs::SetInt(kSolvedKey, quizWordsSolved() + 1);
+    Prefs::SetInt(kProgressKey, std::min(progress() + 1, static_cast<int>(ticksInQuiz)));
+    Prefs::SetString(kCurrentKey, std::nullopt);
+    // The puzzle's result for the day's record, and with the fifth the streak's step.
+    DailyRecord::PuzzleSolved(qm ? qm->puzzle_.answer : std::string(), progress());
+  }
+  ChallengeBadge::StateChange(true);
+}
+
+void QuizManager::WheelPaid() {
+  // Saved in the frame the prize is: the day's wheel is done exactly when its prize is paid.
+  SetProgress(ticksInQuiz + 1);
+}
 
 void QuizManager::DateReset() {
   Prefs::SetInt(kDayKey, TimeManager::dateID());
@@ -204,7 +221,8 @@ void QuizManager::SetupTimer() {
   event->startDate = WallClock::FromLocal(midnight);
   event->ReplaceEvents(
       [] {
-        Prefs::SetInt(kProgressKey, 0);
+        // The day's count-down ended: a new day starts the quiz over, a clock set back does not.
+        EnsureToday();
         ChallengeBadge::StateChange(true);
         if (qm) {
           qm->SetupQuiz(true);
@@ -453,11 +471,6 @@ void QuizManager::CorrectLetterAnim() {
     if (finished) return UAnimWait::Done();
     finished = true;
     if (shown_) Change(cont, "enabled");
-    {
-      Prefs::Batch together;  // the tick, the puzzle's result and the day's streak: one save
-      SetProgress(progress() + 1);
-      DailyRecord::PuzzleSolved(puzzle_.answer, progress());
-    }
     SetProgresses();
     Play("word_partial_solve");
     const int filledIndex = progress() - 1;
@@ -475,7 +488,6 @@ void QuizManager::CorrectLetterAnim() {
 }
 
 void QuizManager::OpenReward(const std::string& text) {
-  SetProgress(progress() + 1);
   if (rewardText) rewardText->SetText(text);
   Change(quiz, "disabled");
   Change(spinner, "disabled");

@@ -85,7 +85,10 @@ class QuizManager : public Component, public QuizHost {
   static std::optional<std::string> quizWord_current();
   static void SetQuizWordCurrent(std::optional<std::string> value);
   static int quizWordsSolved();
+  // A puzzle solved: the count ever solved and today's tick move on together.
   static void QuizWordSolved();
+  // The day's wheel paid its prize (in the same frame): the quiz is done for today.
+  static void WheelPaid();
   // Applies a day change the time manager finds now, and one it raised before this quiz
   // listened (the loading screen runs first): the counters carry the day they belong to.
   static void EnsureToday();

@@ -229,7 +229,10 @@ void LocalStore::Complete(const std::string& storeId) {
                {"price", p.metadata.localizedPrice}, {"currency", p.metadata.isoCurrencyCode}};
   Storage& storage = Storage::Get();
   std::string ledger = storage.Read(kLedgerFile).value_or("");
-  if (!storage.Write(kLedgerFile, ledger + line.dump() + "\n")) Log::Warning("Purchasing: the purchase ledger was not saved");
+  const bool written = storage.Write(kLedgerFile, ledger + line.dump() + "\n");
+  if (!written) Log::Warning("Purchasing: the purchase ledger was not saved");
+  // Kept by the store (its reads see the line) and written again until it is on the disk.
+  Storage::ReportWrite(kLedgerFile, written);
   // The game answers Complete at once: every product here is consumed when it is credited.
   listener_->ProcessPurchase(p);
 }

@@ -81,6 +81,8 @@ KEPT = {
     ("platform/richtext.cpp", "next"): COUNTER,
     ("platform/ui.cpp", "next"): COUNTER,
     ("platform/storage.h", "outcomeListener_"): "the save-problem reporter, installed once as the first save is made",
+    ("platform/storage.h", "writeReporter_"): "the save-problem handler of writes below the game, installed at start-up; "
+                                              "a restart installs the same one",
     ("platform/services/adverts.cpp", "factory"): OUTSIDE,
     ("platform/services/analytics.cpp", "factory"): OUTSIDE,
     ("platform/services/device_id.cpp", "factory"): OUTSIDE,

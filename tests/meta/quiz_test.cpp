@@ -257,6 +257,64 @@ TEST_F(QuizTest, RestartMidPuzzleKeepsThePuzzleAndItsRevealedLetters) {
   EXPECT_FALSE(qm()->wordKeyboard->word[1]->isSolved);
 }
 
+// Every point of a free key takes a tap for that key, whatever tile the keyboard's layout puts
+// beside it (the row break after a reveal shrinks the keyboard), before and after reveals.
+TEST_F(QuizTest, EveryPointOfAKeyTakesItsOwnTap) {
+  challengePuzzles = {{"Snowman", {"Cold", "Carrot", "Winter", "Scarf"}}};
+  Open();
+  ShowQuiz();
+  ItemManager::SetRevealOne(5, true);
+  for (int reveal = 0; reveal < 3; ++reveal) {
+    WordKeyboard* kb = qm()->wordKeyboard;
+    int keys = 0;
+    for (Letter* k : kb->keyboardLtrs) {
+      if (!k || k->partner() || k->node()->name == "SPLIT" || !k->node()->activeInHierarchy()) continue;
+      ++keys;
+      const Rect r = engine->CanvasRect(k->node());
+      for (float fx : {0.1f, 0.5f, 0.9f})
+        for (float fy : {0.1f, 0.3f, 0.5f, 0.9f}) {
+          const Vec2 p{r.x + r.w * fx, r.y + r.h * fy};
+          Node* hit = engine->HitTest(p, true);
+          while (hit && hit != k->node()) hit = hit->parent();
+          Node* top = engine->HitTest(p, true);
+          EXPECT_EQ(hit, k->node()) << k->node()->name << " hit " << (top ? top->name : "nothing") << " at (" << fx << ", " << fy << ") after " << reveal
+                                    << " reveals";
+        }
+    }
+    EXPECT_GT(keys, 0);
+    qm()->RevealLetter();
+    Run(1);
+  }
+}
+
+// The day's quiz done and its wheel spun, the clock set back a day: no second quiz, wheel or
+// gift comes, now or when the clock comes back; the next real day starts over.
+TEST_F(QuizTest, SettingTheClockBackFarmsNoDailyRewards) {
+  Open();
+  ShowQuiz();
+  for (int k = 0; k < QuizManager::ticksInQuiz; ++k) {
+    SolveShown();
+    Tap(quiz::kContinue);
+    Run(1.5);
+  }
+  SpinToTheEnd(Wheel());
+  ASSERT_EQ(QuizManager::progress(), 6);
+  Prefs::SetInt(GiftBox::kStepKey, 2);
+  qm()->ControlPanel(false);
+  Run(0.8);
+  // A day back, three more, most of the way back, then the day it was again.
+  for (double shift : {-24 * 3600.0, -72 * 3600.0, 71 * 3600.0, 25 * 3600.0}) {
+    Pass(shift);
+    Run(1.5);
+    EXPECT_EQ(QuizManager::progress(), 6) << "moved " << shift << " s";
+    EXPECT_EQ(GiftBox::advertStep(), 2) << "moved " << shift << " s";
+  }
+  Pass(24 * 3600.0);
+  Run(1.5);
+  EXPECT_EQ(QuizManager::progress(), 0) << "the next real day";
+  EXPECT_EQ(GiftBox::advertStep(), 0);
+}
+
 TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {
   Open();
   ShowQuiz();
