@@ -128,7 +128,9 @@ void LevelCleared::ShowLevelCleared() {
   // leaving at any moment keeps them. The panel only brings the counters up to them.
 
   if (doubleReward) {
-    doubleReward->node()->SetActive(ADManager::IsReady(ADManager::kDoubleRewards));
+    // A level without a bonus has nothing to double: no advert is asked for it.
+    const bool bonus = !(lvl->bonusRewards == Items{});
+    doubleReward->node()->SetActive(bonus && ADManager::IsReady(ADManager::kDoubleRewards));
     doubleReward->onClick = [this] { GetDoubleRewards(); };
   }
 
