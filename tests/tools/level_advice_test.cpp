@@ -29,7 +29,11 @@ constexpr const char* kNouns =
     "00000600 06 n 01 paint 0 001 @ 00000500 n 0000 | a liquid that gives things a colour when it dries\n"
     "00000700 06 n 01 dog 0 000 | a domestic animal that barks\n"
     "00000800 06 n 01 bone 0 000 | rigid tissue of the skeleton\n"
-    "00000900 06 n 01 turkey 0 000 | a large bird roasted for christmas\n";
+    "00000900 06 n 01 turkey 0 000 | a large bird roasted for christmas\n"
+    "00001000 06 n 01 center 0 000 | the middle of something\n"
+    "00001100 06 n 01 color 0 000 | the American spelling\n"
+    "00001200 06 n 01 hour 0 000 | sixty minutes\n"
+    "00001300 06 n 01 lady 0 000 | a polite name for a woman\n";
 constexpr const char* kVerbs = "00000100 30 v 01 ring 0 001 @ 00000200 n 0000 | to call on the telephone\n";
 
 WordNet Fixture() {
@@ -103,7 +107,11 @@ TEST(SuggestCandidates, ShorterFormsSynonymsPluralsAndTheOtherSpelling) {
   EXPECT_FALSE(Has(phone, "Mobile phone")) << "never the answer itself";
   EXPECT_TRUE(Has(CandidateAnswers("Colour", w), "Color"));
   EXPECT_TRUE(Has(CandidateAnswers("Centre", w), "Center"));
-  EXPECT_TRUE(Has(CandidateAnswers("Grey", w), "Gray"));
+  EXPECT_TRUE(Has(CandidateAnswers("Grey", w), "Gray")) << "a word spelt differently, known or not";
+  EXPECT_FALSE(Has(CandidateAnswers("Rush hour", w), "Rush hor")) << "an ending WordNet does not know is no spelling";
+  EXPECT_TRUE(Has(CandidateAnswers("Lollipop lady", w), "Lollipop ladies"));
+  EXPECT_TRUE(Has(CandidateAnswers("Best man", w), "Best men"));
+  EXPECT_TRUE(Has(CandidateAnswers("Tooth", w), "Teeth"));
   EXPECT_TRUE(Has(CandidateAnswers("Phones", w), "Phone")) << "the singular of a plural answer";
   const std::vector<std::string> plain = CandidateAnswers("Dog", w);
   EXPECT_EQ(plain, std::vector<std::string>{"Dogs"});

@@ -37,16 +37,18 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 // The other side's spelling of a word: colour/color, centre/center, organise/organize...
-std::vector<std::string> SpellingVariants(const std::string& w) {
+// A changed ending counts only where WordNet knows the result (it holds both sides' words), so
+// "hour" never becomes "hor"; the whole words listed are known pairs.
+std::vector<std::string> SpellingVariants(const std::string& w, const WordNet& wordnet) {
   std::vector<std::string> out;
   static const std::pair<const char*, const char*> kEnds[] = {
       {"our", "or"}, {"tre", "ter"}, {"ise", "ize"}, {"ised", "ized"}, {"ising", "izing"}, {"isation", "ization"},
       {"yse", "yze"}, {"ogue", "og"}, {"ence", "ense"}, {"lled", "led"}, {"lling", "ling"}};
   for (const auto& [gb, us] : kEnds) {
-    // Short words keep their ending: a dog is no dogue, a seer no seere.
-    if (w.size() < 6) break;
-    if (EndsWith(w, gb)) out.push_back(w.substr(0, w.size() - std::char_traits<char>::length(gb)) + us);
-    if (EndsWith(w, us)) out.push_back(w.substr(0, w.size() - std::char_traits<char>::length(us)) + gb);
+    std::string v;
+    if (EndsWith(w, gb)) v = w.substr(0, w.size() - std::char_traits<char>::length(gb)) + us;
+    if (EndsWith(w, us)) v = w.substr(0, w.size() - std::char_traits<char>::length(us)) + gb;
+    if (!v.empty() && wordnet.Knows(v)) out.push_back(v);
   }
   static const std::pair<const char*, const char*> kWhole[] = {
       {"grey", "gray"}, {"tyre", "tire"}, {"kerb", "curb"}, {"plough", "plow"}, {"pyjamas", "pajamas"},
@@ -56,6 +58,22 @@ std::vector<std::string> SpellingVariants(const std::string& w) {
     if (w == us) out.push_back(gb);
   }
   return out;
+}
+
+// The plural of one English noun: the common irregular ones, -ies, -es and -s.
+std::string Plural(const std::string& w) {
+  static const std::pair<const char*, const char*> kIrregular[] = {
+      {"man", "men"}, {"woman", "women"}, {"child", "children"}, {"tooth", "teeth"}, {"foot", "feet"},
+      {"mouse", "mice"}, {"goose", "geese"}, {"person", "people"}, {"knife", "knives"}, {"wife", "wives"},
+      {"leaf", "leaves"}, {"loaf", "loaves"}, {"wolf", "wolves"}, {"sheep", "sheep"}, {"fish", "fish"}};
+  for (const auto& [one, many] : kIrregular) {
+    const std::string o = one;
+    if (w == o || (EndsWith(w, o) && w.size() > o.size() + 2)) return w.substr(0, w.size() - o.size()) + many;
+  }
+  const auto vowel = [](char c) { return std::string("aeiou").find(c) != std::string::npos; };
+  if (w.size() > 2 && w.back() == 'y' && !vowel(w[w.size() - 2])) return w.substr(0, w.size() - 1) + "ies";
+  if (EndsWith(w, "sh") || EndsWith(w, "ch") || EndsWith(w, "x") || EndsWith(w, "z")) return w + "es";
+  return w + "s";
 }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -121,19 +139,18 @@ std::vector<std::string> CandidateAnswers(const std::string& answer, const WordN
   // Singular and plural.
   for (const std::string& base : BaseForms(lower))
     if (base != lower && wordnet.Knows(base)) raw.push_back(base);
-  if (!EndsWith(lower, "s")) raw.push_back(lower + (EndsWith(lower, "sh") || EndsWith(lower, "ch") || EndsWith(lower, "x") ? "es" : "s"));
-  // The other side's spelling of the whole answer and of its last word.
-  for (const std::string& v : SpellingVariants(lower)) raw.push_back(v);
-  if (words.size() > 1) {
-    std::string head = lower.substr(0, lower.size() - words.back().size());
-    for (const std::string& v : SpellingVariants(words.back())) raw.push_back(head + v);
+  if (!words.empty() && !EndsWith(lower, "s")) raw.push_back(lower.substr(0, lower.size() - words.back().size()) + Plural(words.back()));
+  // The other side's spelling of the last word.
+  if (!words.empty()) {
+    const std::string head = lower.substr(0, lower.size() - words.back().size());
+    for (const std::string& v : SpellingVariants(words.back(), wordnet)) raw.push_back(head + v);
   }
   std::vector<std::string> out;
   auto seenKey = [](const std::string& s) { return Plain(s) + (s.find(' ') != std::string::npos ? " " : ""); };
   std::set<std::string> seen{seenKey(answer)};
   for (const std::string& r : raw) {
     // Accepted spellings are letters and single spaces.
-    if (r.empty() || std::any_of(r.begin(), r.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)) && c != ' '; }))
+    if (r.size() < 2 || std::any_of(r.begin(), r.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)) && c != ' '; }))
       continue;
     const std::string shown = LikeAnswer(r, answer);
     if (!seen.insert(seenKey(shown)).second) continue;
