@@ -384,7 +384,7 @@ std::vector<std::string> LevelWarnings(const LevelData& level, const std::string
   return out;
 }
 
-std::vector<std::string> CurveWarnings(const std::vector<LevelSetList>& sets) {
+std::vector<std::string> CurveProblems(const std::vector<LevelSetList>& sets) {
   std::vector<std::string> out;
   for (const LevelSetList& set : sets) {
     const SetLevel* previous = nullptr;
@@ -394,7 +394,7 @@ std::vector<std::string> CurveWarnings(const std::vector<LevelSetList>& sets) {
         const float before = ClueShare(*previous->level) * 100, now = ClueShare(*s.level) * 100;
         if (before - now > 10.0f + 1e-3f) {
           char buf[160];
-          std::snprintf(buf, sizeof buf, "warning: %.0f%% of its words show their clue, %.0f points below the %.0f%% of ",
+          std::snprintf(buf, sizeof buf, "%.0f%% of its words show their clue, %.0f points below the %.0f%% of ",
                         now, before - now, before);
           std::string prev = previous->file.substr(previous->file.rfind('/') + 1);
           out.push_back(s.file + ": " + buf + prev + "; the curve should fall 10 points at most");

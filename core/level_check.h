@@ -63,8 +63,8 @@ float ClueShare(const LevelData& level);
 // the player which is which).
 std::vector<std::string> LevelWarnings(const LevelData& level, const std::string& file);
 
-// Advice across each set, in list order: a level whose clue share falls more than 10 points
-// below the level before it (the curve should rise without cliffs).
-std::vector<std::string> CurveWarnings(const std::vector<LevelSetList>& sets);
+// The curve of each set, in list order: a level whose clue share falls more than 10 points
+// below the level before it is a problem (the curve should rise without cliffs).
+std::vector<std::string> CurveProblems(const std::vector<LevelSetList>& sets);
 
 }  // namespace mw

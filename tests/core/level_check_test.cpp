@@ -417,18 +417,18 @@ TEST(LevelWarnings, CluelessTwinsUnderOneOpener) {
   }
 }
 
-TEST(CurveWarnings, AFallOfMoreThanTenPointsIsTold) {
+TEST(CurveProblems, AFallOfMoreThanTenPointsIsAProblem) {
   // 4 words to solve: 100%, 75% (a fall of 25), then 75% again (no fall).
   const LevelData all = Build(LevelHardness::Easy, Star());
   const LevelData three = Build(LevelHardness::Medium, With(Star(), 4, {5, T::CluelessWord, {0, -3}, {1}, u"Day"}));
   EXPECT_FLOAT_EQ(ClueShare(all), 1.0f);
   EXPECT_FLOAT_EQ(ClueShare(three), 0.75f);
   const std::vector<std::string> warned =
-      CurveWarnings({{{&all, "set/a.json"}, {&three, "set/b.json"}, {&three, "set/c.json"}}});
+      CurveProblems({{{&all, "set/a.json"}, {&three, "set/b.json"}, {&three, "set/c.json"}}});
   ASSERT_EQ(warned.size(), 1u);
-  EXPECT_EQ(warned[0], "set/b.json: warning: 75% of its words show their clue, 25 points below the 100% of a.json; "
+  EXPECT_EQ(warned[0], "set/b.json: 75% of its words show their clue, 25 points below the 100% of a.json; "
                        "the curve should fall 10 points at most");
-  EXPECT_TRUE(CurveWarnings({{{&three, "set/b.json"}, {&all, "set/a.json"}}}).empty()) << "a rise is no cliff";
+  EXPECT_TRUE(CurveProblems({{{&three, "set/b.json"}, {&all, "set/a.json"}}}).empty()) << "a rise is no cliff";
 }
 
 }  // namespace

@@ -78,8 +78,10 @@ int Check(const std::vector<std::string>& paths) {
   }
   std::vector<std::string> across = CheckLevelSets(sets);
   problems.insert(problems.end(), across.begin(), across.end());
-  // Advice that does not fail the check: clueless words with no way in, the curve's cliffs.
-  std::vector<std::string> warnings = CurveWarnings(sets);
+  std::vector<std::string> curve = CurveProblems(sets);
+  problems.insert(problems.end(), curve.begin(), curve.end());
+  // Advice that does not fail the check: clueless words with no way in, twins, keys.
+  std::vector<std::string> warnings;
   WordNet wordnet;
   std::string wordnetError;
   const bool haveWordNet = wordnet.Load(WordNet::DefaultFolder(), &wordnetError);
