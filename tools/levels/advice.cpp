@@ -139,7 +139,8 @@ std::vector<std::string> CandidateAnswers(const std::string& answer, const WordN
   // Singular and plural.
   for (const std::string& base : BaseForms(lower))
     if (base != lower && wordnet.Knows(base)) raw.push_back(base);
-  if (!words.empty() && !EndsWith(lower, "s")) raw.push_back(lower.substr(0, lower.size() - words.back().size()) + Plural(words.back()));
+  // A plural for a word or a two-word name, not for a saying ("Pigs might flies").
+  if (!words.empty() && words.size() <= 2 && !EndsWith(lower, "s")) raw.push_back(lower.substr(0, lower.size() - words.back().size()) + Plural(words.back()));
   // The other side's spelling of the last word.
   if (!words.empty()) {
     const std::string head = lower.substr(0, lower.size() - words.back().size());
