@@ -6,6 +6,7 @@
 #include "app/ui_kit.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
+#include "platform/node_query.h"
 
 namespace mw {
 namespace {
@@ -49,6 +50,7 @@ struct DialogMetrics {
   float noteInAt = 0.1f, noteOutFrom = 0.86f;  // parts of its time: slid in, and starting out
   // Under the top bar in portrait; over it in landscape (its top, its height).
   float notePortraitY = -250, notePortraitHeight = 150, noteLandscapeY = -86, noteLandscapeHeight = 132;
+  float noteGap = 12;  // below the top bar
   // The dialog's pop.
   float popRise = 3, popPeakAt = 0.7f, popOver = 1.06f, popTangent = 0.4f;
 };
@@ -132,8 +134,26 @@ class NotificationPlace : public Component {
     Engine* e = Engine::Get();
     if (!note || !e) return;
     const bool portrait = e->portrait();
-    note->anchoredPosition.y = portrait ? kM.notePortraitY : kM.noteLandscapeY;
-    note->sizeDelta.y = portrait ? kM.notePortraitHeight : kM.noteLandscapeHeight;
+    const float h = portrait ? kM.notePortraitHeight : kM.noteLandscapeHeight;
+    note->sizeDelta.y = h;
+    const Rect safe = kit::SafeRect();
+    const Vec2 canvas = e->canvasSize();
+    if (!portrait) {
+      // A landscape screen has no room under its top bar (a panel's header stands there): the
+      // banner slides along the bottom left, over the board, clear of the level's name, progress
+      // and back button and of the word panel on the right.
+      note->anchorMin = note->anchorMax = {(safe.x + kM.noteGap) / std::max(canvas.x, 1.f), 0};
+      note->pivot = {0, 0.5f};
+      note->anchoredPosition.y = safe.y + kM.noteGap + h / 2;
+      return;
+    }
+    note->anchorMin = note->anchorMax = {0.5f, 1};
+    note->pivot = {0.5f, 0.5f};
+    // Never over the scene's top bar (a level's name, progress and back button; the menu's
+    // counters), nor under a notch: its top edge stays below them.
+    float clearBelow = canvas.y - safe.yMax();
+    if (Node* bar = FindShown(*e, e->sceneRoot(), "TopBar", true)) clearBelow = std::max(clearBelow, canvas.y - e->CanvasRect(bar).y);
+    note->anchoredPosition.y = std::min(kM.notePortraitY, -(clearBelow + kM.noteGap + h / 2));
   }
 };
 

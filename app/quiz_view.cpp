@@ -13,6 +13,7 @@
 #include "meta/challenge_badge.h"
 #include "meta/quiz_manager.h"
 #include "meta/spinner.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -54,7 +55,7 @@ constexpr QuizMetrics kPortrait{.card = {1000, 1660},
                                 .wheel = {0, -120},
                                 .reward = {0, -60},
                                 .wheelScale = 1};
-constexpr QuizMetrics kLandscape{.card = {1820, 1000},
+constexpr QuizMetrics kLandscape{.card = {1880, 1000},
                                  .title = {-470, 420},
                                  .timer = {-470, 325},
                                  .exit = {840, 425},
@@ -63,12 +64,12 @@ constexpr QuizMetrics kLandscape{.card = {1820, 1000},
                                  .ticks = {-470, 220},
                                  .assoc = {-470, -20},
                                  .assocChip = {400, 124},
-                                 .wordDown = {440, 200},
+                                 .wordDown = {465, 200},
                                  .wordUp = {-470, 0},
-                                 .keys2 = {440, -130},
-                                 .rowWidth = 880,
-                                 .reveal = {440, -400},
-                                 .cont = {440, -110},
+                                 .keys2 = {465, -130},
+                                 .rowWidth = 940,  // eight keys of 112, their gaps and insets
+                                 .reveal = {465, -400},
+                                 .cont = {465, -110},
                                  .wheel = {150, -5},
                                  .reward = {240, -40},
                                  .wheelScale = 0.68f};
@@ -133,6 +134,22 @@ struct QuizLooks {
 constexpr QuizLooks kL{};
 
 // The "!" badge on the menu's quiz button, breathing while the day's quiz waits.
+// The letter rows lay their tiles out across the canvas less their padding: that is the width of
+// the quiz's row and keyboard in either shape, whatever the screen's width.
+class QuizRowWidth : public Component {
+ public:
+  LetterLayoutGroup* word = nullptr;
+  LetterLayoutGroup* keys = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!e) return;
+    const QuizMetrics& m = e->portrait() ? kPortrait : kLandscape;
+    const float canvas = e->canvasSize().x;
+    if (word) word->padding = (canvas - m.rowWidth) / 2;
+    if (keys) keys->padding = (canvas - (m.rowWidth - 2 * kL.keysInset)) / 2;
+  }
+};
+
 struct BadgeMetrics {
   kit::Box box = kit::At({1, 1}, {-16, -12}, {64, 64});
   Color color = Color::RGB(0xF0, 0x3E, 0x5A);
@@ -261,6 +278,9 @@ QuizManager* BuildQuizPanel(Node& root) {
   kb->keyboardGroup =
       Row(kit::Fill(keysNode, "Keys", kL.keysInset), "KeyboardGroup", LetterLayoutAlingn::Top, kL.keyMaxLetter);
   kb->keyboardGroup->spacing = kL.keyGap;
+  auto* rowWidth = kb->node()->AddComponent<QuizRowWidth>();
+  rowWidth->word = kb->wordGroup;
+  rowWidth->keys = kb->keyboardGroup;
   kb->keyboardGroup->forceSplit = true;
   std::vector<Keyframe> shake{{0, 0, 0, 0}};
   for (const auto& k : kL.shake) shake.push_back({k.at, k.offset, 0, 0});

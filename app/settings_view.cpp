@@ -5,7 +5,9 @@
 
 #include "app/developer_views.h"
 #include "app/ui_kit.h"
+#include "framework/looks_file.h"
 #include "framework/uanim_object.h"
+#include "platform/log.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
 
@@ -24,7 +26,9 @@ const char* const kHowToPlayText =
 
 namespace {
 
-// The settings panel's numbers, in one place.
+// The settings panel's numbers: built in here, read from its looks file as the panel is built
+// (all but the type sizes, which are the theme's).
+constexpr const char* kLooksFile = "layouts/settings.json";
 struct SettingsMetrics {
   Vec2 card{860, 960};       // with the developer switch
   Vec2 cardNoDebug{860, 760};
@@ -56,7 +60,39 @@ struct SettingsMetrics {
   float openTime = 0.35f, closeTime = 0.25f;
   float popRise = 2.4f, popPeakAt = 0.7f, popOver = 1.05f, popTangent = 0.3f;
 };
-constexpr SettingsMetrics kM{};
+
+SettingsMetrics ReadLooks() {
+  SettingsMetrics m;
+  LooksFile f = LooksFile::Load(kLooksFile);
+  m.card = f.Pair("card", m.card);
+  m.cardNoDebug = f.Pair("cardNoDebug", m.cardNoDebug);
+  m.title = f.Place("title", m.title);
+  m.rowHeight = f.Number("rowHeight", m.rowHeight);
+  m.rowRadius = f.Number("rowRadius", m.rowRadius);
+  f.Numbers("rowTops", m.rowTops, 3);
+  m.caption = f.Place("caption", m.caption);
+  m.toggle = f.Place("toggle", m.toggle);
+  m.trackRadius = f.Number("trackRadius", m.trackRadius);
+  m.knobSize = f.Number("knobSize", m.knobSize);
+  m.knobTravel = f.Number("knobTravel", m.knobTravel);
+  m.knobFollow = f.Number("knobFollow", m.knobFollow);
+  m.info = f.Place("info", m.info);
+  m.done = f.Place("done", m.done);
+  m.doneTextSize = f.Number("doneTextSize", m.doneTextSize);
+  m.closeOffset = f.Pair("closeOffset", m.closeOffset);
+  m.closeSize = f.Number("closeSize", m.closeSize);
+  m.trackOn = f.Colour("trackOn", m.trackOn);
+  m.trackOff = f.Colour("trackOff", m.trackOff);
+  m.row = f.Colour("row", m.row);
+  m.openTime = f.Number("openTime", m.openTime);
+  m.closeTime = f.Number("closeTime", m.closeTime);
+  m.popRise = f.Number("popRise", m.popRise);
+  m.popPeakAt = f.Number("popPeakAt", m.popPeakAt);
+  m.popOver = f.Number("popOver", m.popOver);
+  m.popTangent = f.Number("popTangent", m.popTangent);
+  for (const std::string& key : f.Unread()) Log::Warning("Looks: " + f.path() + ": \"" + key + "\" is not a setting of the panel");
+  return m;
+}
 
 // A sound switch drawn the way players read it: the knob right and green while the sound
 // plays; the toggle underneath is on when the sound is muted.
@@ -67,17 +103,20 @@ class MuteSwitchLook : public Component {
   Image* track = nullptr;
   Label* state = nullptr;
   bool onMeansMuted = true;  // the sound switches; the developer switch is on when on
+  float travel = 0, follow = 0;
+  Color on, off;
   void LateUpdate() override {
     if (!toggle || !knob || !track) return;
     const bool playing = onMeansMuted ? !toggle->isOn : toggle->isOn;
-    const float target = playing ? kM.knobTravel : -kM.knobTravel;
-    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * kM.knobFollow;
-    track->color = playing ? kM.trackOn : kM.trackOff;
+    const float target = playing ? travel : -travel;
+    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * follow;
+    track->color = playing ? on : off;
     if (state) state->SetText(playing ? "On" : "Off");
   }
 };
 
-Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& caption, float y) {
+Toggle* MuteSwitch(const SettingsMetrics& kM, Node* card, const std::string& name, const std::string& caption,
+                   float y) {
   Node* row = kit::Place(card, name + " Row", kit::TopStrip(y, kM.rowHeight));
   kit::AddImage(row, kM.row, kM.rowRadius);
   kit::AddLabel(kit::Place(row, "Caption", kM.caption), caption, kM.captionSize, kit::colors::kInk, kit::kDisplayFont,
@@ -97,6 +136,10 @@ Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& capti
   look->knob = knob;
   look->track = track;
   look->state = state;
+  look->travel = kM.knobTravel;
+  look->follow = kM.knobFollow;
+  look->on = kM.trackOn;
+  look->off = kM.trackOff;
   return toggle;
 }
 
@@ -104,20 +147,22 @@ Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& capti
 class PopPanel : public Component {
  public:
   UAnimObject* card = nullptr;
+  float openTime = 0, closeTime = 0;
   void OnEnable() override {
     if (!card) return;
     card->SetState("closed");
-    card->ChangeState("open", kM.openTime);
+    card->ChangeState("open", openTime);
   }
   void Close() {
     if (!card) return;
-    card->ChangeState("closed", kM.closeTime, [this] { node()->SetActive(false); });
+    card->ChangeState("closed", closeTime, [this] { node()->SetActive(false); });
   }
 };
 
 }  // namespace
 
 Settings* BuildSettingsPanel(Node& parent) {
+  const SettingsMetrics kM = ReadLooks();
   auto made = std::make_unique<Node>(menu::kSettingsPanel);
   Node* root = made.get();
   kit::Apply(root, kit::Inset());
@@ -139,9 +184,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   pop->AddState(UAnimState::Make("closed").Scale(0));
 
   kit::AddLabel(kit::Place(card, "Title", kM.title), "Settings", kM.titleSize, kit::colors::kInk, kit::kDisplayFont);
-  Toggle* music = MuteSwitch(card, menu::kToggleMusic, "Music", kM.rowTops[0]);
-  Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
-  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
+  Toggle* music = MuteSwitch(kM, card, menu::kToggleMusic, "Music", kM.rowTops[0]);
+  Toggle* sfx = MuteSwitch(kM, card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
+  Toggle* debug = MuteSwitch(kM, card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
   Node* debugRow = debug->node()->parent();
   debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, kM.info.anchorMin, kM.info.offset, kM.info.size,
@@ -152,6 +197,8 @@ Settings* BuildSettingsPanel(Node& parent) {
 
   auto* panel = root->AddComponent<PopPanel>();
   panel->card = pop;
+  panel->openTime = kM.openTime;
+  panel->closeTime = kM.closeTime;
   auto* s = root->AddComponent<Settings>();
   s->sfxToggle = sfx;
   s->musicToggle = music;

@@ -96,6 +96,19 @@ async function visible(page, name, timeoutMs = 10000, pressable = true) {
   }
 }
 
+// A node's rectangle once it holds still (the scene's opening moves it), pressable or not.
+async function resting(page, name, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last = await visible(page, name, timeoutMs, false);
+  for (;;) {
+    await sleep(200);
+    const r = await visible(page, name, timeoutMs, false);
+    if (['x', 'y', 'w', 'h'].every((k) => Math.abs(r[k] - last[k]) < 0.5)) return r;
+    if (Date.now() > end) return r;
+    last = r;
+  }
+}
+
 // A finger where the node can be reached (its centre when nothing covers it), then a few
 // drawn frames for the game to answer.
 async function tap(page, r) {
@@ -265,7 +278,7 @@ async function run(page, base, out) {
   if (overridden) {
     await page.send('Page.reload', { ignoreCache: true });
     await page.waitFor(`document.body.dataset.scene === 'Tutorial' && Number(document.body.dataset.frames) > 0`, 20000, 'the game with a notch');
-    const below = await visible(page, 'BackButton', 10000, false);
+    const below = await resting(page, 'BackButton');
     check(bar.y < inset && below.y >= inset,
       `the back button sits at ${below.y.toFixed(1)} CSS px with a ${inset} px notch (at ${bar.y.toFixed(1)} without)`);
     await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
