@@ -7,6 +7,8 @@
 #include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "economy/save_problems.h"
+#include "platform/random.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -109,6 +111,36 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.remoteSettings = v;
          return true;
        }},
+      {"--seed", "N", "start the run's random source from N (0 to 4294967295): the same seed plays the same",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         uint32_t n = 0;
+         const char* end = v.data() + v.size();
+         auto [p, ec] = std::from_chars(v.data(), end, n);
+         if (v.empty() || ec != std::errc() || p != end)
+           return *e = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'", false;
+         o.seed = n;
+         return true;
+       }},
+      {"--developer", "", "show the developer switch in the settings (always there in a developer build)",
+       [](RunOptions& o, const std::string&, std::string*) { return o.developer = true; }},
+      {"--safe-area", "T,R,B,L", "keep the interface clear of these insets in pixels, as of a notch",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         std::vector<float> in;
+         size_t start = 0;
+         while (start <= v.size()) {
+           size_t comma = v.find(',', start);
+           int n = -1;
+           if (!ParseInt(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &n) ||
+               n < 0 || n > 4096)
+             break;
+           in.push_back(static_cast<float>(n));
+           if (comma == std::string::npos) break;
+           start = comma + 1;
+         }
+         if (in.size() != 4) return *e = "--safe-area wants TOP,RIGHT,BOTTOM,LEFT in whole pixels, not '" + v + "'", false;
+         o.safeArea = in;
+         return true;
+       }},
       {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
@@ -174,6 +206,12 @@ std::string VersionText() { return std::string("mindweave ") + MW_VERSION; }
 App::App(RunOptions options) : options_(std::move(options)) {}
 
 App::~App() {
+  // A save the disk refused late is tried once more, once every answer is in and while its
+  // writers are still there.
+  if (engine_) {
+    Storage::Get().Flush();
+    if (SaveProblems::AnyPending()) SaveProblems::RetryPending();
+  }
   if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
   engine_.reset();
   backend_.reset();
@@ -190,6 +228,8 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  Random::Install(options_.seed);
+  SaveProblems::Watch();  // a save below the game (the purchase ledger) is looked after from the start
   InstallOutsideServices(options_);
 
   BackendOptions bo;
@@ -212,12 +252,20 @@ bool App::Init(std::string* error, int* exitCode) {
 void App::Step(double dt) {
   backend_->PollEvents(*engine_);
   if (beforeFrame) beforeFrame(*this);
+  ApplySafeArea();
   engine_->Frame(dt);
   backend_->Present(*engine_);
   ++frame_;
   // A whole start is timed from outside by how long the process takes to get here.
   if (!options_.quitOnScene.empty() && engine_->activeScene() == options_.quitOnScene && engine_->lastFrameDrawn())
     engine_->quitRequested = true;
+}
+
+void App::ApplySafeArea() {
+  if (options_.safeArea.size() != 4) return;
+  const float k = 1 / engine_->canvasScale();  // pixels to canvas units at the current size
+  const auto& in = options_.safeArea;
+  engine_->safeInsets = SafeInsets{in[0] * k, in[1] * k, in[2] * k, in[3] * k};
 }
 
 int App::Run() {

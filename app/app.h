@@ -1,8 +1,10 @@
 #pragma once
 // The mindweave program without its main(): the command line, and the App that owns the
 // engine, the backend and the data folder and runs frames in real or simulated time.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct RunOptions {
   std::string quitOnScene;        // quit after this scene's first drawn frame
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
+  std::optional<uint32_t> seed;   // the run's random seed; nothing = the device's chance
+  bool developer = false;         // the settings' developer switch (always there in a developer build)
+  std::vector<float> safeArea;    // insets in pixels (top, right, bottom, left) a notch keeps clear; empty: none
   bool help = false, version = false;
 };
 
@@ -58,6 +63,8 @@ class App {
   bool Init(std::string* error, int* exitCode);
   // One frame: events in, frame of dt seconds, drawing.
   void Step(double dt);
+  // The --safe-area insets in canvas units at the screen's current size (before every frame).
+  void ApplySafeArea();
   // The whole run the options ask for; the process exit code.
   int Run();
 

@@ -53,8 +53,8 @@ struct LevelMetrics {
   float topBarPortrait = 300, topBarLandscape = 160;
   float topFade = 36;  // the soft edge under the top bar's backdrop
   // The top bar's row: the back button, then the counters from the right edge.
-  float back = 104;
-  float chipHeight = 92, chipWidth = 210, gemsWidth = 250, chipGap = 16;
+  float back = kit::kTheme.touch;
+  float chipHeight = kit::kTheme.touch, chipWidth = 210, gemsWidth = 250, chipGap = 16;
   Vec2 chipTextInset{18, 7};
   float chipText = kit::kTheme.type.button, chipTextMin = 22;
   float livesPad = 44, livesLandscapeRoom = 400;  // the lives chip grows to its count-down
@@ -341,6 +341,7 @@ void GameWorldLayout::PanelResized(float height) {
     const float boardTop = canvas_.y - safeTop - topBarHeight_;
     const float wanted = (panelTop + boardTop) / 2;
     ui->wordSpectateOffset = 1 - wanted / (canvas_.y / 2);
+    ui->openPanelTop = panelTop;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/process_state.h"
 
+#include "app/developer_views.h"
+
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -12,6 +14,7 @@
 #include "economy/save_problems.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
+#include "platform/random.h"
 #include "meta/challenge_badge.h"
 #include "meta/gift_box.h"
 #include "meta/level_button.h"
@@ -48,6 +51,10 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
+  WordKeyboard::spareLife = nullptr;
+
+  // --- the run's random source, again from its seed
+  Random::Reset();
 
   // --- the board's camera
   CameraMove::orthSize = 500;
@@ -73,6 +80,7 @@ void ResetProcessState() {
   // --- analytics and the frame counter
   AnalyticsConnection::Reset();
   FPSCounter::frameTimes.clear();
+  AllowDeveloperTools(false);  // a launch with --developer allows them again
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();

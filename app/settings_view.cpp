@@ -11,12 +11,16 @@
 
 namespace mw {
 
+// Every kind of word and every booster, each with its picture.
 const char* const kHowToPlayText =
     "Every level is a web of words. Solved words <b>open their neighbours</b>.\n\n"
-    "Tap an open word, read its hint and spell it with the letter keys. A wrong guess that "
-    "reveals no new letter costs a <sprite name=hearth> life.\n\n"
-    "<#E9AA21>Key words</color> pay <sprite name=keys1> keys, and keys unlock new levels. "
-    "Boosters reveal letters or clear away the decoy keys.";
+    "Tap an open word, read its hint and spell it with the letter keys. Right letters turn green "
+    "and stay; a guess that shows no new right letter costs a <sprite name=hearth> life.\n\n"
+    "<#E9AA21>Key words</color> need every letter and pay <sprite name=keys1> keys, which unlock "
+    "new levels. <b>Clueless words</b> (...?) hide their hint until you buy the clue "
+    "<sprite name=clue>. <b>Phantom words</b> are typed in a field, spaces and all.\n\n"
+    "<b>Boosters</b>: <sprite name=r1> reveals a letter, <sprite name=r1kw> a letter of a key word, "
+    "<sprite name=r50> half the letters, and <sprite name=re> clears away the decoy keys.";
 
 namespace {
 
@@ -27,12 +31,12 @@ struct SettingsMetrics {
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
-  float rowHeight = 120;
+  float rowHeight = 124;
   float rowRadius = 36;
   float rowTops[3] = {180, 320, 460};  // music, effects, developer tools
   kit::Box caption = kit::Span({0, 0}, {1, 1}, {30, 0}, {-230, 0});
   float captionSize = kit::kTheme.type.body;
-  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, 96});
+  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, kit::kTheme.touch});
   float trackRadius = 48;
   float knobSize = 80;
   float knobTravel = 46;
@@ -44,7 +48,7 @@ struct SettingsMetrics {
   kit::Box done = kit::At({0.5f, 0}, {0, 100}, {400, 120});
   float doneTextSize = 48;
   Vec2 closeOffset{-40, -40};
-  float closeSize = 104;
+  float closeSize = kit::kTheme.touch;
   Color trackOn = Color::RGB(0x4C, 0xC9, 0x8F);
   Color trackOff = Color::RGB(0xC9, 0xC4, 0xE0);
   Color row = Color::RGB(0xF1, 0xEE, 0xFF);
@@ -124,8 +128,11 @@ Settings* BuildSettingsPanel(Node& parent) {
   aroundButton->pressScale = 1;
 
   // Taller with the developer switch, so the buttons below stay clear of it.
-  constexpr bool kShowDebug = true;
+  const bool kShowDebug = DeveloperToolsAllowed();
   Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
+  auto* fit = root->AddComponent<kit::FitSafeArea>();
+  fit->target = card;
+  fit->reachX = fit->reachTop = kM.closeSize / 2 + kM.closeOffset.y;
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve(
       {{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}})));

@@ -12,6 +12,7 @@
 #include "core/id_map.h"
 #include "core/word.h"
 #include "core/word_object.h"
+#include "economy/booster_buttons.h"
 #include "framework/camera_move.h"
 #include "platform/math.h"
 #include "platform/node.h"
@@ -19,7 +20,7 @@
 namespace mw {
 
 class ConnectionObject;
-class LevelCleared;
+class ClearedPanel;
 class LevelData;
 
 enum class ConnectionState : int32_t { Invisible = 0, Active = 1, Solved = 2 };
@@ -38,7 +39,7 @@ struct Connection {
         length(Vec2::Distance(parentPos_, childPos_)), state(state_) {}
 };
 
-class GameManager : public Component, public BoardSelection {
+class GameManager : public Component, public BoardSelection, public RevealTarget {
  public:
   // --- scene settings
   std::shared_ptr<LevelData> loadLevel;  // played when no level has been chosen
@@ -48,7 +49,7 @@ class GameManager : public Component, public BoardSelection {
   NodeFactory refWordButton, refWordText, refConnection;
   Node* screenExp = nullptr;
   Vec2 positionScale{100, 100};
-  LevelCleared* levelClearedPanel = nullptr;
+  ClearedPanel* levelClearedPanel = nullptr;
 
   // --- the running level
   static inline GameManager* gm = nullptr;
@@ -65,9 +66,10 @@ class GameManager : public Component, public BoardSelection {
   static ConnectionState GetConnectionState(WordState a, WordState b);
   static void TryGameFinished();
   void OpenLevelSummary();
-  // Frames every open and solved word box that fits (start words first when `fresh`, else
-  // the boxes nearest the current view first) inside the board area the interface leaves free.
-  static void FrameBoard(bool instant, bool fresh);
+  // Frames every open and solved word box that fits (start words first when `fresh`; when
+  // `resumed` the words still to guess, nearest their middle, first; else the boxes nearest the
+  // current view first) inside the board area the interface leaves free.
+  static void FrameBoard(bool instant, bool fresh, bool resumed = false);
 
   // Writes the level's progress file from the running level (progress, view point, zoom
   // and every word in node-map order). False when there is no level or the write failed.
@@ -79,6 +81,7 @@ class GameManager : public Component, public BoardSelection {
 
   // The board camera drops the selection through the in-level interface (or directly without one).
   void UnselectActiveWord(bool forceUnselect) override;
+  std::optional<int> SelectedWordUnsolvedLetters() const override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

@@ -96,9 +96,19 @@ void GiftBox::AcquireReward() {
     MessageManager::mm->ShowActionText(
         "Free Spin Available", "Watch a video to continue.", "Continue <sprite name=filmroll>",
         [self, this] {
-          ADManager::ShowAd([self, this] {
-            if (self.get()) GetReward();
-          }, kAdvert, nullptr);
+          ADManager::ShowAd(
+              [self, this] {
+                if (self.get()) GetReward();
+              },
+              kAdvert, nullptr,
+              [] {
+                // Closed before its end: the gift goes, and the player is told why.
+                if (MessageManager::mm)
+                  MessageManager::mm->ShowText("Gift Lost",
+                                               "The video was closed before its end, so this free spin is gone. "
+                                               "Another gift comes with more play.",
+                                               "Okay");
+              });
         },
         true, true);
   } else {
@@ -108,8 +118,12 @@ void GiftBox::AcquireReward() {
 }
 
 void GiftBox::GetReward() {
+  // Owed from now until the wheel pays, which clears it in the same save as the prize.
+  Prefs::SetBool(kSpinOwedKey, true);
   if (spinner && spinner->panel) spinner->panel->ChangeState("enabled", 0.6f);
 }
+
+void GiftBox::FreeSpinPaid() { Prefs::SetBool(kSpinOwedKey, false); }
 
 void GiftBox::Close() {
   shown_ = false;
@@ -133,6 +147,11 @@ void GiftBox::Awake() {
   Load();
   if (giftBox) giftBox->SetState("disabled");
   if (giftBoxClick) giftBoxClick->interactable = false;
+}
+
+void GiftBox::Start() {
+  // The game closed while a free spin was open or turning: the spin is still the player's.
+  if (Prefs::GetBool(kSpinOwedKey, false)) GetReward();
 }
 
 void GiftBox::Update() {

@@ -91,7 +91,7 @@ std::vector<std::string> Words(const std::string& s) {
 }
 
 bool NamesWord(const std::string& text, const std::string& word) {
-  if (word.size() < 3) return false;
+  if (word.size() < 2) return false;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
     const bool startOk = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
     size_t stop = at + word.size();
@@ -106,8 +106,9 @@ bool NamesWord(const std::string& text, const std::string& word) {
 bool HintsLink(const LevelData& level, const WordData& a, const WordData& b) {
   const std::string aw = Lower(ToU8(a.answer)), bw = Lower(ToU8(b.answer));
   auto names = [](const std::string& hint, const std::string& answer) {
+    // A word of a phrase counts from three letters ("in" and "of" name nothing).
     for (const std::string& w : Words(answer))
-      if (NamesWord(hint, w)) return true;
+      if (w.size() >= 3 && NamesWord(hint, w)) return true;
     return NamesWord(hint, answer);
   };
   if (names(Lower(ToU8(a.hint)), bw) || names(Lower(ToU8(b.hint)), aw)) return true;
