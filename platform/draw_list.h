@@ -38,6 +38,16 @@ class DrawList : public RenderBackend {
     bool Inside(const PixelBox& o) const { return known() && o.known() && x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
   };
 
+  // The pixel boxes of every command, worked out once the frame is recorded (a label's layout
+  // may change or go before the next frame is compared with this one).
+  void MeasureBoxes();
+  // Where this frame differs from `o` (the last drawn): a few whole-pixel rectangles covering
+  // every changed command where it was and where it is now. False when the frames are not
+  // alike enough to tell (sizes, command kinds, marks) or a changed box is not known.
+  bool ChangedRegion(const DrawList& o, std::vector<Rect>* rects, size_t maxRects) const;
+  // Commands [from, to) that touch any of the rectangles, into another backend.
+  void ReplayInside(RenderBackend& into, size_t from, size_t to, const std::vector<Rect>& rects) const;
+
   void Clear();
   // Forgets what was recorded so far, keeping the frame's size and colour.
   void DropCommands() { Clear(); }
@@ -67,6 +77,7 @@ class DrawList : public RenderBackend {
   std::vector<TextCmd> texts_;
   std::vector<MeshCmd> meshes_;
   std::vector<LayerMark> marks_;
+  std::vector<PixelBox> boxes_;  // per command, once measured
 };
 
 }  // namespace mw

@@ -329,6 +329,7 @@ bool Engine::Render() {
   for (ImageEffect* effect : imageEffects_)
     if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
   recording_->DropHidden();
+  recording_->MeasureBoxes();
   const bool sameBackend = drawn_ && drawnBy_ == renderer;
   if (!redraw_ && sameBackend && *recording_ == *drawn_) {
     ++renderStats_.skipped;
@@ -349,6 +350,9 @@ bool Engine::Render() {
   const DrawList::LayerMark* stable = nullptr;
   for (size_t i = marks.size(); i-- > 0 && !stable;)
     if (marks[i].end <= same && heldBefore(marks[i])) stable = &marks[i];
+  if (!redraw_ && sameBackend && (!stable || stable->id == keptImage_) &&
+      DrawRegion(stable != nullptr, stable ? stable->end : 0, stable ? stable->id : 0))
+    return true;
   renderer->Begin(recording_->width(), recording_->height(), recording_->clear());
   size_t from = 0;
   uint64_t kept = 0;
@@ -372,6 +376,32 @@ bool Engine::Render() {
   redraw_ = false;
   lastDrawn_ = true;
   ++renderStats_.drawn;
+  return true;
+}
+
+// Only where this frame differs from the last drawn one, on a backend that keeps its pixels
+// between frames: everything else on the screen is already what this frame would draw there.
+bool Engine::DrawRegion(bool fromImage, size_t imageEnd, uint64_t imageId) {
+  constexpr size_t kMaxRects = 4;
+  std::vector<Rect> rects;
+  if (!recording_->ChangedRegion(*drawn_, &rects, kMaxRects)) return false;
+  float area = 0;
+  for (const Rect& r : rects) area += r.w * r.h;
+  // Past half the screen a whole frame costs about the same and is simpler for the backend.
+  if (area > 0.5f * static_cast<float>(recording_->width()) * static_cast<float>(recording_->height())) return false;
+  if (!renderer->BeginRegion(recording_->width(), recording_->height(), recording_->clear(), rects)) return false;
+  size_t from = 0;
+  if (fromImage && renderer->ReuseImage(imageId)) {
+    ++renderStats_.reused;
+    from = imageEnd;
+  }
+  recording_->ReplayInside(*renderer, from, recording_->size(), rects);
+  renderer->End();
+  std::swap(recording_, drawn_);
+  drawnBy_ = renderer;
+  lastDrawn_ = true;
+  ++renderStats_.drawn;
+  ++renderStats_.regions;
   return true;
 }
 

@@ -62,6 +62,10 @@ class RenderBackend {
   virtual bool ReuseImage(uint64_t id) { return false; }
   virtual void KeepImage(uint64_t id) {}
   virtual void ForgetImage(uint64_t id) {}
+  // A frame that repaints only the pixels inside `rects` (whole pixels, x y w h each) and
+  // leaves the rest as the last frame left it: a pulsing button costs its own box. False when
+  // the backend cannot; the engine then calls Begin and draws the whole frame.
+  virtual bool BeginRegion(int pixelWidth, int pixelHeight, Color clear, const std::vector<Rect>& rects) { return false; }
   virtual void End() = 0;  // present (window) or keep (offscreen)
   virtual bool SavePNG(const std::string& path) = 0;
 };

@@ -9,6 +9,10 @@ extern "C" {
 // --- drawing on the canvas (pixels, origin top left); m = the 2D affine a b c d tx ty
 MW_IMPORT(begin_frame) void mw_js_begin_frame(int width, int height, float r, float g, float b);
 MW_IMPORT(end_frame) void mw_js_end_frame();
+// A frame that paints only inside `count` rectangles (x y w h, pixels) over what the canvas
+// shows: 0 when the canvas is not at this size (the frame is then drawn whole).
+MW_IMPORT(begin_region)
+int mw_js_begin_region(int width, int height, float r, float g, float b, const float* rects, int count);
 MW_IMPORT(quad)
 void mw_js_quad(const float* m, const float* rect, const float* color, float radius, float outline, int sprite, int fill,
                 float fillAmount, int fromEnd, int preserveAspect);

@@ -28,6 +28,15 @@ void WebRenderBackend::Begin(int w, int h, Color clear) {
 
 void WebRenderBackend::End() { mw_js_end_frame(); }
 
+bool WebRenderBackend::BeginRegion(int w, int h, Color clear, const std::vector<Rect>& rects) {
+  static_assert(sizeof(Rect) == 4 * sizeof(float));
+  if (!mw_js_begin_region(std::max(1, w), std::max(1, h), clear.r, clear.g, clear.b,
+                          reinterpret_cast<const float*>(rects.data()), static_cast<int>(rects.size())))
+    return false;
+  ++frames_;
+  return true;
+}
+
 bool WebRenderBackend::ReuseImage(uint64_t id) { return mw_js_reuse_image(static_cast<double>(id)) != 0; }
 void WebRenderBackend::KeepImage(uint64_t id) { mw_js_keep_image(static_cast<double>(id)); }
 void WebRenderBackend::ForgetImage(uint64_t id) { mw_js_forget_image(static_cast<double>(id)); }

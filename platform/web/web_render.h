@@ -20,6 +20,7 @@ class WebRenderBackend : public RenderBackend {
   bool ReuseImage(uint64_t id) override;
   void KeepImage(uint64_t id) override;
   void ForgetImage(uint64_t id) override;
+  bool BeginRegion(int pixelWidth, int pixelHeight, Color clear, const std::vector<Rect>& rects) override;
   void End() override;
   bool SavePNG(const std::string& path) override;  // the page takes screenshots, not the module
 
