@@ -7,6 +7,8 @@
 #include "app/advert_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
+#include "economy/save_problems.h"
+#include "platform/random.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -109,6 +111,16 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.remoteSettings = v;
          return true;
        }},
+      {"--seed", "N", "start the run's random source from N (0 to 4294967295): the same seed plays the same",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         uint32_t n = 0;
+         const char* end = v.data() + v.size();
+         auto [p, ec] = std::from_chars(v.data(), end, n);
+         if (v.empty() || ec != std::errc() || p != end)
+           return *e = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'", false;
+         o.seed = n;
+         return true;
+       }},
       {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
@@ -174,6 +186,12 @@ std::string VersionText() { return std::string("mindweave ") + MW_VERSION; }
 App::App(RunOptions options) : options_(std::move(options)) {}
 
 App::~App() {
+  // A save the disk refused late is tried once more, once every answer is in and while its
+  // writers are still there.
+  if (engine_) {
+    Storage::Get().Flush();
+    if (SaveProblems::AnyPending()) SaveProblems::RetryPending();
+  }
   if (engine_) engine_->UnloadAll();  // components go while the backend they draw with is alive
   engine_.reset();
   backend_.reset();
@@ -190,6 +208,8 @@ bool App::Init(std::string* error, int* exitCode) {
     return false;
   }
   Storage::Set(std::move(storage));
+  Random::Install(options_.seed);
+  SaveProblems::Watch();  // a save below the game (the purchase ledger) is looked after from the start
   InstallOutsideServices(options_);
 
   BackendOptions bo;

@@ -1,8 +1,10 @@
 #pragma once
 // The mindweave program without its main(): the command line, and the App that owns the
 // engine, the backend and the data folder and runs frames in real or simulated time.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct RunOptions {
   std::string quitOnScene;        // quit after this scene's first drawn frame
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
+  std::optional<uint32_t> seed;   // the run's random seed; nothing = the device's chance
   bool help = false, version = false;
 };
 

@@ -417,7 +417,17 @@ bool Driver::TypeOnKeyboard(const ScriptCommand& c, WordKeyboard& kb, const std:
         if (k && !k->partner() && k->node()->name != "SPLIT") keys += ToU8(k->letter());
       return Fail(c, "no free key \"KL = " + ToU8(std::u16string(1, ch)) + "\" " + what + " (free keys: " + keys + ")");
     }
-    Tap(TopLeftRect(e, key->node()).center());
+    const Vec2 at = TopLeftRect(e, key->node()).center();
+    // The tap must land on the key itself: a tile lying over it would take the letter, and the
+    // word would lack it while the script went on as if typed.
+    Node* hit = e.HitTest(ToEngine(at), true);
+    while (hit && hit != key->node()) hit = hit->parent();
+    if (!hit) {
+      Node* top = e.HitTest(ToEngine(at), true);
+      return Fail(c, "the key \"" + key->node()->name + "\" " + what + " is covered by \"" +
+                         (top ? top->name : std::string("nothing")) + "\"");
+    }
+    Tap(at);
   }
   return true;
 }
@@ -507,6 +517,13 @@ const std::vector<Driver::Command>& Driver::Commands() {
          double s = 0;
          if (!d.Number(c, 0, &s)) return false;
          if (s < 0) return d.Fail(c, "the clock only moves forward");
+         // Past the clock's range the game's dates would overflow: refused as --now refuses it.
+         const double now = static_cast<double>(d.frames_) / 60.0 + d.advanced_;
+         const double room = std::chrono::duration<double>(WallClock::Latest() - d.wallStart_).count() - now;
+         if (!(s < room))
+           return d.Fail(c, "the clock would pass the end of its range (the year " +
+                                std::to_string(WallClock::kLastYear) + "); at most " + std::to_string(room) +
+                                " seconds are left");
          d.advanced_ += s;
          d.SyncWallClock();
          return true;
@@ -704,7 +721,10 @@ void Driver::TellSaved() {
   const uint64_t settled = Storage::Get().writesSettled();
   bool told = false;
   while (!traced_.empty() && traced_.front().second <= settled) {
-    std::printf("mindweave: done line %d\n", traced_.front().first);
+    // A line whose saves finished but did not all reach the disk is not done.
+    const bool failed = Storage::Get().WriteFailedIn(tracedUpTo_, traced_.front().second);
+    tracedUpTo_ = traced_.front().second;
+    std::printf(failed ? "mindweave: unsaved line %d\n" : "mindweave: done line %d\n", traced_.front().first);
     traced_.pop_front();
     told = true;
   }

@@ -79,6 +79,7 @@ class Driver {
   std::optional<LevelLaunch> launch_;
   TimePoint wallStart_{};
   int64_t frames_ = 0;
+  uint64_t tracedUpTo_ = 0;  // the writes of the lines already told
   double advanced_ = 0;  // seconds added by advance-clock
   void SyncWallClock();
   // MW_DRIVER_TRACE: completed lines waiting for their saves to reach the disk, with the count

@@ -10,6 +10,7 @@
 #include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
+#include "app/gift_box_view.h"
 #include "app/quiz_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"

@@ -12,6 +12,7 @@
 #include "economy/save_problems.h"
 #include "framework/camera_move.h"
 #include "framework/ghost_inputfield.h"
+#include "platform/random.h"
 #include "meta/challenge_badge.h"
 #include "meta/gift_box.h"
 #include "meta/level_button.h"
@@ -48,6 +49,9 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
+
+  // --- the run's random source, again from its seed
+  Random::Reset();
 
   // --- the board's camera
   CameraMove::orthSize = 500;

@@ -1,16 +1,15 @@
 #pragma once
 // The looks of the daily quiz: its panel over the menu (association chips, word row, letter
-// keyboard, ticks, the quiz's prize wheel and the reward view), the free-spin wheel of the
-// gift box, the gift itself and the badge and ticks on the menu's quiz button.
+// keyboard, ticks, the quiz's prize wheel and the reward view) and the badge and ticks on the
+// menu's quiz button. The wheel is in app/wheel_view.h, the gift box in app/gift_box_view.h;
+// the node names of all three are here.
 #include <string>
 
 #include "platform/node.h"
 
 namespace mw {
 
-class GiftBox;
 class QuizManager;
-class Spinner;
 
 // Node names of the quiz's controls and readable parts.
 namespace quiz {
@@ -30,18 +29,14 @@ inline constexpr const char* kGiftBox = "GiftBox";
 inline constexpr const char* kBadge = "ChallengeBadge";
 inline constexpr const char* kTimer = "QuizTimer";
 inline constexpr int kWheelSlots = 8;  // one per 45 degrees, as the pointer flicks
+// The looks the quiz's card shares with the free spin's.
+inline constexpr float kWheelRadius = 400;
+inline constexpr float kHeaderShade = 0.3f;  // the header: violet this far towards the sky's top
 }  // namespace quiz
 
 // The quiz panel (hidden until opened) as the last child of root, with its controller on an
 // always-active node under root. Returns the controller.
 QuizManager* BuildQuizPanel(Node& root);
-
-// A prize wheel panel under parent, hidden until enabled; centred on the parent.
-Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float radius);
-
-// The gift (hidden until due) and the free-spin wheel it opens, over everything under root.
-// The gift itself stands on boxParent when given (the main menu, so it leaves with the menu).
-GiftBox* BuildGiftBox(Node& root, Node* boxParent = nullptr);
 
 // The quiz's five ticks and its badge on the menu's quiz button.
 void DecorateQuizButton(Node* button, QuizManager* quiz);

@@ -1,7 +1,7 @@
 #pragma once
 // The looks of the shop: the shop panel (offers, gem packs, lives, boosters) of the menu and
-// the level scene, the offer panels of its list, and the offer pop-ups shown over the game
-// ("ValuePackPanel", "NoMoreLivesPanel").
+// the level scene, and the node names of the shop and its offers. The offers' faces and their
+// pop-ups ("ValuePackPanel", "NoMoreLivesPanel") are in app/offer_view.h.
 #include <string>
 
 #include "platform/node.h"
@@ -9,7 +9,6 @@
 namespace mw {
 
 class Store;
-class ValuePack;
 
 // Node names the driver and its scripts rely on.
 namespace shop {
@@ -33,8 +32,5 @@ std::string BoosterOfferName(int row);
 // message layer, so dialogs stay above it). Also installs the builders of the offer
 // pop-ups and the payment sheet of the local store.
 Store* BuildStore(Node& parent);
-
-// An offer pop-up of the named template over the current scene.
-ValuePack* BuildOfferPopup(const std::string& resource);
 
 }  // namespace mw

@@ -115,4 +115,99 @@ void StyleTiles(WordKeyboard& kb, float usedKeyText) {
   StyleKey(kb.keyLetter, usedKeyText);
 }
 
+void Disc(MeshView* mesh, Vec2 c, float r, Color col, int segments) {
+  const int base = static_cast<int>(mesh->vertices.size());
+  mesh->vertices.push_back(c);
+  mesh->colors.push_back(col);
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+    mesh->vertices.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    mesh->colors.push_back(col);
+  }
+  for (int i = 0; i < segments; ++i) {
+    mesh->indices.push_back(base);
+    mesh->indices.push_back(base + 1 + i);
+    mesh->indices.push_back(base + 2 + i);
+  }
+}
+
+void Sector(MeshView* mesh, int i, int slots, float r, Color col) {
+  const float step = 360.f / static_cast<float>(slots);
+  const float mid = 90.f - step * static_cast<float>(i);
+  const int segs = 10;
+  const int base = static_cast<int>(mesh->vertices.size());
+  mesh->vertices.push_back({0, 0});
+  mesh->colors.push_back(col);
+  for (int k = 0; k <= segs; ++k) {
+    const float a = (mid - step / 2 + step * static_cast<float>(k) / segs) * 3.14159265f / 180.f;
+    mesh->vertices.push_back({r * std::cos(a), r * std::sin(a)});
+    mesh->colors.push_back(col);
+  }
+  for (int k = 0; k < segs; ++k) {
+    mesh->indices.push_back(base);
+    mesh->indices.push_back(base + 1 + k);
+    mesh->indices.push_back(base + 2 + k);
+  }
+}
+
+Label* FittedText(Node* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text, float fontSize,
+                  Color color, const std::string& font) {
+  Label* l = AddLabel(Place(parent, name, {0.5f, 0.5f}, at, size), text, fontSize, color, font);
+  ShrinkToFit(l, fontSize * 0.5f);
+  return l;
+}
+
+AnimationCurve PopCurve(const PopLooks& p) {
+  return AnimationCurve({{0, 0, 0, p.rise}, {p.peakAt, p.over, 0, 0}, {p.settleAt, p.under, 0, 0}, {1, 1, 0, 0}});
+}
+
+UAnimState PopShown(const std::string& name) { return UAnimState::Make(name).Enabled(true).Scale(1).Curve(PopCurve()); }
+UAnimState PopHidden(const std::string& name) { return UAnimState::Make(name).Enabled(false).Scale(0); }
+
+UAnimObject* HiddenPart(Node* n, std::vector<UAnimState> states) {
+  n->scale = 0;
+  n->SetActive(false);
+  return n->AddComponent<UAnimObject>(std::move(states));
+}
+
+Node* TopAnchored(Node* parent, const std::string& name, float height) {
+  return Place(parent, name, AtPivot({0.5f, 1}, {0.5f, 1}, {0, 0}, {100, height}));
+}
+
+Label* Pill(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
+            const std::string& text, float fontSize, Image** face, const PillLooks& k) {
+  Node* pill = Place(parent, name, anchor, offset, size);
+  DropShadow(pill, k.drop, colors::kShadowSoft, size.y / 2);
+  Image* f = AddImage(Fill(pill, "Face"), color, size.y / 2);
+  AddImage(Place(pill, "Shine", {0.5f, 1}, {0, -size.y * k.shineTop}, {size.x - size.y * k.shineNarrower, size.y * k.shineHeight}),
+           k.shine, size.y * k.shineHeight / 2);
+  Label* l = AddLabel(Fill(pill, "Label", k.inset), text, fontSize, Color(1, 1, 1), kDisplayFont);
+  ShrinkToFit(l, k.textMin, true);
+  if (face) *face = f;
+  return l;
+}
+
+Label* CountChip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float width,
+                 const std::string& sprite, Node** chipOut, const CountChipLooks& k) {
+  Node* chip = Place(parent, name + "Chip", anchor, offset, {width, k.height});
+  AddImage(chip, colors::kChipDeep, k.height / 2);
+  AddSprite(Place(chip, "Icon", k.icon), sprite);
+  Node* text = Place(chip, name, {0, 0.5f}, {k.valueLeft + width / 2, 0}, {width - k.valueNarrower, k.valueHeight});
+  Label* l = AddLabel(text, "0", k.text, Color(1, 1, 1), kDisplayFont);
+  ShrinkToFit(l, k.textMin, true);
+  if (chipOut) *chipOut = chip;
+  return l;
+}
+
+Button* RoundButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float size, Color color,
+                    const std::string& sprite, float iconInset) {
+  Node* b = Place(parent, name, anchor, offset, {size, size});
+  Image* face = AddImage(b, color, size / 2);
+  face->raycastTarget = true;
+  AddSprite(Fill(b, "Icon", size * iconInset), sprite);
+  Button* button = b->AddComponent<Button>();
+  button->targetGraphic = face;
+  return button;
+}
+
 }  // namespace mw::kit

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 
 namespace mw {
+class AnimationCurve;
 class UAnimObject;
 class WordKeyboard;
 struct LetterTemplate;
@@ -73,5 +74,54 @@ Node* SkyBackdrop(Node& root, const Box& glowA, const Box& glowB);
 // opacity of a placed key's letter.
 void StyleKey(LetterTemplate& t, float usedKeyText);
 void StyleTiles(WordKeyboard& kb, float usedKeyText);
+
+// --- shapes and parts of the quiz, the wheel, the gift, the shop and the offers
+
+// A filled disc of radius r as a fan, into the mesh.
+void Disc(MeshView* mesh, Vec2 c, float r, Color col, int segments = 48);
+// The sector of slot i of a wheel of `slots`: centred on 90 - i * (360 / slots) degrees, so slot
+// 0 starts under a pointer at the top.
+void Sector(MeshView* mesh, int i, int slots, float r, Color col);
+// A centred label at `at` that shrinks to half its size to fit.
+Label* FittedText(Node* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text, float fontSize,
+                  Color color, const std::string& font = kBodyFont);
+
+// The pop a part appears with: up past its size, a little under it, then settled.
+struct PopLooks {
+  float rise = 2.4f, peakAt = 0.55f, over = 1.07f, settleAt = 0.85f, under = 0.98f;
+};
+AnimationCurve PopCurve(const PopLooks& looks = {});
+UAnimState PopShown(const std::string& name);
+UAnimState PopHidden(const std::string& name = "disabled");
+// An animated part with these states that starts hidden (scale 0, inactive).
+UAnimObject* HiddenPart(Node* n, std::vector<UAnimState> states);
+
+// A block of a list, hung from the top centre; its layout gives it its width and place.
+Node* TopAnchored(Node* parent, const std::string& name, float height);
+
+// A pill with a label, for prices and buy buttons: its soft shadow, the shine across its top.
+struct PillLooks {
+  float drop = 6, inset = 10, textMin = 20;
+  float shineTop = 0.2f, shineNarrower = 0.6f, shineHeight = 0.24f;  // parts of its height
+  Color shine = Color(1, 1, 1, 0.18f);
+};
+// Returns the label; face, when given, gets the pill's face.
+Label* Pill(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
+            const std::string& text, float fontSize, Image** face = nullptr, const PillLooks& looks = {});
+
+// A counter chip of the shop's header and the offer pop-ups: sprite and value.
+struct CountChipLooks {
+  float width = 300, height = 90;
+  float text = kTheme.type.body, textMin = 20;
+  Box icon = At({0, 0.5f}, {48, 2}, {80, 80});
+  float valueLeft = 48, valueNarrower = 110, valueHeight = 74;
+};
+// The chip is "<name>Chip" (into chipOut), the value's node `name`; returns the value.
+Label* CountChip(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float width,
+                 const std::string& sprite, Node** chipOut, const CountChipLooks& looks = {});
+
+// A round button with a sprite; iconInset is a part of its size.
+Button* RoundButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, float size, Color color,
+                    const std::string& sprite, float iconInset = 0.24f);
 
 }  // namespace mw::kit

@@ -7,7 +7,7 @@
 #include "core/game_manager.h"
 #include "core/word_object.h"
 #include "framework/camera_move.h"
-#include "framework/seeded_random.h"
+#include "platform/random.h"
 #include "framework/uanim_object.h"
 #include "platform/box.h"
 #include "platform/clock.h"
@@ -45,12 +45,7 @@ struct BoardLooks {
 };
 constexpr BoardLooks kLooks{};
 
-SeededRandom& EffectRandom() {
-  static SeededRandom random;
-  return random;
-}
-
-float Between(float a, float b) { return a + (b - a) * static_cast<float>(EffectRandom().Sample()); }
+float Between(float a, float b) { return a + (b - a) * static_cast<float>(Random::Get().Unit()); }
 
 // A burst of specks flying out from the effect's centre.
 std::unique_ptr<Node> Burst(const char* name, const BoardLooks::Burst& b) {

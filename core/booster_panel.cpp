@@ -12,7 +12,7 @@
 #include "core/word_object.h"
 #include "economy/item_manager.h"
 #include "economy/store.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "framework/theme.h"
@@ -314,8 +314,8 @@ void BoosterPanel::RevealClue() {
       log("gems", revealCluePrice);
       break;
     case BuyResult::NotEnoughGems:
-      if (MessageManager::mm)
-        MessageManager::mm->ShowActionText(
+      if (Messages::Get())
+        Messages::Get()->ShowActionText(
             "Not Enough Gems", "Buy more at the shop.", "Go to store!", [] { Store::OpenSceneStore(ItemType::Gems, true); },
             true, true);
       break;
@@ -347,6 +347,7 @@ void BoosterPanel::RevealClueNow(int32_t id) {
 
 void BoosterPanel::Awake() {
   m_boosters = this;
+  Install(this);
 }
 
 Node* BoosterPanel::BoosterTarget(ItemType type) {
@@ -378,6 +379,7 @@ void BoosterPanel::OnDestroy() {
   if (m_boosters == this) {
     m_boosters = nullptr;
   }
+  Uninstall(this);
 }
 
 // --- default looks

@@ -12,6 +12,7 @@
 
 #include "economy/items.h"
 #include "framework/uanim.h"
+#include "economy/booster_buttons.h"
 #include "platform/curve.h"
 #include "platform/node.h"
 
@@ -22,7 +23,7 @@ class Label;
 class UAnimObject;
 class WordObject;
 
-class BoosterPanel : public Component {
+class BoosterPanel : public Component, public BoosterButtons {
  public:
   static constexpr int revealClueLimit = 3;
   static constexpr int revealCluePrice = 5;
@@ -84,6 +85,10 @@ class BoosterPanel : public Component {
   static BoosterPanel* Build(Node* parent, float width = 900);
 
   void Awake() override;
+  // What the shop and the inventory ask of the buttons.
+  void ShowAllBoosters() override { ShowAll(); }
+  void CloseBoosters() override { TryClose(); }
+  Node* Target(ItemType type) override { return BoosterTarget(type); }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

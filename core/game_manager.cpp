@@ -19,8 +19,7 @@
 #include "framework/uanim.h"
 #include "framework/umath.h"
 #include "framework/utf.h"
-#include "meta/level_cleared.h"
-#include "meta/level_summary.h"
+#include "core/menu_link.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/analytics.h"
@@ -122,6 +121,14 @@ bool GameManager::SerializeProgress() {
 
 void GameManager::Awake() {
   gm = this;
+  RevealTarget::Install(this);
+}
+
+std::optional<int> GameManager::SelectedWordUnsolvedLetters() const {
+  if (!WordObject::activeWord) return std::nullopt;
+  int correct = 0, letters = 0;
+  WordObject::activeWord->data.GetCorrectCount(correct, letters);
+  return letters - correct;
 }
 
 void GameManager::UnselectActiveWord(bool forceUnselect) {
@@ -142,6 +149,7 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   if (gm != this) return;
   gm = nullptr;
+  RevealTarget::Uninstall(this);
   // Rewards stored with their answers but still on their way to a counter arrive at once.
   if (ItemManager::im) ItemManager::im->SyncVisualCounts();
   levelData.clear();
@@ -156,11 +164,12 @@ void GameManager::OnApplicationFocus(bool focus) {
 }
 
 void GameManager::OpenLevelSummary() {
-  if (!LevelSummary::ls) {
+  LevelDetails* details = LevelDetails::Get();
+  if (!details) {
     Log::Warning("OpenLevelSummary: no level details panel in this scene");
     return;
   }
-  LevelSummary::ls->ShowLevel(LevelData::current ? LevelData::current : std::make_shared<LevelData>(), nullptr, true);
+  details->ShowDetails(LevelData::current ? LevelData::current : std::make_shared<LevelData>());
 }
 
 void GameManager::ClearBoard() {
@@ -365,7 +374,7 @@ void GameManager::TryGameFinished() {
       self->node(),
       [self] {
         SoundManager::PlayOneShot("level_cleared", 1);
-        if (LevelCleared* panel = self->levelClearedPanel)
+        if (ClearedPanel* panel = self->levelClearedPanel)
           panel->ShowLevelCleared();
         else
           Log::Warning("Level cleared with no level-cleared panel in the scene");

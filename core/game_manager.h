@@ -12,6 +12,7 @@
 #include "core/id_map.h"
 #include "core/word.h"
 #include "core/word_object.h"
+#include "economy/booster_buttons.h"
 #include "framework/camera_move.h"
 #include "platform/math.h"
 #include "platform/node.h"
@@ -19,7 +20,7 @@
 namespace mw {
 
 class ConnectionObject;
-class LevelCleared;
+class ClearedPanel;
 class LevelData;
 
 enum class ConnectionState : int32_t { Invisible = 0, Active = 1, Solved = 2 };
@@ -38,7 +39,7 @@ struct Connection {
         length(Vec2::Distance(parentPos_, childPos_)), state(state_) {}
 };
 
-class GameManager : public Component, public BoardSelection {
+class GameManager : public Component, public BoardSelection, public RevealTarget {
  public:
   // --- scene settings
   std::shared_ptr<LevelData> loadLevel;  // played when no level has been chosen
@@ -48,7 +49,7 @@ class GameManager : public Component, public BoardSelection {
   NodeFactory refWordButton, refWordText, refConnection;
   Node* screenExp = nullptr;
   Vec2 positionScale{100, 100};
-  LevelCleared* levelClearedPanel = nullptr;
+  ClearedPanel* levelClearedPanel = nullptr;
 
   // --- the running level
   static inline GameManager* gm = nullptr;
@@ -79,6 +80,7 @@ class GameManager : public Component, public BoardSelection {
 
   // The board camera drops the selection through the in-level interface (or directly without one).
   void UnselectActiveWord(bool forceUnselect) override;
+  std::optional<int> SelectedWordUnsolvedLetters() const override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

@@ -15,7 +15,7 @@
 #include "framework/uanim.h"
 #include "framework/umath.h"
 #include "framework/utf.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/box.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -192,7 +192,7 @@ std::u16string GhostWord::NormalizeEntry(std::u16string_view entry) {
 void GhostWord::Check(std::optional<std::u16string> entry) {
   // A check driven by the reveal booster can only reveal, so it is never refused.
   if (!entry && !WordKeyboard::HasLives()) {
-    MessageManager::ShowNoMoreLives();
+    Messages::ShowNoMoreLives();
     return;
   }
   WordData* sel = WordObject::Selected();

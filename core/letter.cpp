@@ -5,7 +5,7 @@
 #include "framework/uanim.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -31,7 +31,9 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
   n->sizeDelta = tpl.size;
   auto* img = n->AddComponent<Image>(tpl.idle.color, kTileRadius);
   img->sprite = tpl.idle.sprite;
-  img->raycastTarget = true;
+  // A space (a row break of the keyboard, a gap of the word row) is layout only: a tap on it
+  // reaches the key it may lie over.
+  img->raycastTarget = tpl.type != LetterScaleType::Space;
   Node* tn = kit::Fill(n, "Text");
   auto* label = tn->AddComponent<Label>(ToU8(tpl.text), tpl.fontSize, tpl.idleTxt);
   label->wrap = false;
@@ -71,6 +73,7 @@ Letter* Letter::Instantiate(const LetterTemplate& tpl, Node* parent, const std::
     else
       l->LetterClick();
   };
+  if (tpl.type == LetterScaleType::Space) button->SetEnabled(false);  // layout only, as its image
   return l;
 }
 
@@ -183,7 +186,7 @@ std::string Letter::ToString(const std::vector<Letter*>& tiles) {
 void Letter::LetterClick() {
   SoundManager::PlayOneShot("button_click");
   if (!WordKeyboard::InQuiz() && !WordKeyboard::HasLives()) {
-    MessageManager::ShowNoMoreLives();
+    Messages::ShowNoMoreLives();
     return;
   }
   WordKeyboard* kb = WordKeyboard::wk;

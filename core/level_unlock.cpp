@@ -4,7 +4,7 @@
 
 #include "core/level.h"
 #include "core/level_loader.h"
-#include "meta/level_summary.h"
+#include "core/menu_link.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -92,8 +92,7 @@ void LevelData::Unlock() {
   const std::string key = LevelLoader::ProgressKey(name);
   if (!LevelLoader::levelProgress.count(key)) LevelLoader::levelProgress[key] = -1;
   if (UpdateLevelButton) UpdateLevelButton(true);
-  if (LevelSummary::ls && LevelSummary::activeLevel && LevelSummary::activeLevel->normalizedName() == normalizedName())
-    LevelSummary::ls->SetLevelState(true);
+  if (LevelDetails* details = LevelDetails::Get()) details->LevelOpened(normalizedName());
 }
 
 }  // namespace mw

@@ -13,8 +13,8 @@
 #include "framework/camera_move.h"
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
-#include "meta/menu_operator.h"
-#include "meta/message_manager.h"
+#include "core/menu_link.h"
+#include "framework/messages.h"
 #include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/engine.h"
@@ -320,18 +320,18 @@ void UIManager::SetupMenu() {
   Prefs::SetString("active_level", std::nullopt);
   Engine* e = Engine::Get();
   if (e && e->activeScene() == "GameWorld")
-    MenuOperator::gameState = LevelData::current && LevelData::current->levelType == LevelType::Premium
+    MenuEntry::gameState = LevelData::current && LevelData::current->levelType == LevelType::Premium
                                   ? GameState::ReturnPremium
                                   : GameState::ReturnFree;
   else
-    MenuOperator::gameState = GameState::None;
+    MenuEntry::gameState = GameState::None;
   // Back from the tutorial goes to the menu; the next start brings the tutorial again.
-  if (e && e->activeScene() == "Tutorial") MenuOperator::tutorialLeft = true;
+  if (e && e->activeScene() == "Tutorial") MenuEntry::tutorialLeft = true;
 }
 
 void UIManager::StartHearthBreakAnimation() {
   // The last heart broke: the offer opens now, not at the next tap on a key.
-  if (ItemManager::im && ItemManager::LivesCount() <= 0) MessageManager::ShowNoMoreLives();
+  if (ItemManager::im && ItemManager::LivesCount() <= 0) Messages::ShowNoMoreLives();
   if (!hearthbreakAnim || !livesTR) return;
   std::unique_ptr<Node> made = hearthbreakAnim();
   if (!made) return;

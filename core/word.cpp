@@ -1,11 +1,11 @@
 #include "core/word.h"
 
 #include <charconv>
-#include <random>
 
 #include "core/game_manager.h"
 #include "framework/text_format.h"
 #include "framework/utf.h"
+#include "platform/random.h"
 
 namespace mw {
 
@@ -16,11 +16,7 @@ constexpr std::string_view kTypeNames[] = {"StartWord", "NormalWord", "KeyWord",
 
 bool IsUpperChar(char16_t c) { return ToLower(c) != c; }
 
-int32_t RandomSeed() {
-  static std::mt19937 engine{std::random_device{}()};
-  std::uniform_int_distribution<int32_t> all(INT32_MIN, INT32_MAX);
-  return all(engine);
-}
+int32_t RandomSeed() { return Random::Get().NextSeed(); }
 
 std::string Join(const std::vector<int32_t>& values, std::string_view sep) {
   std::string out;

@@ -15,8 +15,8 @@
 #include "framework/uanim_object.h"
 #include "framework/utf.h"
 #include "framework/uutil.h"
-#include "meta/message_manager.h"
-#include "meta/quiz_manager.h"
+#include "framework/messages.h"
+#include "core/quiz_host.h"
 #include "platform/box.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -342,7 +342,7 @@ void WordKeyboard::LoseLife() {
 void WordKeyboard::CheckWord() {
   SoundManager::PlayOneShot("button_click");
   if (!HasLives()) {
-    MessageManager::ShowNoMoreLives();
+    Messages::ShowNoMoreLives();
     return;
   }
   std::map<int, char16_t> placed = PlacedLetters();
@@ -380,18 +380,19 @@ void WordKeyboard::CheckWordQuiz(bool animateIfIncorrect) {
   std::vector<bool> correct;
   if (sel->TestAnswer(PlacedLetters(), false, correct)) {
     SoundManager::PlayOneShot("keyword_solve");
-    QuizManager::QuizWordSolved();
+    QuizHost* quiz = QuizHost::Get();
+    if (quiz) quiz->CountSolvedWord();
     UAnim::TimedCallback(node(), [] {
-      if (QuizManager::qm) QuizManager::qm->LiftUp();
+      if (QuizHost* q = QuizHost::Get()) q->LiftWordUp();
     }, 0.2f);
     int revealed = 0, letters = 0;
     sel->GetCorrectCount(revealed, letters);
     WordData shown = *sel;
     shown.current = Upper(shown.answer);
     std::optional<int> keys;
-    if (QuizManager::qm) keys = QuizManager::qm->keyboardSize - revealed;
+    if (quiz) keys = quiz->KeyboardKeys() - revealed;
     SetupWord(shown, false, false, keys, [] {
-      if (QuizManager::qm) QuizManager::qm->CorrectLetterAnim();
+      if (QuizHost* q = QuizHost::Get()) q->CelebrateLetters();
     });
   } else if (animateIfIncorrect) {
     for (Letter* l : word)

@@ -8,9 +8,9 @@
 #include "economy/remote.h"
 #include "economy/store.h"
 #include "economy/value_pack.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/log.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 
@@ -118,12 +118,12 @@ void IAPOperator::BuyProductID(const std::string& productID, std::function<void(
   callback = std::move(cb);
   const std::string storeId = StoreId(productID);
   lockBuy = true;
-  if (MessageManager::mm)
-    MessageManager::mm->ShowLoadingScreen(
+  if (Messages::Get())
+    Messages::Get()->ShowLoadingScreen(
         kStoreWait, [] { return !lockBuy; },
         [] {
-          if (MessageManager::mm)
-            MessageManager::mm->ShowText("No Connection to Store", "Fix your internet connection to continue.",
+          if (Messages::Get())
+            Messages::Get()->ShowText("No Connection to Store", "Fix your internet connection to continue.",
                                          "Okay :)");
         });
   if (!IsInitialized()) {
@@ -151,7 +151,7 @@ PurchaseProcessingResult IAPOperator::ProcessPurchase(const Product& product) {
   ProsessPurchase(shortId, &product);
   const HardBuyProduct bought{product.metadata.isoCurrencyCode, static_cast<float>(product.metadata.localizedPrice),
                               product.transactionID};
-  AnalyticPluginsManager::LogHardBuy(shortId, &bought);
+  PurchaseReports::HardBuy(shortId, &bought);
   return PurchaseProcessingResult::Complete;
 }
 
@@ -166,8 +166,8 @@ void IAPOperator::ShowErrorNotReceived(const std::string& productID) {
   std::string ids;
   for (const std::string& id : consumableProducts) ids += (ids.empty() ? "" : "\n") + id;
   Log::Error("Purchace Failed: " + productID + " - not found, products:\n" + ids);
-  if (MessageManager::mm)
-    MessageManager::mm->ShowText(
+  if (Messages::Get())
+    Messages::Get()->ShowText(
         "ERROR", "Transaction was completed, but product not received.\nSend email to Developer, to get refunds.\n",
         "Okay :/");
 }
@@ -196,7 +196,7 @@ bool IAPOperator::ProsessPurchase(const std::string& productID, const Product* a
       if (Store::IsOpen() && button && _gemsTR)
         im->ValueExplosion(button, _gemsTR.get(), ItemType::Gems, amount, true, std::nullopt, true);
       else
-        ItemManager::SetGems(ItemManager::GemCount() + amount, true);
+        ItemManager::SetGems(SaturatingAdd(ItemManager::GemCount(), amount), true);
       credited = true;
     }
   } else if (productID.find("pack") != std::string::npos) {
@@ -221,7 +221,7 @@ bool IAPOperator::ProsessPurchase(const std::string& productID, const Product* a
   }
   if (!credited) {
     ShowErrorNotReceived(productID);
-    AnalyticsSender::SendHardBuyError(
+    PurchaseReports::HardBuyError(
         {productID, args ? args->receipt : std::string(), args ? args->transactionID : std::string()},
         "hardbuy_completed_product_not_received");
   }

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/booster_panel.h"
-#include "core/game_manager.h"
-#include "core/word_object.h"
+#include "economy/booster_buttons.h"
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "economy/player_stats.h"
@@ -15,16 +13,16 @@
 #include "economy/store.h"
 #include "economy/store_values.h"
 #include "framework/text_format.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "economy/save_problems.h"
-#include "services/sound_manager.h"
+#include "framework/sound_cues.h"
 #include "time/notification.h"
 #include "time/time_manager.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 
@@ -130,12 +128,16 @@ int32_t ItemManager::livesMax() {
 bool ItemManager::StoreCount(ItemType type, int32_t value, bool updateVisible) {
   const int32_t old = *TrueField(type), oldVisual = *VisualField(type);
   *TrueField(type) = value;
-  if (!Serialize()) {
-    // Not on disk: the count stays what the file holds, and the caller hears of it.
+  if (!Serialize() && value < old) {
+    // A spend not on disk is no spend: the count stays what the file holds, the caller hears
+    // of it, and the file is saved again with that count (the refused one is still on its way).
     *TrueField(type) = old;
     *VisualField(type) = oldVisual;
+    Serialize();
     return false;
   }
+  // A gain the disk refused stays the player's (a purchase is paid for): the save problems
+  // write it again until it is on the disk.
   if (updateVisible) {
     *VisualField(type) = value;
     UpdateLabel(type, true);
@@ -309,6 +311,7 @@ bool ItemManager::CreditRewards(const RewardLedger& paid, const Items& total) {
     m->revealOneKW = oldR1KW;
     m->reveal50 = oldR50;
     m->removeExtra = oldRE;
+    Serialize();  // the refused content is still on its way: what follows it is what memory holds
     return false;
   }
   std::string stored = "<color=green>REWARDS STORED: </color>";
@@ -378,22 +381,20 @@ BuyResult ItemManager::UnlockLevel(const LevelData& level) {
       if (GemCount() < level.unlockPrice) return BuyResult::NotEnoughGems;
       if (!SetCount(ItemType::Gems, GemCount() - level.unlockPrice, true)) return BuyResult::Error;
       UpdateLabel(ItemType::Gems, true);
-      AnalyticPluginsManager::LogSoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
+      PurchaseReports::SoftBuy("level_unlock", level.normalizedName(), level.unlockPrice);
       return BuyResult::Completed;
   }
   return BuyResult::Error;
 }
 
-void ItemManager::PlaySound(const std::string& clip) { SoundManager::PlayOneShot(clip); }
+void ItemManager::PlaySound(const std::string& clip) { SoundCues::Play(clip); }
 
 void ItemManager::OpenShop(ItemType type) { Store::OpenSceneStore(type, true); }
 
 std::optional<int> ItemManager::SelectedWordUnsolvedLetters() {
   // Only a running level has words to reveal; the quiz's word is its own.
-  if (!GameManager::gm || !WordObject::activeWord) return std::nullopt;
-  int correct = 0, letters = 0;
-  WordObject::activeWord->data.GetCorrectCount(correct, letters);
-  return letters - correct;
+  const RevealTarget* board = RevealTarget::Get();
+  return board ? board->SelectedWordUnsolvedLetters() : std::nullopt;
 }
 
 void ItemManager::UseItem(ItemType item, std::function<void()> callback, bool skipBuyTest) {
@@ -440,11 +441,11 @@ bool ItemManager::PurchaceLives(int offerID, int& lives) {
   if (GemCount() >= price) {
     if (!SetCount(ItemType::Gems, GemCount() - price, true)) return false;
     lives = offers.lifeAmounts[id];
-    AnalyticPluginsManager::LogSoftBuy("lives", "lives_" + std::to_string(offerID), price);
+    PurchaseReports::SoftBuy("lives", "lives_" + std::to_string(offerID), price);
     return true;
   }
-  if (MessageManager::mm)
-    MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
+  if (Messages::Get())
+    Messages::Get()->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!", [] { OpenShop(ItemType::Gems); },
                                        true, true);
   else
     Log::Warning("<color=red>ItemManager: </color>no dialog to say \"Not Enough Gems\"");
@@ -508,7 +509,7 @@ void ItemManager::ContentParticles(const Items& items, Node* start, Node* gemTR,
   if (items.gemCount != 0) ValueExplosion(start, gemTR, ItemType::Gems, items.gemCount, serialize, 6, false);
   for (const auto& [type, count] : boosters) {
     if (count == 0) continue;
-    Node* target = BoosterPanel::BoosterTarget(type);
+    Node* target = (BoosterButtons::Get() ? BoosterButtons::Get()->Target(type) : nullptr);
     ValueExplosion(start, target, type, count, serialize, 2, false);
   }
 }

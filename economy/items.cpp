@@ -102,8 +102,12 @@ int32_t Items::Count(ItemType item) {
 }
 
 int32_t Items::value() const {
-  return gemCount + Value(ItemType::RevealOne) * revealOneCount + Value(ItemType::RevealOneKW) * revealOneKWCount +
-         Value(ItemType::Reveal50) * reveal50Count + Value(ItemType::RemoveExtra) * removeExtraCount;
+  // Summed wide and held to the 32-bit range: large remote values must not wrap to a negative worth.
+  const int64_t sum = int64_t{gemCount} + int64_t{Value(ItemType::RevealOne)} * revealOneCount +
+                      int64_t{Value(ItemType::RevealOneKW)} * revealOneKWCount +
+                      int64_t{Value(ItemType::Reveal50)} * reveal50Count +
+                      int64_t{Value(ItemType::RemoveExtra)} * removeExtraCount;
+  return SaturatingAdd(0, sum);
 }
 
 std::string Items::Description(bool divide) const {

@@ -31,6 +31,38 @@ std::string ServerUpdateText(const DateTime& t) {
   return buf;
 }
 
+bool NoNegative(const Items& i) {
+  return i.gemCount >= 0 && i.keyCount >= 0 && i.revealOneCount >= 0 && i.revealOneKWCount >= 0 &&
+         i.reveal50Count >= 0 && i.removeExtraCount >= 0;
+}
+
+bool NoNegative(const StoreValues& v) {
+  for (const std::vector<int32_t>* list : {&v.gemAmounts, &v.lifeAmounts, &v.lifePrices})
+    for (int32_t n : *list)
+      if (n < 0) return false;
+  return true;
+}
+
+bool NoNegative(const Range& r) { return std::isfinite(r.min) && std::isfinite(r.max) && r.min >= 0 && r.max >= 0; }
+
+bool NoNegative(const RewardRandomization& t) {
+  for (float w : t.rewardDrawCountProp)
+    if (!(w >= 0) || !std::isfinite(w)) return false;
+  for (float w : {t.gemFreq, t.keyFreq, t.removeExtraFreq, t.revealOneFreq, t.revealOneKWFreq, t.reveal50Freq})
+    if (!(w >= 0) || !std::isfinite(w)) return false;
+  for (const Range* r : {&t.gemRange, &t.keyRange, &t.removeExtraRange, &t.revealOneRange, &t.revealOneKWRange,
+                         &t.reveal50Range})
+    if (!NoNegative(*r)) return false;
+  return true;
+}
+
+// A value that parses but cannot be meant (a price that pays the player, a negative amount):
+// skipped with one line, as a value that does not parse is.
+bool Sane(const std::string& key, bool sane) {
+  if (!sane) Log::Warning("Remote: " + key + " skipped: a negative price or amount, or fewer than one life");
+  return sane;
+}
+
 }  // namespace
 
 std::string Remote::TypeName(Type type) {
@@ -139,23 +171,26 @@ void Remote::Deserialize() {
       case Type::Bool: bools[key] = service.GetBool(key, false); break;
       case Type::Int: {
         const int32_t v = service.GetInt(key, RemoteSettings::kNoInt);
-        if (v != RemoteSettings::kNoInt) ints[key] = v;
+        // Every tunable count is at least zero; a maximum of lives at least one.
+        if (v != RemoteSettings::kNoInt && Sane(key, v >= (key == "max_lives" ? 1 : 0))) ints[key] = v;
         break;
       }
       case Type::Float: {
         const float v = service.GetFloat(key, std::nanf(""));
-        if (!std::isnan(v)) floats[key] = v;
+        if (!std::isnan(v) && Sane(key, std::isfinite(v) && v >= 0)) floats[key] = v;
         break;
       }
       case Type::String:
         if (std::optional<std::string> v = service.GetString(key, std::nullopt)) strings[key] = *v;
         break;
       case Type::ValuePackData:
-        if (std::optional<ValuePackData> vp = ValuePackData::DataToValuePackData(service.GetString(key, std::nullopt)))
+        if (std::optional<ValuePackData> vp = ValuePackData::DataToValuePackData(service.GetString(key, std::nullopt));
+            vp && Sane(key, NoNegative(vp->items)))
           d.PutValuePack(*vp);
         break;
       case Type::SpinRewardData:
-        if (auto table = RewardRandomization::Deserialize(service.GetString(key, std::nullopt))) {
+        if (auto table = RewardRandomization::Deserialize(service.GetString(key, std::nullopt));
+            table && Sane(key, NoNegative(*table))) {
           if (key == "free_spin") d.freeSpin = *table;
           if (key == "challenge_spin") d.challengeSpin = *table;
         }
@@ -163,7 +198,7 @@ void Remote::Deserialize() {
       case Type::Items: {
         std::optional<std::string> text = service.GetString(key, std::nullopt);
         std::optional<Items> items = text ? Items::Parse(*text) : std::nullopt;
-        if (!items) break;
+        if (!items || !Sane(key, NoNegative(*items))) break;
         if (key == "ref_item_value") d.refItemValues = *items;
         if (key == "store_item_amounts") d.storeItemAmts = *items;
         if (key == "preorder_reward") d.preorderReward = *items;
@@ -172,13 +207,14 @@ void Remote::Deserialize() {
       }
       case Type::StoreValues: {
         std::optional<std::string> text = service.GetString(key, std::nullopt);
-        if (std::optional<StoreValues> v = text ? StoreValues::Parse(*text) : std::nullopt) d.storeValues = *v;
+        if (std::optional<StoreValues> v = text ? StoreValues::Parse(*text) : std::nullopt; v && Sane(key, NoNegative(*v)))
+          d.storeValues = *v;
         break;
       }
       case Type::Range: {
         const std::string text = service.GetString(key, std::string()).value_or("");
         if (text.empty()) break;
-        if (std::optional<Range> v = Range::Parse(text)) d.giftShowFreq = *v;
+        if (std::optional<Range> v = Range::Parse(text); v && Sane(key, NoNegative(*v))) d.giftShowFreq = *v;
         break;
       }
       case Type::None: break;

@@ -15,7 +15,7 @@
 #include "economy/store_values.h"
 #include "economy/value_pack_data.h"
 #include "framework/range.h"
-#include "meta/level_cleared.h"
+#include "economy/reward_table.h"
 
 namespace mw {
 

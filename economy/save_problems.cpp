@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -18,17 +18,23 @@ void SaveProblems::ShowDialog(const std::string& reason) {
   Log::Error("<color=red>" + std::string(kTitle) + ": </color>" + reason);
   reason_ = reason;
   // Before a scene with dialogs exists (start-up) the dialog waits for the first one.
-  if (!MessageManager::mm) {
+  if (!Messages::Get()) {
     dialogWaiting_ = true;
     return;
   }
   ++dialogsShown;
   dialogWaiting_ = false;
-  MessageManager::mm->ShowText(kTitle, DialogText(reason), "OK");
+  Messages::Get()->ShowText(kTitle, DialogText(reason), "OK");
 }
 
 void SaveProblems::ShowWaitingDialog() {
-  if (!pending_.empty() && MessageManager::mm && dialogWaiting_) ShowDialog(reason_);
+  if (!pending_.empty() && Messages::Get() && dialogWaiting_) ShowDialog(reason_);
+}
+
+bool SaveProblems::ExplainRefusal() {
+  if (pending_.empty()) return false;
+  ShowDialog(Storage::Get().lastError());
+  return true;
 }
 
 void SaveProblems::DialogLost() {
@@ -42,11 +48,14 @@ void SaveProblems::FollowStorage() {
   if (now == storage_) return;
   storage_ = now;
   Storage::SetOutcomeListener(&SaveProblems::Outcome);
+  Storage::SetWriteReporter(&SaveProblems::Stored);
   pending_.clear();
   told_ = false;
 }
 
-bool SaveProblems::Report(const std::string& file, bool written, std::function<bool()> retry) {
+bool SaveProblems::Report(const std::string& name, bool written, std::function<bool()> retry) {
+  // One name per file, the storage's own: its late word on "items.txt" is about "/items.txt".
+  const std::string file = CleanPath(name);
   FollowStorage();
   reported_.insert(file);
   if (written) {
@@ -65,7 +74,8 @@ bool SaveProblems::Report(const std::string& file, bool written, std::function<b
   return written;
 }
 
-void SaveProblems::Outcome(const std::string& file, bool written) {
+void SaveProblems::Outcome(const std::string& name, bool written) {
+  const std::string file = CleanPath(name);
   FollowStorage();
   if (!reported_.count(file)) return;
   if (written) {
@@ -90,6 +100,11 @@ bool SaveProblems::Rewrite(const std::string& file) {
   return Report(file, written, [file] { return Rewrite(file); });
 }
 
+void SaveProblems::Stored(const std::string& name, bool written) {
+  const std::string file = CleanPath(name);
+  Report(file, written, [file] { return Rewrite(file); });
+}
+
 bool SaveProblems::RetryPending() { return Retry(""); }
 
 bool SaveProblems::Retry(const std::string& except) {
@@ -111,6 +126,7 @@ bool SaveProblems::Retry(const std::string& except) {
 
 void SaveProblems::Reset() {
   pending_.clear();
+  storage_ = nullptr;  // the next save follows whatever storage is installed then
   reported_.clear();
   told_ = false;
   retrying_ = false;

@@ -27,10 +27,18 @@ class SaveProblems {
   // again with what the storage holds for it, and tells the player once; the success of a
   // waiting file is the end of its wait. Files no writer reported here are left alone.
   static void Outcome(const std::string& file, bool written);
+  // A writer's result for a file written again from what the storage holds (the purchase
+  // ledger, told through the storage).
+  static void Stored(const std::string& file, bool written);
+  // Hears the storage's word from now on (the app, once its data folder is set).
+  static void Watch() { FollowStorage(); }
   // The dialog text for the reason the storage gave.
   static std::string DialogText(const std::string& reason);
   // A dialog asked for while no scene could show it appears in the next one that can.
   static void ShowWaitingDialog();
+  // An action the player asked for was refused because its save failed: the dialog says why
+  // (again, if it showed before). False when nothing is waiting to be saved.
+  static bool ExplainRefusal();
   // The dialog's scene closed while it was still showing.
   static void DialogLost();
   // How often the dialog was shown (tests).

@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/booster_panel.h"
+#include "economy/booster_buttons.h"
+#include "economy/save_problems.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/remote.h"
 #include "economy/value_pack.h"
 #include "framework/uanim_object.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "services/sound_manager.h"
+#include "framework/sound_cues.h"
 #include "time/time_manager.h"
-#include "services/analytics.h"
+#include "economy/purchase_reports.h"
 
 namespace mw {
 namespace {
 
-void Click() { SoundManager::PlayOneShot("button_click", 1); }
+void Click() { SoundCues::Play("button_click", 1); }
 
 ItemType BoosterOf(int boosterID) {
   switch (boosterID) {
@@ -118,7 +119,7 @@ void Store::OpenStore(ItemType type, bool animate) {
   node()->SetActive(true);
   panel()->SetActive(true);
   if (scrollRect) scrollRect->vertical = false;
-  BoosterPanel::ShowAll();
+  if (BoosterButtons* b = BoosterButtons::Get()) b->ShowAllBoosters();
   openAnim_.Stop();
   if (panelAnim)
     openAnim_ = panelAnim->ChangeState("enabled", openTime, [this] {
@@ -130,7 +131,7 @@ void Store::OpenStore(ItemType type, bool animate) {
       node(),
       [this, type, animate] {
         Click();
-        BoosterPanel::ShowAll();
+        if (BoosterButtons* b = BoosterButtons::Get()) b->ShowAllBoosters();
         UpdatePanel();
         ScrollTo(type, animate);
       },
@@ -146,7 +147,7 @@ void Store::CloseStore() {
     openAnim_ = panelAnim->ChangeState("disabled", openTime, hide);
   else
     hide();
-  BoosterPanel::TryClose();
+  if (BoosterButtons* b = BoosterButtons::Get()) b->CloseBoosters();
 }
 
 float Store::ScrollTarget(ItemType type) const {
@@ -220,7 +221,7 @@ void Store::UpdatePanel() {
       boosterAmounts[b]->SetText(std::string("Contains: <sprite name=") + kTags[b] + ">" +
                                  std::to_string(Items::Count(type)));
     if (boosterPrices[b])
-      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(Items::Count(type) * Items::Value(type)));
+      boosterPrices[b]->SetText("<sprite name=gems>" + std::to_string(SaturatingAdd(0, int64_t{Items::Count(type)} * Items::Value(type))));
   }
   for (ValuePack* vp : packs_)
     if (vp && vp->data) {
@@ -277,16 +278,16 @@ void Store::BuyLives(int prodID) {
   const size_t k = static_cast<size_t>(prodID);
   const int count = StoreValues::At(values.lifeAmounts, k);
   const int price = StoreValues::At(values.lifePrices, k);
-  if (!MessageManager::mm) return;
+  if (!Messages::Get()) return;
   if (ItemManager::GemCount() < price) {
-    MessageManager::mm->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!",
+    Messages::Get()->ShowActionText("Not Enough Gems", "Buy more gems!", "Okay!",
                                        [] {
                                          if (s) s->OpenStore(ItemType::Gems, true);
                                        },
                                        true, true);
     return;
   }
-  MessageManager::mm->ShowActionText(
+  Messages::Get()->ShowActionText(
       "Need more Lives?",
       "Buy <sprite name=hearth>" + std::to_string(count) + " with <sprite name=gems>" + std::to_string(price), "Buy!",
       [this, prodID] {
@@ -303,15 +304,17 @@ void Store::BuyBooster(int boosterID) {
   const ItemType type = BoosterOf(boosterID);
   if (type == ItemType::None) return;
   const int count = Items::Count(type);
-  const int price = count * Items::Value(type);
+  const int price = SaturatingAdd(0, int64_t{count} * Items::Value(type));
   const BuyResult result = ItemManager::BuyWithGems(price);
   if (result == BuyResult::NotEnoughGems) {
     OpenStore(ItemType::Gems, true);
     return;
   }
   if (result != BuyResult::Completed) {
-    if (MessageManager::mm)
-      MessageManager::mm->ShowText("Error Buying Booster", "Error: " + BuyResultName(result), "Okey :(");
+    // A spend the disk refused: the reason is the disk's, not an "Error".
+    if (result == BuyResult::Error && SaveProblems::ExplainRefusal()) return;
+    if (Messages::Get())
+      Messages::Get()->ShowText("Error Buying Booster", "Error: " + BuyResultName(result), "Okey :(");
     return;
   }
   size_t row = 0;
@@ -321,10 +324,10 @@ void Store::BuyBooster(int boosterID) {
   // The open shop covers the game's booster buttons (and the menu has none): the boosters
   // land on the row's own icon, where the player sees them arrive.
   Node* target = row < 5 ? boosterIcons[row] : nullptr;
-  if (!target) target = BoosterPanel::BoosterTarget(type);
+  if (!target) target = (BoosterButtons::Get() ? BoosterButtons::Get()->Target(type) : nullptr);
   if (!target || !target->activeInHierarchy()) target = from;
   if (ItemManager::im) ItemManager::im->ValueExplosion(from, target, type, count, true, std::nullopt, true);
-  AnalyticPluginsManager::LogSoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
+  PurchaseReports::SoftBuy("booster", ItemTypeName(type) + "_" + std::to_string(count), price);
 }
 
 }  // namespace mw

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/booster_panel.h"
+#include "economy/booster_buttons.h"
 #include "economy/iap_operator.h"
 #include "economy/item_manager.h"
 #include "economy/store.h"
@@ -176,7 +176,7 @@ void ValuePack::Open() {
   card->scale = 0;
   UAnim::CustomAnim(node(), [card](float t) { card->scale = PopScale(t); }, [card] { card->scale = 1; }, false,
                     kAnimTime);
-  BoosterPanel::ShowAll();
+  if (BoosterButtons* b = BoosterButtons::Get()) b->ShowAllBoosters();
   if (CameraMove::cm) CameraMove::cm->blockingUI.push_back(NodeRef(node()));
 }
 
@@ -184,7 +184,7 @@ void ValuePack::Close() {
   if (closing_) return;
   closing_ = true;
   Log::Info("Close");
-  BoosterPanel::TryClose();
+  if (BoosterButtons* b = BoosterButtons::Get()) b->CloseBoosters();
   auto destroy = [this] {
     if (Engine* e = Engine::Get())
       e->Destroy(node());

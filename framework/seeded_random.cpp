@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/random.h"
 #include "platform/log.h"
 
 namespace mw {
@@ -19,10 +20,7 @@ int32_t AddBig(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a)
 
 }  // namespace
 
-int SeededRandom::ClockSeed() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms.count())));
-}
+int SeededRandom::ClockSeed() { return Random::MillisecondSeed(); }
 
 SeededRandom::SeededRandom() : SeededRandom(ClockSeed()) {}
 

@@ -117,7 +117,59 @@ bool SevenDigits(float value, uint32_t* digits, int* exponent) {
 
 }  // namespace
 
+namespace {
+std::string SevenGeneral(float value);
+void AppendSeven(std::string& out, float value);
+
+// Seven digits name a float whose own seven digits are they, almost everywhere; where floats are
+// sparser than the digits (below the normal range, at spots just above a power of two) the
+// float nearest the digits has others, and the text would change at every save. There the
+// shortest text that reads back as the very float is written.
+bool Stable(std::string_view text) {
+  float back = 0;
+  const auto res = ParseFloatChars(text.data(), text.data() + text.size(), back);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  std::string again;
+  AppendSeven(again, back);
+  return again == text;
+}
+
+void AppendShortest(std::string& out, float value) {
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));  // "-d.ddde-XX", as few digits as read back
+  const bool negative = sci.front() == '-';
+  if (negative) sci.remove_prefix(1);
+  const size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::string_view expText = sci.substr(e + 1);
+  if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  Compose(out, negative, digits, exponent);
+}
+
+// The seven-digit text, or the shortest exact one where that would not read back the same.
+void AppendStable(std::string& out, float value, void (*seven)(std::string&, float)) {
+  const size_t start = out.size();
+  seven(out, value);
+  if (!std::isfinite(value) || Stable(std::string_view(out).substr(start))) return;
+  out.resize(start);
+  AppendShortest(out, value);
+}
+}  // namespace
+
 std::string FormatFloatGeneral(float value) {
+  std::string out;
+  AppendStable(out, value, [](std::string& o, float v) { o += SevenGeneral(v); });
+  return out;
+}
+
+namespace {
+std::string SevenGeneral(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";
@@ -144,11 +196,11 @@ std::string FormatFloatGeneral(float value) {
   return out;
 }
 
-void AppendFloat(std::string& out, float value) {
+void AppendSeven(std::string& out, float value) {
   uint32_t q = 0;
   int exponent = 0;
   if (!SevenDigits(value, &q, &exponent)) {
-    out += FormatFloatGeneral(value);
+    out += SevenGeneral(value);
     return;
   }
   char digits[8];
@@ -157,6 +209,9 @@ void AppendFloat(std::string& out, float value) {
   while (length > 1 && digits[length - 1] == '0') --length;
   Compose(out, std::signbit(value), std::string_view(digits, length), exponent);
 }
+}  // namespace
+
+void AppendFloat(std::string& out, float value) { AppendStable(out, value, &AppendSeven); }
 
 void AppendInt(std::string& out, int64_t value) {
   char digits[24];

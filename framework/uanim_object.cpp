@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/random.h"
 #include "framework/seeded_random.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -18,11 +19,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// The global random source the per-element idle offsets come from.
-std::mt19937& OffsetRandom() {
-  static std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
+// The per-element idle offsets come from the run's one random source.
+std::mt19937& OffsetRandom() { return Random::Get().engine(); }
 
 // Fractional part, always in [0, 1).
 float Frac(float t) {

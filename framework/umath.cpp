@@ -3,17 +3,9 @@
 #include <cmath>
 #include <random>
 
+#include "platform/random.h"
+
 namespace mw {
-namespace {
-
-// The process-wide random source for draws that need no seed.
-std::mt19937& GlobalRandom() {
-  static std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
-
-}  // namespace
-
 int UMath::WeigtedRandomSelection(const std::vector<float>& weights, SeededRandom* random) {
   if (weights.empty()) return -1;
   float sum = Sum(weights);
@@ -23,7 +15,7 @@ int UMath::WeigtedRandomSelection(const std::vector<float>& weights, SeededRando
   } else {
     // Both ends inclusive.
     std::uniform_real_distribution<float> dist(0.f, std::nextafter(sum, sum + 1.f));
-    x = std::min(dist(GlobalRandom()), sum);
+    x = std::min(dist(Random::Get().engine()), sum);
   }
   float total = 0;
   for (size_t i = 0; i < weights.size(); ++i) {

@@ -108,8 +108,12 @@ void GiftBox::AcquireReward() {
 }
 
 void GiftBox::GetReward() {
+  // Owed from now until the wheel pays, which clears it in the same save as the prize.
+  Prefs::SetBool(kSpinOwedKey, true);
   if (spinner && spinner->panel) spinner->panel->ChangeState("enabled", 0.6f);
 }
+
+void GiftBox::FreeSpinPaid() { Prefs::SetBool(kSpinOwedKey, false); }
 
 void GiftBox::Close() {
   shown_ = false;
@@ -133,6 +137,11 @@ void GiftBox::Awake() {
   Load();
   if (giftBox) giftBox->SetState("disabled");
   if (giftBoxClick) giftBoxClick->interactable = false;
+}
+
+void GiftBox::Start() {
+  // The game closed while a free spin was open or turning: the spin is still the player's.
+  if (Prefs::GetBool(kSpinOwedKey, false)) GetReward();
 }
 
 void GiftBox::Update() {

@@ -23,6 +23,8 @@ class GiftBox : public Component {
   static constexpr const char* kTimerKey = "gift_advert_timer";
   // The day these counters belong to (the time manager's "dateID" when they were reset).
   static constexpr const char* kDayKey = "gift_dateID";
+  // A free spin opened and not yet paid: it opens again at the next start.
+  static constexpr const char* kSpinOwedKey = "gift_spin_owed";
   // How long a gift waits again when no advert is ready.
   static constexpr float kRetrySeconds = 60;
 
@@ -56,11 +58,14 @@ class GiftBox : public Component {
   void ShowGiftBox();
   void AcquireReward();
   void GetReward();
+  // The free spin paid its prize (in the same frame): nothing is owed any more.
+  static void FreeSpinPaid();
   void Close();
   void SetupResetTimer();
   bool giftShown() const { return shown_; }
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focus) override;

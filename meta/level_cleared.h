@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/menu_link.h"
+#include "economy/reward_table.h"
 #include "framework/range.h"
 #include "framework/uanim.h"
 #include "platform/node.h"
@@ -19,7 +21,7 @@ class Button;
 class Label;
 class UAnimObject;
 
-class LevelCleared : public Component {
+class LevelCleared : public Component, public ClearedPanel {
  public:
   Label *title = nullptr, *stats = nullptr, *reward = nullptr, *bonusRewards = nullptr, *keys = nullptr,
         *gems = nullptr;
@@ -33,7 +35,7 @@ class LevelCleared : public Component {
   // shown, with its texts and the double button set, and when the screen turns.
   std::function<void(bool portrait)> arrange;
 
-  void ShowLevelCleared();
+  void ShowLevelCleared() override;
   // Runs the opening to its end at once: every part shown, every reward still due paid once.
   void SkipToEnd();
   bool finished() const { return finished_; }
@@ -58,20 +60,6 @@ class LevelCleared : public Component {
   bool finished_ = false, keysFlown_ = false, bonusPaid_ = false;
   bool shown_ = false;
   bool portrait_ = true;
-};
-
-// The weights and amounts the prize wheel draws its rewards from.
-struct RewardRandomization {
-  std::vector<float> rewardDrawCountProp{1};
-  float gemFreq = 0, keyFreq = 0, removeExtraFreq = 0, revealOneFreq = 0, revealOneKWFreq = 0, reveal50Freq = 0;
-  Range gemRange, keyRange, removeExtraRange, revealOneRange, revealOneKWRange, reveal50Range;
-
-  // The 15-field "#" form. Nothing for a missing text or one of 14 characters or fewer;
-  // nothing with *error set (and logged) when a field does not parse or fields are missing.
-  static std::optional<RewardRandomization> Deserialize(std::optional<std::string_view> data, bool* error = nullptr);
-  std::string ToData() const;
-
-  bool operator==(const RewardRandomization&) const = default;
 };
 
 }  // namespace mw

@@ -23,6 +23,7 @@ namespace mw {
 
 void LevelList::Awake() {
   ll = this;
+  LeaveReminders::Install(this);
   if (Engine* engine = Engine::Get()) engine->targetFrameRate = 60;
   LoadLevels();
 }
@@ -42,6 +43,7 @@ void LevelList::OnDestroy() {
       }
   if (ll != this) return;
   ll = nullptr;
+  LeaveReminders::Uninstall(this);
 }
 
 void LevelList::LoadLevels() {

@@ -13,6 +13,7 @@
 #include "framework/camera_move.h"
 #include "platform/math.h"
 #include "platform/node.h"
+#include "time/notification.h"
 
 namespace mw {
 
@@ -28,7 +29,7 @@ struct LevelButtonRect {
   LevelButton* lb = nullptr;
 };
 
-class LevelList : public Component {
+class LevelList : public Component, public LeaveReminders {
  public:
   static inline LevelList* ll = nullptr;
 
@@ -68,6 +69,7 @@ class LevelList : public Component {
   void RebuildLevelButtons();
   static void UpdateMenuNewBadges();
   static void TryLevelUnlockAvailableNotification();
+  void ScheduleLeaveReminders() override { TryLevelUnlockAvailableNotification(); }
 
   // Gives the rows of the open tab near the view their buttons and hides the others (every
   // frame, after the scroll has moved; at once after a layout).

@@ -57,6 +57,7 @@ std::string LevelSummary::HardnessText(int h) {
 
 void LevelSummary::Awake() {
   ls = this;
+  Install(this);
   if (closeBtnPanel) closeBtnPanel->onClick = [this] { Close(); };
   if (closeBtnX) closeBtnX->onClick = [this] { Close(); };
   if (advertButton) advertButton->onClick = [this] { TryFastForward(); };
@@ -66,6 +67,7 @@ void LevelSummary::Awake() {
 void LevelSummary::OnDestroy() {
   StopListening();
   if (ls == this) ls = nullptr;
+  Uninstall(this);
 }
 
 void LevelSummary::OnEnable() {
@@ -411,6 +413,10 @@ void LevelSummary::Close() {
   StopListening();
   shown_ = false;
   if (panel) panel->ChangeState("disabled", kPanelTime);
+}
+
+void LevelSummary::LevelOpened(const std::string& normalizedName) {
+  if (activeLevel && activeLevel->normalizedName() == normalizedName) SetLevelState(true);
 }
 
 }  // namespace mw

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/menu_link.h"
 #include "platform/node.h"
 
 namespace mw {
@@ -17,7 +18,7 @@ class LevelButton;
 class LevelData;
 class UAnimObject;
 
-class LevelSummary : public Component {
+class LevelSummary : public Component, public LevelDetails {
  public:
   static constexpr int fastForwardSecs = 14400;
   static constexpr int kMaxFastForwardsPerDay = 4;
@@ -47,6 +48,9 @@ class LevelSummary : public Component {
   std::function<void(bool portrait, float summaryHeight)> arrange;
 
   void ShowLevel(std::shared_ptr<LevelData> lvl, LevelButton* lb, bool animate);
+  // What the board asks of the details.
+  void ShowDetails(std::shared_ptr<LevelData> level) override { ShowLevel(std::move(level), nullptr, true); }
+  void LevelOpened(const std::string& normalizedName) override;
   void Close();
   bool shown() const { return shown_; }
 

@@ -10,6 +10,7 @@
 #include "platform/color.h"
 #include "platform/curve.h"
 #include "platform/math.h"
+#include "core/menu_link.h"
 #include "platform/node.h"
 
 namespace mw {
@@ -23,15 +24,14 @@ class LevelSummary;
 class MeshView;
 class ScrollRect;
 
-// How the menu was entered.
-enum class GameState : int { None = 0, Tutorial = 1, ReturnFree = 2, ReturnPremium = 3 };
 
 class MenuOperator : public Component {
  public:
   static constexpr const char* kTutorialLevel = "welcome";
   static constexpr float kSwitchTime = 0.6f;
 
-  static inline GameState gameState = GameState::None;
+  // How the menu is entered (written by the board as the player leaves a level).
+  static inline GameState& gameState = MenuEntry::gameState;
 
   LevelSummary* levelSummary = nullptr;
   LevelList* levelLoader = nullptr;
@@ -68,7 +68,7 @@ class MenuOperator : public Component {
 
   // Whether the tutorial level has been finished (its progress reached 1).
   // The player left the unfinished tutorial for the menu: not forced again until the next start.
-  static inline bool tutorialLeft = false;
+  static inline bool& tutorialLeft = MenuEntry::tutorialLeft;
   static bool TutorialFinished();
 
   void Awake() override;

@@ -35,6 +35,7 @@ std::string MessageManager::ButtonName(const std::string& label) {
 
 void MessageManager::Awake() {
   mm = this;
+  Install(this);
   if (panel) panel->scale = 0;
   if (dialogRoot) dialogRoot->SetActive(false);
   if (shade) shade->node()->SetActive(false);
@@ -66,6 +67,7 @@ void MessageManager::OnDestroy() {
   // Still up (not closed by the player) as its scene goes: the next scene shows it again.
   if (showing_ && titleTxt && titleTxt->text() == SaveProblems::kTitle) SaveProblems::DialogLost();
   if (mm == this) mm = nullptr;
+  Uninstall(this);
 }
 
 bool MessageManager::dialogShown() const { return dialogRoot && dialogRoot->activeSelf() && showing_; }

@@ -1,12 +1,14 @@
 #pragma once
 // Everything the game tells the player goes through here: the modal dialog with one or two
 // buttons, the loading overlay that dims the screen, the offer when no lives are left and
-// the queue of small sliding notifications.
+// the queue of small sliding notifications. The layers below meta/ reach it through
+// framework/messages.h, which the scene's manager installs as it wakes.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/messages.h"
 #include "framework/uanim.h"
 #include "platform/curve.h"
 #include "platform/node.h"
@@ -18,7 +20,7 @@ class Button;
 class Image;
 class Label;
 
-class MessageManager : public Component {
+class MessageManager : public Component, public Messages {
  public:
   using StopLoadingScreen = std::function<bool()>;
   using Callback = std::function<void()>;
@@ -52,20 +54,20 @@ class MessageManager : public Component {
   float titleGap = 10;
 
   // --- dialogs
-  void ShowText(const std::string& title, const std::string& content, const std::string& continueText);
+  void ShowText(const std::string& title, const std::string& content, const std::string& continueText) override;
   void ShowActionText(const std::string& title, const std::string& content, const std::string& applyText, Callback act,
-                      bool hasExitBtn, bool applyClosesWindow);
+                      bool hasExitBtn, bool applyClosesWindow) override;
   void ShowDoubleAction(const std::string& title, const std::string& content, const std::string& apply0Text,
                         const std::string& apply1Text, Callback act0, Callback act1, bool hasExitBtn,
                         bool applyClosesWindow);
   void ControlMessagePanel(bool show);
   void RecalculateHeight();
-  bool dialogShown() const;
+  bool dialogShown() const override;
   bool hasExitBtn() const { return hasExit_; }
 
   // --- the loading overlay; returns the handle of its fade-in
   UAnimHandle ShowLoadingScreen(float time, StopLoadingScreen sls, Callback callback = {}, Callback stopped = {},
-                                bool fadeOnStopped = true, bool fadeOnCompletion = true);
+                                bool fadeOnStopped = true, bool fadeOnCompletion = true) override;
   bool loadingShown() const { return overlayWatch_.IsRunning(); }
 
   // The no-more-lives offer, with the time to the next life counting down.
@@ -74,7 +76,7 @@ class MessageManager : public Component {
   static std::string NoMoreLivesText();
 
   // --- notifications
-  void ShowInternalNotification(const Notification::Data& notification, bool forceShow = false);
+  void ShowInternalNotification(const Notification::Data& notification, bool forceShow = false) override;
 
   void Awake() override;
   void Start() override;
@@ -82,6 +84,9 @@ class MessageManager : public Component {
 
   // A button's name follows its label so scripts and players can find it: "DialogButton: OK!".
   static std::string ButtonName(const std::string& label);
+
+ protected:
+  void OfferLives() override { ShowNoMoreLives(); }
 
  private:
   void SetButtons(int count, const std::string& label0, const std::string& label1);

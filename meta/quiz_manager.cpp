@@ -17,6 +17,7 @@
 #include "framework/uutil.h"
 #include "meta/challenge_badge.h"
 #include "meta/quiz_content.h"
+#include "meta/quiz_draw.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -118,7 +119,22 @@ void QuizManager::SetQuizWordCurrent(std::optional<std::string> value) { Prefs::
 
 int QuizManager::quizWordsSolved() { return Prefs::GetInt(kSolvedKey, 0); }
 
-void QuizManager::QuizWordSolved() { Prefs::SetInt(kSolvedKey, quizWordsSolved() + 1); }
+void QuizManager::QuizWordSolved() {
+  // The solved count, the day's tick and the cleared word go in one save: a close at any
+  // instant after a right answer keeps the tick (the tick's animation only shows it).
+  {
+    Prefs::Batch batch;
+    Prefs::SetInt(kSolvedKey, quizWordsSolved() + 1);
+    Prefs::SetInt(kProgressKey, std::min(progress() + 1, static_cast<int>(ticksInQuiz)));
+    Prefs::SetString(kCurrentKey, std::nullopt);
+  }
+  ChallengeBadge::StateChange(true);
+}
+
+void QuizManager::WheelPaid() {
+  // Saved in the frame the prize is: the day's wheel is done exactly when its prize is paid.
+  SetProgress(ticksInQuiz + 1);
+}
 
 void QuizManager::DateReset() {
   Prefs::SetInt(kDayKey, TimeManager::dateID());
@@ -144,6 +160,7 @@ bool QuizManager::ChallengeNotificationWanted() {
 
 void QuizManager::Awake() {
   qm = this;
+  Install(this);
   TimeManager::dateReset.AddListener("QuizManager.DateReset", [] { DateReset(); });
 
   // A day change raised while the loading screen ran had no listener yet.
@@ -173,6 +190,7 @@ void QuizManager::OnDestroy() {
     event->ReplaceEvents(std::function<void()>{}, std::function<void(int)>{}, {});
     event->StopStepTimer();
   }
+  Uninstall(this);
   if (qm == this) {
     qm = nullptr;
     // The next quiz listens again, and checks the day itself when it registers.
@@ -200,7 +218,8 @@ void QuizManager::SetupTimer() {
   event->startDate = WallClock::FromLocal(midnight);
   event->ReplaceEvents(
       [] {
-        Prefs::SetInt(kProgressKey, 0);
+        // The day's count-down ended: a new day starts the quiz over, a clock set back does not.
+        EnsureToday();
         ChallengeBadge::StateChange(true);
         if (qm) {
           qm->SetupQuiz(true);
@@ -222,8 +241,11 @@ QuizManager::Data QuizManager::GetQuizData(int seed) const {
     Log::Error("QuizManager - no built-in puzzle to show");
     return {};
   }
-  SeededRandom random(seed);
-  return quizData[static_cast<size_t>(random.Next(0, static_cast<int>(quizData.size())))];
+  // One of today's five seeds takes the day's draw, which skips the puzzles of the days before.
+  const int64_t slot = static_cast<int64_t>(static_cast<uint32_t>(seed) - static_cast<uint32_t>(UUtil::DateToRandomInt()));
+  if (slot >= 0 && slot < QuizDraw::kPerDay)
+    return quizData[static_cast<size_t>(QuizDraw::Index(quizData.size(), WallClock::Get().LocalNow(), static_cast<int>(slot)))];
+  return quizData[static_cast<size_t>(QuizDraw::PlainIndex(quizData.size(), seed))];
 }
 
 void QuizManager::SetupQuiz(bool rebuild) {
@@ -232,7 +254,7 @@ void QuizManager::SetupQuiz(bool rebuild) {
   if (continueBtn) continueBtn->interactable = true;
   if (continueTxt) continueTxt->SetText(done < ticksInQuiz - 1 ? "Next Puzzle" : "Spin the Wheel");
   wordActive = false;
-  const int seed = UUtil::DateToRandomInt() + done;
+  const int seed = static_cast<int32_t>(static_cast<uint32_t>(UUtil::DateToRandomInt()) + static_cast<uint32_t>(done));
   puzzle_ = GetQuizData(seed);
   if (puzzle_.answer.empty()) return;
 
@@ -442,7 +464,6 @@ void QuizManager::CorrectLetterAnim() {
     if (finished) return UAnimWait::Done();
     finished = true;
     if (shown_) Change(cont, "enabled");
-    SetProgress(progress() + 1);
     SetProgresses();
     Play("word_partial_solve");
     const int filledIndex = progress() - 1;
@@ -460,7 +481,6 @@ void QuizManager::CorrectLetterAnim() {
 }
 
 void QuizManager::OpenReward(const std::string& text) {
-  SetProgress(progress() + 1);
   if (rewardText) rewardText->SetText(text);
   Change(quiz, "disabled");
   Change(spinner, "disabled");

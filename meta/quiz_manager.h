@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/quiz_host.h"
 #include "framework/uanim.h"
 #include "platform/color.h"
 #include "platform/curve.h"
@@ -23,7 +24,7 @@ class UAnimObject;
 class WordKeyboard;
 class WordObject;
 
-class QuizManager : public Component {
+class QuizManager : public Component, public QuizHost {
  public:
   // One puzzle: the word to find and its clue words.
   struct Data {
@@ -84,7 +85,10 @@ class QuizManager : public Component {
   static std::optional<std::string> quizWord_current();
   static void SetQuizWordCurrent(std::optional<std::string> value);
   static int quizWordsSolved();
+  // A puzzle solved: the count ever solved and today's tick move on together.
   static void QuizWordSolved();
+  // The day's wheel paid its prize (in the same frame): the quiz is done for today.
+  static void WheelPaid();
   // Applies a day change the time manager finds now, and one it raised before this quiz
   // listened (the loading screen runs first): the counters carry the day they belong to.
   static void EnsureToday();
@@ -114,6 +118,12 @@ class QuizManager : public Component {
   bool panelShown() const { return shown_; }
   WordObject* quizWord() const { return wordObject_; }
   const Data& currentPuzzle() const { return puzzle_; }
+
+  // What the quiz's keyboard asks of it.
+  void CountSolvedWord() override { QuizWordSolved(); }
+  void LiftWordUp() override { LiftUp(); }
+  int KeyboardKeys() const override { return keyboardSize; }
+  void CelebrateLetters() override { CorrectLetterAnim(); }
 
   void Awake() override;
   void Start() override;

@@ -13,6 +13,7 @@
 #include "services/ad_manager.h"
 #include "meta/level_cleared.h"
 #include "meta/quiz_content.h"
+#include "meta/gift_box.h"
 #include "meta/quiz_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -104,7 +105,7 @@ void Spinner::SetRandomRewards() {
       bool merged = false;
       for (size_t k = 0; k < items.size(); ++k) {
         if (items[k].type != item.type) continue;
-        items[k].count += count;
+        items[k].count = SaturatingAdd(items[k].count, count);
         Log::Info("rew double! : " + std::to_string(items[k].count));
         lines[k] = Line(img, items[k].count, true);
         merged = true;
@@ -284,6 +285,12 @@ void Spinner::AchievePrice() {
   Label* label = reward_texts[static_cast<size_t>(winner_)];
   const std::vector<Item> items =
       winner_ < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(winner_)] : std::vector<Item>{};
+  // The prize and the mark that it is paid are saved in this one frame (one set on the disk),
+  // so a close at any instant pays it once.
+  if (isQuiz)
+    QuizManager::WheelPaid();
+  else
+    GiftBox::FreeSpinPaid();
   GetRewards(items, label->node());
   // The winning slot swells while its rewards fly; the reward view follows once it was seen.
   NodeRef slot = label->node()->ref();
@@ -315,7 +322,7 @@ void Spinner::GetRewards(const std::vector<Item>& items, Node* start) {
     if (ItemManager::im)
       ItemManager::im->ValueExplosion(start, target, item.type, item.count, true, std::nullopt, true);
     else
-      ItemManager::SetCount(item.type, ItemManager::CountOf(item.type) + item.count, true);
+      ItemManager::SetCount(item.type, SaturatingAdd(ItemManager::CountOf(item.type), item.count), true);
   }
   if (isQuiz) return;
   UAnim::TimedCallback(node(), [this] {

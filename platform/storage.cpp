@@ -90,6 +90,7 @@ std::string FileStorage::Describe(std::string_view path) const { return Full(pat
 
 std::optional<std::string> FileStorage::Read(std::string_view path) {
   const std::string clean = CleanPath(path);
+  if (!IsDataPath(clean)) return std::nullopt;
   if (auto it = view_.find(clean); it != view_.end()) {
     if (!it->second.data) return std::nullopt;
     return *it->second.data;
@@ -128,19 +129,25 @@ std::string Parent(const std::string& full) { return fs::path(full).parent_path(
 
 bool FileStorage::Write(std::string_view path, std::string_view data) {
   const std::string clean = CleanPath(path);
+  if (clean.empty() || !IsDataPath(clean)) {
+    lastError_ = "the file name leaves the data folder";
+    Log::Error("Storage: cannot write " + clean + ": " + lastError_);
+    return false;
+  }
   Queue(clean, std::make_shared<const std::string>(data));
   return !failing_.count(clean);
 }
 
 bool FileStorage::Remove(std::string_view path) {
   const std::string clean = CleanPath(path);
-  if (!Exists(clean)) return false;
+  if (clean.empty() || !IsDataPath(clean) || !Exists(clean)) return false;
   Queue(clean, nullptr);
   return true;
 }
 
 void FileStorage::Queue(const std::string& path, std::shared_ptr<const std::string> data) {
   Op op{path, std::move(data), ++made_};
+  unsettledSince_.emplace(path, op.seq);  // kept when the file already has one
   open_.insert_or_assign(path, op);  // within a frame the last content of a file wins
   view_.insert_or_assign(path, std::move(op));
 }
@@ -177,15 +184,27 @@ void FileStorage::Deliver() {
     if (r.error == 0) {
       if (!latest) continue;
       view_.erase(it);
+      unsettledSince_.erase(r.path);
       if (failing_.erase(r.path) && outcomeListener_) outcomeListener_(r.path, true);
       continue;
     }
     lastError_ = Reason(r.error);
     Log::Error(std::string("Storage: ") + r.what + " " + Full(r.path) + ": " + lastError_);
     if (!latest) continue;
+    // Every write of the file since its last one on the disk is lost with this one.
+    auto since = unsettledSince_.find(r.path);
+    failedSpans_.emplace_back(since != unsettledSince_.end() ? since->second : r.seq, r.seq);
+    if (since != unsettledSince_.end()) since->second = r.seq + 1;
     failing_.insert(r.path);  // the view keeps the content: reads still see the latest write
     if (outcomeListener_) outcomeListener_(r.path, false);
   }
+}
+
+bool FileStorage::WriteFailedIn(uint64_t after, uint64_t upto) {
+  std::erase_if(failedSpans_, [after](const auto& span) { return span.second <= after; });
+  for (const auto& [first, last] : failedSpans_)
+    if (first <= upto && last > after) return true;
+  return false;
 }
 
 void FileStorage::WaitIdle() {
@@ -378,8 +397,15 @@ void FileStorage::FinishCommitted() {
     if (end == std::string::npos) end = list->size();
     const std::string line = list->substr(start, end - start);
     start = end + 1;
-    if (line.size() < 3 || line[1] != ' ') continue;
-    const std::string full = Full(line.substr(2));
+    if (line.size() < 3 || line[1] != ' ' || (line[0] != 'W' && line[0] != 'D')) continue;
+    // The list is written in the store's own form: any other name (an absolute path, an empty
+    // segment, a way out of the folder) was not written by the game and is not followed.
+    const std::string name = line.substr(2);
+    if (name != CleanPath(name) || name.empty() || !IsDataPath(name) || name == kCommitFile) {
+      Log::Warning("Storage: an unfinished write names a file outside the data folder, skipped: " + name);
+      continue;
+    }
+    const std::string full = Full(name);
     dirs.insert(Parent(full));
     std::error_code ec;
     if (line[0] == 'W' && fs::exists(full + ".tmp", ec)) fs::rename(full + ".tmp", full, ec);
@@ -405,6 +431,7 @@ void FileStorage::RemoveLeftovers() {
 
 bool FileStorage::Exists(std::string_view path) {
   const std::string clean = CleanPath(path);
+  if (!IsDataPath(clean)) return false;
   if (auto it = view_.find(clean); it != view_.end()) return it->second.data != nullptr;
   std::error_code ec;
   return fs::is_regular_file(Full(clean), ec);
@@ -412,6 +439,7 @@ bool FileStorage::Exists(std::string_view path) {
 
 bool FileStorage::MakeDir(std::string_view path) {
   const std::string clean = CleanPath(path);
+  if (!IsDataPath(clean)) return false;
   if (folders_.count(clean)) return true;
   std::error_code ec;
   fs::create_directories(Full(clean), ec);
@@ -422,6 +450,7 @@ bool FileStorage::MakeDir(std::string_view path) {
 
 bool FileStorage::DirExists(std::string_view path) {
   const std::string clean = CleanPath(path);
+  if (!IsDataPath(clean)) return false;
   // Folders go only through RemoveDir, which forgets them; one removed behind the game's back
   // is made again by the I/O thread when a file is written into it.
   if (folders_.count(clean)) return true;
@@ -438,6 +467,7 @@ bool FileStorage::DirExists(std::string_view path) {
 }
 
 bool FileStorage::RemoveDir(std::string_view path) {
+  if (!IsDataPath(CleanPath(path))) return false;
   Flush();
   const std::string prefix = CleanPath(path) + "/";
   for (auto it = view_.lower_bound(prefix); it != view_.end() && it->first.rfind(prefix, 0) == 0;) it = view_.erase(it);
@@ -451,6 +481,7 @@ bool FileStorage::RemoveDir(std::string_view path) {
 }
 
 std::vector<std::string> FileStorage::List(std::string_view dir) {
+  if (!IsDataPath(CleanPath(dir))) return {};
   std::set<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(Full(dir), ec), end; !ec && it != end; it.increment(ec)) {

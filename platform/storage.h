@@ -40,15 +40,23 @@ class Storage {
   // n is on the disk once writesSettled() >= n. A store that writes at once keeps both at 0.
   virtual uint64_t writesMade() const { return 0; }
   virtual uint64_t writesSettled() const { return 0; }
+  // Whether a write numbered in (after, upto], or one it was merged into, failed: the folder does
+  // not hold it. Asked in order (the driver's trace); what ended before `after` is forgotten.
+  virtual bool WriteFailedIn(uint64_t after, uint64_t upto) { return false; }
 
   // Told on the game's thread of a write that finished after Write had returned: its failure
   // (lastError() says why), or the success of a file whose last write had failed.
   using OutcomeListener = void (*)(const std::string& path, bool written);
   static void SetOutcomeListener(OutcomeListener listener);
+  // A writer below the game (the purchase ledger) hands the result of a save that matters to
+  // whoever handles failed saves; it is tried again from what the store holds for the file.
+  static void SetWriteReporter(OutcomeListener reporter);
+  static void ReportWrite(const std::string& path, bool written);
 
  protected:
   std::string lastError_;
   static OutcomeListener outcomeListener_;
+  static OutcomeListener writeReporter_;
 
  public:
 
@@ -89,6 +97,7 @@ class FileStorage : public Storage {
   void Flush() override;
   uint64_t writesMade() const override { return made_; }
   uint64_t writesSettled() const override { return settled_; }
+  bool WriteFailedIn(uint64_t after, uint64_t upto) override;
   // Removing a folder waits for the writes made before it (rare: a reset of the player's data).
 
   std::optional<std::string> Read(std::string_view path) override;
@@ -138,6 +147,8 @@ class FileStorage : public Storage {
   std::map<std::string, Op> open_;  // this frame's writes, the last of each file
   std::map<std::string, Op> view_;  // every write not known to be on the disk: what reads see
   std::set<std::string> failing_;   // files whose last finished write failed
+  std::map<std::string, uint64_t> unsettledSince_;  // per file, its first write not yet on the disk
+  std::vector<std::pair<uint64_t, uint64_t>> failedSpans_;  // writes [first, last] of a file that failed
   std::set<std::string> folders_;   // folders known to be there (a save asks at every answer)
   uint64_t made_ = 0, settled_ = 0;
 
@@ -170,6 +181,9 @@ class MemoryStorage : public Storage {
 
 // Normalises "/a//b/" to "a/b".
 std::string CleanPath(std::string_view path);
+// A cleaned path that stays inside the data folder: no "." or ".." segment, no NUL. Every store
+// refuses any other, so no name a file holds can reach outside the folder.
+bool IsDataPath(std::string_view clean);
 
 // Where the read-only assets come from: the assets folder on disk, or the bundle a web page loaded.
 // A file's length and last change (nanoseconds since the epoch), known without reading it.

@@ -20,6 +20,19 @@ std::string CleanPath(std::string_view path) {
   return out;
 }
 
+bool IsDataPath(std::string_view clean) {
+  if (clean.find('\0') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= clean.size()) {
+    size_t end = clean.find('/', start);
+    if (end == std::string_view::npos) end = clean.size();
+    const std::string_view segment = clean.substr(start, end - start);
+    if (segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 namespace {
 std::unique_ptr<Storage> g_storage;
 std::unique_ptr<AssetSource> g_asset_source;
@@ -34,14 +47,25 @@ void Storage::Set(std::unique_ptr<Storage> storage) { g_storage = std::move(stor
 
 Storage::OutcomeListener Storage::outcomeListener_ = nullptr;
 void Storage::SetOutcomeListener(OutcomeListener listener) { outcomeListener_ = listener; }
+Storage::OutcomeListener Storage::writeReporter_ = nullptr;
+void Storage::SetWriteReporter(OutcomeListener reporter) { writeReporter_ = reporter; }
+void Storage::ReportWrite(const std::string& path, bool written) {
+  if (writeReporter_) writeReporter_(path, written);
+}
 
 std::optional<std::string> MemoryStorage::Read(std::string_view path) {
+  if (!IsDataPath(CleanPath(path))) return std::nullopt;
   auto it = files.find(CleanPath(path));
   if (it == files.end()) return std::nullopt;
   return it->second;
 }
 
 bool MemoryStorage::Write(std::string_view path, std::string_view data) {
+  if (!IsDataPath(CleanPath(path))) {
+    lastError_ = "the file name leaves the data folder";
+    Log::Error("Storage: cannot write " + CleanPath(path) + ": " + lastError_);
+    return false;
+  }
   if (failWrites || failPaths.count(CleanPath(path))) {
     lastError_ = "the disk is full";
     Log::Error("Storage: cannot write " + CleanPath(path) + ": " + lastError_);
@@ -58,6 +82,7 @@ bool MemoryStorage::Remove(std::string_view path) { return files.erase(CleanPath
 
 bool MemoryStorage::MakeDir(std::string_view path) {
   std::string p = CleanPath(path);
+  if (!IsDataPath(p)) return false;
   if (!DirExists(p)) dirs.push_back(p);
   return true;
 }
@@ -73,6 +98,7 @@ bool MemoryStorage::DirExists(std::string_view path) {
 
 bool MemoryStorage::RemoveDir(std::string_view path) {
   std::string p = CleanPath(path);
+  if (!IsDataPath(p)) return false;
   for (auto it = files.begin(); it != files.end();) it = it->first.rfind(p + "/", 0) == 0 ? files.erase(it) : std::next(it);
   dirs.erase(std::remove_if(dirs.begin(), dirs.end(), [&](const std::string& d) { return d == p || d.rfind(p + "/", 0) == 0; }), dirs.end());
   return true;

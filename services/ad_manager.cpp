@@ -4,7 +4,7 @@
 
 #include "economy/prefs.h"
 #include "framework/uutil.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/service_config.h"
@@ -52,8 +52,8 @@ bool ADManager::IsReady(const std::string& advertID) {
 }
 
 void ADManager::Unavailable(const std::function<void()>& failed) {
-  if (MessageManager::mm)
-    MessageManager::mm->ShowText(
+  if (Messages::Get())
+    Messages::Get()->ShowText(
         "Video Unavailable",
         "We're sorry, but there are no availble videos to show right now. Please try again later!", "Close");
   if (failed) failed();

@@ -6,26 +6,6 @@
 
 namespace mw {
 
-namespace {
-
-std::unique_ptr<AnalyticsService>& Connection() {
-  static std::unique_ptr<AnalyticsService> connection;
-  return connection;
-}
-
-}  // namespace
-
-AnalyticsService& AnalyticsConnection::Get() {
-  auto& c = Connection();
-  if (!c) {
-    c = AnalyticsService::Create();
-    c->SetUserId(PlayerStats::playerID());
-  }
-  return *c;
-}
-
-void AnalyticsConnection::Reset() { Connection().reset(); }
-
 // --- attribution and usage
 
 void AnalyticPluginsManager::Awake() {
@@ -35,28 +15,7 @@ void AnalyticPluginsManager::Awake() {
   s.UsageStart(ServiceConfig::Text("usage.androidKey"), ServiceConfig::Text("usage.iosKey"), true);
 }
 
-void AnalyticPluginsManager::LogHardBuy(const std::string& productID, const HardBuyProduct* product) {
-  if (!product) return;
-  AnalyticsConnection::Get().AttributionEvent("af_purchase", {{"af_currency", product->isoCurrencyCode},
-                                                              {"af_revenue", FormatFloat(product->localizedPrice)},
-                                                              {"af_quantity", "1"},
-                                                              {"af_content_id", productID},
-                                                              {"af_receipt_id", product->transactionID}});
-}
-
-void AnalyticPluginsManager::LogSoftBuy(const std::string& productType, const std::string& productID,
-                                        int priceInGems) {
-  AnalyticsConnection::Get().AttributionEvent(
-      "af_soft_purchase", {{"item", productType}, {"itemID", productID}, {"gems", std::to_string(priceInGems)}});
-}
-
 // --- the platform's custom events
-
-void AnalyticsSender::SendHardBuyError(const HardBuyPurchase& purchase, const std::string& error_message) {
-  AnalyticsConnection::Get().CustomEvent(error_message, {{"product", purchase.productID},
-                                                         {"receipt", purchase.receipt},
-                                                         {"transactionID", purchase.transactionID}});
-}
 
 void AnalyticsSender::SendPlayerStats() {
   AnalyticsConnection::Get().CustomEvent(

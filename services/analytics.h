@@ -1,9 +1,11 @@
 #pragma once
 // What the game reports to the analytics services: purchases with real money and with gems
-// to the install-attribution service, and a few custom events to the platform's analytics.
+// to the install-attribution service (economy/purchase_reports.h, with the run's one
+// connection), and a few custom events to the platform's analytics.
 #include <memory>
 #include <string>
 
+#include "economy/purchase_reports.h"
 #include "platform/node.h"
 #include "platform/services/analytics.h"
 
@@ -11,34 +13,15 @@ namespace mw {
 
 class LevelData;
 
-// A store product as the purchase reports it.
-struct HardBuyProduct {
-  std::string isoCurrencyCode;  // "EUR"
-  float localizedPrice = 0;     // 1.99
-  std::string transactionID;
-};
-
-// A completed store purchase.
-struct HardBuyPurchase {
-  std::string productID;
-  std::string receipt;
-  std::string transactionID;
-};
-
-// The one analytics connection of the run, made on first use; its user identifier is the
-// player identifier before anything is sent.
-class AnalyticsConnection {
- public:
-  static AnalyticsService& Get();
-  static void Reset();  // a restart or a test: the next use makes a new connection
-};
-
 class AnalyticPluginsManager : public Component {
  public:
-  // "af_purchase" for a product the store knows; nothing without one.
-  static void LogHardBuy(const std::string& productID, const HardBuyProduct* product);
-  // "af_soft_purchase": item, itemID and the gems spent.
-  static void LogSoftBuy(const std::string& productType, const std::string& productID, int priceInGems);
+  // The purchase reports (economy/purchase_reports.h), for the layers above it.
+  static void LogHardBuy(const std::string& productID, const HardBuyProduct* product) {
+    PurchaseReports::HardBuy(productID, product);
+  }
+  static void LogSoftBuy(const std::string& productType, const std::string& productID, int priceInGems) {
+    PurchaseReports::SoftBuy(productType, productID, priceInGems);
+  }
 
   // Starts the attribution and the usage services with their keys (settings).
   void Awake() override;
@@ -46,7 +29,9 @@ class AnalyticPluginsManager : public Component {
 
 class AnalyticsSender {
  public:
-  static void SendHardBuyError(const HardBuyPurchase& purchase, const std::string& error_message);
+  static void SendHardBuyError(const HardBuyPurchase& purchase, const std::string& error_message) {
+    PurchaseReports::HardBuyError(purchase, error_message);
+  }
   // "player_stats": the solved-level, word and quiz-word counts.
   static void SendPlayerStats();
   // Sends nothing: level statistics are not reported.

@@ -9,7 +9,7 @@
 #include "economy/prefs.h"
 #include "framework/uanim_object.h"
 #include "core/level_loader.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/storage.h"
@@ -101,8 +101,8 @@ void DeveloperSettings::SolveLevel() {
       GameManager::SerializeProgress();
       if (UIManager::ui) UIManager::ui->UpdateProgress();
     }
-  } else if (MessageManager::mm) {
-    MessageManager::mm->ShowText("Error - No Active level", "Go inside level to use this function", "Okay :)");
+  } else if (Messages::Get()) {
+    Messages::Get()->ShowText("Error - No Active level", "Go inside level to use this function", "Okay :)");
   }
   ControlPanel(false);
 }

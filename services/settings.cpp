@@ -3,7 +3,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "framework/uanim.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -61,11 +61,11 @@ void Settings::MusicSwitch() {
 }
 
 void Settings::ShowInfo() {
-  if (!MessageManager::mm) {
+  if (!Messages::Get()) {
     Log::Error("ShowInfo: no message manager");
     return;
   }
-  MessageManager::mm->ShowText("How to Play", infoText, "Okay!");
+  Messages::Get()->ShowText("How to Play", infoText, "Okay!");
 }
 
 void Settings::AddKeys(Node* target) {

@@ -39,6 +39,7 @@ void SoundManager::Awake() {
     return;
   }
   sm = this;
+  Install(this);
   LoadEffects();
   if (Engine* e = Engine::Get(); e && node()->parent()) e->DontDestroyOnLoad(node());
   ApplyMusic();
@@ -47,6 +48,7 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() {
   if (duplicate_ || sm != this) return;
   sm = nullptr;
+  Uninstall(this);
   musicPlaying_ = false;
   if (Engine* e = Engine::Get(); e && e->audio) e->audio->StopMusic();
 }

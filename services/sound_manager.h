@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "framework/sound_cues.h"
 #include "platform/node.h"
 
 namespace mw {
@@ -16,7 +17,7 @@ struct Sound {
   float volume = 1;
 };
 
-class SoundManager : public Component {
+class SoundManager : public Component, public SoundCues {
  public:
   static constexpr const char* kEffectsFolder = "sounds/effects";
   static constexpr const char* kMusicFolder = "sounds/music";
@@ -38,6 +39,9 @@ class SoundManager : public Component {
 
   // Reads every clip of the effects folder into `effects` (volumes from volumes.json there).
   static void LoadEffects();
+
+ protected:
+  void PlayCue(const std::string& id, float volume) override { PlayOneShot(id, volume); }
 
  private:
   static inline bool musicPlaying_ = false;

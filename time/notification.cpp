@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "core/level_loader.h"
-#include "meta/level_list.h"
-#include "meta/message_manager.h"
+#include "framework/messages.h"
 #include "platform/log.h"
 #include "time/time_manager.h"
 
@@ -89,11 +88,11 @@ void DeviceNotification::ScehuleLocal(TimePoint time, Type type, std::optional<s
 void DeviceNotification::OnApplicationLeave() {
   TimeManager::TrySetupTimerNotifications();
   // The catalogue's reminder that a locked level could be unlocked, while the level list is up.
-  if (LevelList::ll) LevelList::TryLevelUnlockAvailableNotification();
+  if (LeaveReminders* r = LeaveReminders::Get()) r->ScheduleLeaveReminders();
 }
 
 void Notification::ShowInternal(const Data& data) {
-  if (MessageManager::mm) MessageManager::mm->ShowInternalNotification(data, false);
+  if (Messages::Get()) Messages::Get()->ShowInternalNotification(data, false);
 }
 
 void Notification::TestLevelUnlockPossibleNotification(int prevKeys, int keys) {

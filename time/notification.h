@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/messages.h"
 #include "platform/clock.h"
 #include "platform/services/notifications.h"
 
@@ -59,13 +60,28 @@ class DeviceNotification {
   static inline std::unique_ptr<NotificationPlugin> controller_;
 };
 
+// Reminders that depend on the screen the player leaves (the level list's "a level can be
+// unlocked"), scheduled as the game loses focus. The screen installs itself as it wakes.
+class LeaveReminders {
+ public:
+  virtual ~LeaveReminders() = default;
+  static LeaveReminders* Get() { return current_; }
+  virtual void ScheduleLeaveReminders() = 0;
+
+ protected:
+  static void Install(LeaveReminders* r) { current_ = r; }
+  static void Uninstall(LeaveReminders* r) {
+    if (current_ == r) current_ = nullptr;
+  }
+
+ private:
+  static inline LeaveReminders* current_ = nullptr;
+};
+
 class Notification {
  public:
   // One in-game banner for the message manager's queue.
-  struct Data {
-    std::string content;
-    std::function<void()> action;
-  };
+  using Data = Banner;
 
   // Shows the banner once when the keys gained (prevKeys -> keys) first afford a free level
   // that is still locked.

@@ -1,7 +1,9 @@
 #include "time/time_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "core/level.h"
@@ -302,6 +304,13 @@ void TimeManager::RestoreHeldEvents() {
 void TimeManager::TryDateReset() {
   const int today = UUtil::DateToRandomInt();
   if (today == dateID()) return;
+  // The day identifier is a hash: the calendar day beside it tells a new day from a clock set
+  // back, which must hand out no second day's quiz and gifts.
+  const DateTime now = WallClock::Get().LocalNow();
+  const int day = static_cast<int>(
+      std::chrono::sys_days{std::chrono::year{now.year} / now.month / now.day}.time_since_epoch().count());
+  if (Prefs::GetInt(kLastDayKey, std::numeric_limits<int>::min()) > day) return;
+  Prefs::SetInt(kLastDayKey, day);
   SetDateID(today);
   dateReset.Invoke();
 }
@@ -372,7 +381,9 @@ void TimeManager::OnDestroy() {
 void TimeManager::OnApplicationFocus(bool focus) {
   if (tm != this) return;
   if (!focus) {
-    // The last chance before the game may be closed: whatever could not be saved is tried again.
+    // The last chance before the game may be closed: whatever could not be saved is tried again,
+    // once the disk has answered for every write made so far (a failure still on its way counts).
+    Storage::Get().Flush();
     SaveProblems::RetryPending();
     SerializeTimedEvents();
     DeviceNotification::OnApplicationLeave();

@@ -72,6 +72,9 @@ class TimeManager : public Component {
   std::vector<std::shared_ptr<TimedEvent>> staticTimedEvents;
 
   static std::string path() { return "/timestamps.txt"; }
+  // The calendar day (days since 1970, local) of the last day change: an earlier date is a
+  // clock set back and changes nothing.
+  static constexpr const char* kLastDayKey = "date_day";
   static int dateID();
   static void SetDateID(int value);
 

@@ -2,7 +2,7 @@
 """Crash trials: play scripted sessions through the headless driver, kill the game (SIGKILL) at a
 random instant, start it again on the same data folder and check that what it left agrees.
 
-    tools/crash_trials.py --mindweave build/debug/mindweave --trials N [--jobs J] [--seed S]
+    tools/crash_trials.py --mindweave build/debug/mindweave --trials N [--jobs J] [--seed S] [--scenarios K]
 
 Each trial takes a shipped level, a fresh data folder and an inventory with fewer lives than the
 maximum (so the life count-down runs), plays every answer in an order a player can reach them and
@@ -19,6 +19,19 @@ opened again for a few seconds and the folder is checked:
 - keys, gems and boosters are exactly what the solved key words, phantom words and the
   completion imply, the solved-word count is the number of solved words, the lives are what the
   session started with and their count-down is stored.
+
+Besides the level sessions (scenario "level"), two menu sessions aim at the daily rewards:
+
+- "quiz": a new player solves the day's five quiz puzzles and spins the prize wheel. After the
+  kill the solved count and the day's ticks must agree (a tick is never lost), a puzzle the
+  driver reported solved is counted, and the wheel's prize is in items.txt exactly when the day
+  is marked done; started again, a wheel still due is spun and must pay once.
+- "gift": the gift box comes after play time and its free spin is taken. After the kill a spin
+  is either paid or still owed (never both, never neither once the gift was tapped); started
+  again, an owed spin opens by itself and pays once.
+
+A trial's kill falls anywhere in the session or, for half the menu trials, in the stretch where
+the reward is paid (the sessions run far faster than real time, so that stretch is short).
 
 Exit status 0 when every trial passes. A failing trial keeps its folder, script and logs under
 the output folder and prints how to replay it (--seed and --only).
@@ -236,6 +249,251 @@ def check_folder(data, level, reported):
     return problems
 
 
+# --- the menu scenarios: the daily quiz with its wheel, and the gift box's free spin
+
+MENU_NOW = "2025-03-01 09:00:00"
+QUIZ_ANSWERS = ["Apple", "Cat", "Moon", "Pizza", "Snowman"]  # the onboarding list, by solved count
+START_ITEMS = "0\n10\n0\n0\n0\n0\n0\n0\n"
+
+
+def seed_menu_folder(data, scenario):
+    """A player who finished the tutorial and took the starter reward today."""
+    os.makedirs(os.path.join(data, "progress"), exist_ok=True)
+    with open(os.path.join(data, "progress", "welcome_progress.txt"), "w", encoding="utf-8") as f:
+        f.write("1#0#0#500\n")
+    with open(os.path.join(data, "items.txt"), "w", encoding="utf-8") as f:
+        f.write(START_ITEMS)
+    with open(os.path.join(data, "prefs.csv"), "w", encoding="utf-8") as f:
+        f.write("starter_reward_gained,string,1.3.2025\n")
+
+
+def menu_args(tdir, scenario):
+    args = ["--now", MENU_NOW]
+    if scenario == "gift":
+        # Every free spin without an advert first, and an advert always ready (the gift needs one).
+        path = os.path.join(tdir, "gift.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"gift_ad_fillrate": 0}, f)
+        args += ["--remote-settings", path, "--adverts", "ready"]
+    else:
+        args += ["--adverts", "none"]
+    return args
+
+
+def menu_script(scenario):
+    """The session, the lines whose report matters by what they mean, and the line the reward
+    stretch starts at."""
+    lines = ["# crash trial session: " + scenario, "wait 2"]
+    marks = {}
+    if scenario == "quiz":
+        lines += ["tap-node QuizButton", "wait 1"]
+        for n, answer in enumerate(QUIZ_ANSWERS, 1):
+            lines.append("enter-quiz " + answer)
+            marks[len(lines)] = ("solved", n)
+            lines += ["wait 2.5", "tap-node QuizContinue", "wait 1.5"]
+        lines.append("tap-node SpinButton")
+        marks[len(lines)] = ("spin", 0)
+        lines += ["wait 9", "expect-node QuizReward", "wait 2"]
+    else:
+        lines += ["wait 335", "expect-node GiftBox", "tap-node GiftBox"]
+        marks[len(lines)] = ("tapped", 0)
+        lines += ["wait 1", "tap-node SpinButton"]
+        marks[len(lines)] = ("spin", 0)
+        lines += ["wait 9", "expect-no-node FreeSpinner", "wait 2"]
+    key = min(l for l, (what, _) in marks.items() if what in ("spin", "tapped"))
+    return "\n".join(lines) + "\n", marks, key
+
+
+def read_menu_folder(data, problems):
+    def read(name):
+        path = os.path.join(data, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8")
+    for dirpath, _, files in os.walk(data):
+        for f in files:
+            if f.endswith(".tmp"):
+                problems["unreadable"].append("left over: " + os.path.relpath(os.path.join(dirpath, f), data))
+    try:
+        text = read("items.txt")
+        counts, _ = items_parse(text if text is not None else START_ITEMS)
+    except Exception as e:  # noqa: BLE001
+        problems["unreadable"].append("items.txt: %s" % e)
+        counts = None
+    try:
+        prefs = prefs_parse(read("prefs.csv") or "")
+    except Exception as e:  # noqa: BLE001
+        problems["unreadable"].append("prefs.csv: %s" % e)
+        prefs = None
+    return counts, prefs
+
+
+def start_counts():
+    return [int(l) for l in START_ITEMS.split()]
+
+
+def check_menu(data, scenario, reported):
+    """Problems in the folder a killed menu session left, and the script of the start after it
+    (what the folder says must follow), with a check of the folder after that start."""
+    problems = collections.defaultdict(list)
+    counts, prefs = read_menu_folder(data, problems)
+    if problems["unreadable"]:
+        return problems, None, None
+    paid = counts != start_counts()
+    if scenario == "quiz":
+        solved = prefs.get("solved_quiz_words", 0)
+        progress = prefs.get("quiz_progress", 0)
+        for what, n in reported:
+            if what == "solved" and solved < n:
+                problems["lost answers"].append("quiz puzzle %d was reported solved, %d counted" % (n, solved))
+        ticks = min(progress, 5)
+        if solved > ticks:
+            problems["lost rewards"].append("%d quiz puzzles solved, %d ticks kept" % (solved, ticks))
+        elif solved < ticks:
+            problems["doubled rewards"].append("%d quiz ticks for %d puzzles solved" % (ticks, solved))
+        if paid and progress <= 5:
+            problems["doubled rewards"].append("the wheel's prize is paid and the wheel is still due")
+        if not paid and progress == 6:
+            problems["lost rewards"].append("the day's wheel is marked done with no prize paid")
+        if progress == 5 and not paid:
+            again = ["tap-node QuizButton", "wait 1", "tap-node SpinButton", "wait 9", "expect-node QuizReward"]
+            want = "paid"
+        elif progress == 6:
+            again = ["tap-node QuizButton", "wait 1", "expect-node QuizReward", "expect-no-node SpinButton"]
+            want = "same"
+        else:
+            again = ["tap-node QuizButton", "wait 1", "expect-node \"QuizAssociation: 0\""]
+            want = "same"
+    else:
+        owed = prefs.get("gift_spin_owed", False)
+        tapped = any(what == "tapped" for what, _ in reported)
+        if paid and owed:
+            problems["doubled rewards"].append("the free spin is paid and still owed")
+        if tapped and not paid and not owed:
+            problems["lost rewards"].append("the gift was taken and its free spin is neither paid nor owed")
+        if owed:
+            again = ["expect-node FreeSpinner", "tap-node SpinButton", "wait 9", "expect-no-node FreeSpinner"]
+            want = "paid"
+        else:
+            again = ["wait 1", "expect-no-node FreeSpinner"]
+            want = "same"
+    script = "# the game started again on the same folder\nwait 2\n" + "\n".join(again) + "\n"
+    return problems, script, (counts, want)
+
+
+def check_menu_again(data, scenario, before, problems):
+    counts_before, want = before
+    counts, prefs = read_menu_folder(data, problems)
+    if counts is None or prefs is None:
+        return
+    if want == "paid":
+        if counts == counts_before:
+            problems["lost rewards"].append("the reward still due after the start paid nothing")
+        if scenario == "quiz" and prefs.get("quiz_progress", 0) != 6:
+            problems["lost rewards"].append("the wheel paid but the day is not marked done")
+        if scenario == "gift" and prefs.get("gift_spin_owed", False):
+            problems["doubled rewards"].append("the free spin paid and is still owed")
+    elif counts != counts_before:
+        problems["doubled rewards"].append("the start paid a reward again: %s -> %s" % (counts_before, counts))
+
+
+def run_menu_trial(index, seed, scenario, mindweave, out_root, timing):
+    duration, key_at = timing
+    rng = random.Random(seed * 100003 + index)
+    tdir = tempfile.mkdtemp(prefix="trial%05d_%s_" % (index, scenario), dir=out_root)
+    data = os.path.join(tdir, "data")
+    seed_menu_folder(data, scenario)
+    script, marks, _ = menu_script(scenario)
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    env = dict(os.environ, MW_DRIVER_TRACE="1", MW_ASSETS=os.path.join(ROOT, "assets"))
+    cmd = [mindweave, "--headless", "--data-dir", data] + menu_args(tdir, scenario)
+    # Half the kills land where the reward is paid: from the line that starts it to the end.
+    kill_at = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(key_at, duration)
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd + ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    try:
+        proc.wait(timeout=kill_at)
+        killed = False
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait()
+        killed = True
+    out = proc.stdout.read().decode("utf-8", "replace")
+    done = [int(m) for m in re.findall(r"done line (\d+)", out)]
+    reported = [marks[line] for line in done if line in marks]
+    # A start of a moment first finishes what the killed game had committed (and clears the
+    # rest): the folder is read as the game itself reads it.
+    rpath = os.path.join(tdir, "recover.mws")
+    with open(rpath, "w", encoding="utf-8") as f:
+        f.write("wait 0.1\n")
+    recover = subprocess.run(cmd + ["--script", rpath], capture_output=True, text=True, errors="replace", env=env,
+                             timeout=120)
+    problems, again_script, before = check_menu(data, scenario, reported)
+    if recover.returncode != 0:
+        problems["unreadable"].append("the game did not start again: " +
+                                      (recover.stderr.strip().splitlines() or ["?"])[-1])
+    again = None
+    if again_script is not None:
+        vpath = os.path.join(tdir, "again.mws")
+        with open(vpath, "w", encoding="utf-8") as f:
+            f.write(again_script)
+        again = subprocess.run(cmd + ["--script", vpath], capture_output=True, text=True, errors="replace",
+                               env=env, timeout=120)
+        if again.returncode != 0:
+            kind = "doubled rewards" if "expect-no-node" in again.stderr else "lost rewards"
+            if "SpinButton" in again.stderr and before[1] == "same":
+                kind = "doubled rewards"
+            problems[kind].append("the start after the kill: " + (again.stderr.strip().splitlines() or ["?"])[-1])
+        else:
+            check_menu_again(data, scenario, before, problems)
+    ok = not any(problems.values())
+    if ok:
+        shutil.rmtree(tdir, ignore_errors=True)
+    elif again is not None:
+        with open(os.path.join(tdir, "again.log"), "w", encoding="utf-8") as f:
+            f.write(again.stdout + again.stderr)
+    return {"index": index, "level": scenario, "killed": killed, "kill_at": kill_at,
+            "reported": len(reported), "elapsed": time.monotonic() - t0, "problems": dict(problems), "dir": tdir}
+
+
+def measure_menu(scenario, mindweave, out_root):
+    """Seconds a whole menu session takes, and when the line that starts its reward is done."""
+    tdir = tempfile.mkdtemp(prefix="measure_%s_" % scenario, dir=out_root)
+    data = os.path.join(tdir, "data")
+    seed_menu_folder(data, scenario)
+    script, _, key = menu_script(scenario)
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    env = dict(os.environ, MW_DRIVER_TRACE="1", MW_ASSETS=os.path.join(ROOT, "assets"))
+    t0 = time.monotonic()
+    proc = subprocess.Popen([mindweave, "--headless", "--data-dir", data] + menu_args(tdir, scenario) +
+                            ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    key_at = None
+    for raw in proc.stdout:
+        if raw.decode("utf-8", "replace").strip() == "mindweave: done line %d" % key and key_at is None:
+            key_at = time.monotonic() - t0
+    err = proc.stderr.read().decode("utf-8", "replace")
+    proc.wait()
+    spent = time.monotonic() - t0
+    if proc.returncode != 0:
+        raise SystemExit("crash_trials: a whole %s session fails: %s" % (scenario, err.strip()[-400:]))
+    shutil.rmtree(tdir, ignore_errors=True)
+    return spent, key_at if key_at is not None else 0.0
+
+
+def run_any(args):
+    if args[2] in MENU_SCENARIOS:
+        return run_menu_trial(*args)
+    return run_trial(args)
+
+
+MENU_SCENARIOS = ("quiz", "gift")
+
+
 def run_trial(args):
     index, seed, level, mindweave, out_root, duration = args
     rng = random.Random(seed * 100003 + index)
@@ -312,6 +570,9 @@ def main():
     ap.add_argument("--only", type=int, default=None, help="run this trial number only (with --seed)")
     ap.add_argument("--levels", default="ocean_breeze,kitchen_table,camping_trip,grand_finale",
                     help="comma-separated normalized level names the sessions play")
+    ap.add_argument("--scenarios", default="level,quiz,gift",
+                    help="comma-separated kinds of session: level (the levels above), quiz (five puzzles and "
+                         "the wheel), gift (the gift box's free spin)")
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "crash_trials"))
     a = ap.parse_args()
     mindweave = os.path.abspath(a.mindweave)
@@ -319,25 +580,39 @@ def main():
     seed = a.seed if a.seed is not None else int(time.time())
     os.makedirs(a.out, exist_ok=True)
     out_root = tempfile.mkdtemp(prefix="run_", dir=a.out)
-    wanted = a.levels.split(",")
-    levels = [l for l in load_levels(tool) if l["normalizedName"] in wanted]
-    if not levels:
-        raise SystemExit("crash_trials: none of the levels %s" % a.levels)
-    durations = {l["normalizedName"]: measure(l, mindweave, out_root) for l in levels}
+    scenarios = [k for k in a.scenarios.split(",") if k]
+    for k in scenarios:
+        if k != "level" and k not in MENU_SCENARIOS:
+            raise SystemExit("crash_trials: no scenario %r" % k)
+    levels = []
+    durations = {}
+    if "level" in scenarios:
+        wanted = a.levels.split(",")
+        levels = [l for l in load_levels(tool) if l["normalizedName"] in wanted]
+        if not levels:
+            raise SystemExit("crash_trials: none of the levels %s" % a.levels)
+        durations = {l["normalizedName"]: measure(l, mindweave, out_root) for l in levels}
+    timings = {k: measure_menu(k, mindweave, out_root) for k in scenarios if k in MENU_SCENARIOS}
     rng = random.Random(seed)
     jobs = []
     for i in range(a.trials):
-        level = rng.choice(levels)
+        kind = rng.choice(scenarios)
+        if kind == "level":
+            level = rng.choice(levels)
+            job = (i, seed, level, mindweave, out_root, durations[level["normalizedName"]])
+        else:
+            job = (i, seed, kind, mindweave, out_root, timings[kind])
         if a.only is None or a.only == i:
-            jobs.append((i, seed, level, mindweave, out_root, durations[level["normalizedName"]]))
+            jobs.append(job)
+    shown = ["%s %.1f s" % kv for kv in durations.items()] + ["%s %.2f s" % (k, t[0]) for k, t in timings.items()]
     print("crash_trials: %d trials, seed %d, %d at a time; sessions of %s" % (
-        len(jobs), seed, a.jobs, ", ".join("%s %.1f s" % kv for kv in durations.items())), flush=True)
+        len(jobs), seed, a.jobs, ", ".join(shown)), flush=True)
     t0 = time.monotonic()
     totals = collections.Counter()
     failed = []
     killed = reported = 0
     with multiprocessing.Pool(a.jobs) as pool:
-        for n, r in enumerate(pool.imap_unordered(run_trial, jobs), 1):
+        for n, r in enumerate(pool.imap_unordered(run_any, jobs), 1):
             killed += r["killed"]
             reported += r["reported"]
             for kind, items in r["problems"].items():

@@ -2,7 +2,9 @@
 // Drawing with SDL_Renderer into a window or into an offscreen software surface (no display
 // needed). Shapes are anti-aliased rounded rectangles from cached per-radius textures drawn as
 // nine slices through the element's affine transform; text runs are rasterised once into cached
-// textures (keyed by text, face, pixel size and colour); sprites come from assets/sprites/<name>.png with a chain of smaller copies.
+// textures (keyed by text, face, pixel size and colour); sprites come from
+// assets/sprites/<name>.png with a chain of smaller copies. Offscreen, fills and tinted shape
+// copies are written into the surface by the rasteriser in platform/sdl/sdl_raster.h.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/sdl/sdl_raster.h"
 
 namespace mw {
 
@@ -152,8 +155,7 @@ class SdlRenderBackend : public RenderBackend {
   // Runs of triangles that are all opaque, or not, each drawn as one batch in its blend mode.
   void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
   std::vector<int> run_;
-  std::vector<Uint8> coverRow_;  // a scaled shape copy's covers along one row
-  std::vector<int> texel_;       // and the texel of each of its pixels
+  CoverScratch scratch_;  // a scaled shape copy's rows
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };

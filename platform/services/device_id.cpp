@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -32,11 +33,10 @@ bool FileDeviceIdentifier::IsWellFormed(const std::string& id) {
 }
 
 std::string FileDeviceIdentifier::MakeNew() {
-  std::random_device device;
   static constexpr char kHex[] = "0123456789abcdef";
   std::string id;
   for (int word = 0; word < 4; ++word) {
-    uint32_t bits = device();
+    uint32_t bits = Random::IdentifierBits();
     for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) id += kHex[bits & 0xF];
   }
   return id;

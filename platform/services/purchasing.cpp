@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -35,11 +36,10 @@ std::string ConfigString(const char* key, const std::string& fallback) {
 }
 
 std::string RandomHex(int bytes) {
-  static std::random_device device;
   static const char* digits = "0123456789abcdef";
   std::string out;
   for (int i = 0; i < bytes; ++i) {
-    const unsigned v = device() & 0xff;
+    const unsigned v = Random::IdentifierBits() & 0xff;
     out += digits[v >> 4];
     out += digits[v & 15];
   }
@@ -229,7 +229,10 @@ void LocalStore::Complete(const std::string& storeId) {
                {"price", p.metadata.localizedPrice}, {"currency", p.metadata.isoCurrencyCode}};
   Storage& storage = Storage::Get();
   std::string ledger = storage.Read(kLedgerFile).value_or("");
-  if (!storage.Write(kLedgerFile, ledger + line.dump() + "\n")) Log::Warning("Purchasing: the purchase ledger was not saved");
+  const bool written = storage.Write(kLedgerFile, ledger + line.dump() + "\n");
+  if (!written) Log::Warning("Purchasing: the purchase ledger was not saved");
+  // Kept by the store (its reads see the line) and written again until it is on the disk.
+  Storage::ReportWrite(kLedgerFile, written);
   // The game answers Complete at once: every product here is consumed when it is credited.
   listener_->ProcessPurchase(p);
 }

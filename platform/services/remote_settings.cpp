@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <type_traits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #ifdef MW_HAVE_CURL
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -281,14 +285,23 @@ void DocumentRemoteSettings::Fetch() {
 void DocumentRemoteSettings::Poll() {
   if (filePending_) {
     filePending_ = false;
-    // C stdio rather than <fstream>, which the browser build's C++ library lacks.
-    FILE* in = std::fopen(FilePath(source_).c_str(), "rb");
-    if (!in) return Finish(false, "", "the file cannot be read");
+    // POSIX calls rather than <fstream>, which the browser build's C++ library lacks. Opened
+    // without waiting and read only when it is a regular file: a pipe or a device could keep
+    // the game's thread waiting for ever.
+    const int fd = ::open(FilePath(source_).c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return Finish(false, "", "the file cannot be read");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return Finish(false, "", "the source is not a regular file");
+    }
     std::string body;
     char chunk[4096];
-    size_t n = 0;
-    while (body.size() <= options_.maxBytes && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0) body.append(chunk, n);
-    std::fclose(in);
+    long n = 0;
+    while (body.size() <= options_.maxBytes && (n = static_cast<long>(::read(fd, chunk, sizeof chunk))) > 0)
+      body.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0) return Finish(false, "", "the file cannot be read");
     if (body.size() > options_.maxBytes) return Finish(false, "", "the file is too large");
     return Finish(true, body, "");
   }

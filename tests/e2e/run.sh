@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Plays one driver script against a fresh data folder: run.sh MINDWEAVE SCRIPT
+# Plays one driver script against a fresh data folder: run.sh MINDWEAVE SCRIPT [OPTION...]
+# (options after the script come after its "#!" lines, so they win over them)
 set -euo pipefail
 bin=$1
 script=$2
+shift 2
 name=$(basename "$script" .mws)
 out=${MW_E2E_OUT:-$(mktemp -d)}/$name
 rm -rf "$out"
@@ -18,4 +20,4 @@ while IFS= read -r line; do
     "#! "*) eval "args+=(${line#\#! })" ;;
   esac
 done < "$script"
-exec "$bin" --headless --data-dir "$out/data" --script "$script" "${args[@]}"
+exec "$bin" --headless --data-dir "$out/data" --script "$script" "${args[@]}" "$@"

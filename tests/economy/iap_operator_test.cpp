@@ -68,6 +68,16 @@ TEST_F(PurchaseTest, AGemPackBoughtOnTheSheetCreditsItsAmount) {
   EXPECT_NE(StoredFile("purchases.jsonl").find(p->transactionID), std::string::npos);
 }
 
+TEST_F(PurchaseTest, GemsBoughtNearTheLimitStopAtIt) {
+  ReadyStore();
+  ItemManager::SetGems(INT32_MAX - 100, true);
+  Buy("gems_2");
+  AnswerSheet(true);
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(ItemManager::GemCount(), INT32_MAX);
+  EXPECT_EQ(ItemsFile().substr(0, 11), "2147483647\n");
+}
+
 TEST_F(PurchaseTest, ACancelledSheetChangesNothing) {
   ReadyStore();
   ItemManager::SetGems(40, true);

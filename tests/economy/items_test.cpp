@@ -99,5 +99,12 @@ TEST(Item, TagsAndText) {
   EXPECT_EQ((Item{ItemType::Gems, 25}.ToString()), "<sprite name=gems>25");
 }
 
+TEST_F(ItemValues, ABundlesWorthStopsAtTheLimitInsteadOfWrapping) {
+  Remote::data().refItemValues = Items(1, 1000, 1000, 1000, 0, 1000);
+  EXPECT_EQ(Items(2147483000, 1, 0, 0, 0, 0).value(), INT32_MAX);
+  EXPECT_EQ(Items(0, 3000000, 0, 0, 0, 0).value(), INT32_MAX);
+  EXPECT_EQ(Items(5, 1, 1, 1, 0, 1).value(), 4005);
+}
+
 }  // namespace
 }  // namespace mw

@@ -30,6 +30,8 @@ const char* kDefaults = R"({
     {"key": "sound_on", "type": "Bool"},
     {"key": "store_item_amounts", "type": "Items"},
     {"key": "start_reward", "type": "Items"},
+    {"key": "ref_item_value", "type": "Items"},
+    {"key": "preorder_reward", "type": "Items"},
     {"key": "store_values", "type": "StoreValues"},
     {"key": "free_spin", "type": "SpinRewardData"},
     {"key": "gift_show_freq", "type": "Range"},
@@ -137,6 +139,49 @@ TEST_F(RemoteTest, ComplexValuesThatDoNotParseAreSkippedOneByOne) {
   EXPECT_EQ(record._data->giftShowFreq, freq);
   EXPECT_EQ(record._data->FindValuePack("little_pack")->name, "Little");
   EXPECT_EQ(record._data->startReward, Items(5, 0, 0, 1, 0, 2));
+}
+
+// A value that parses but cannot be meant (a negative price or amount, fewer than one life) is
+// skipped with one log line, like a value that does not parse; the others still apply.
+TEST_F(RemoteTest, ValuesOutsideTheirSaneRangeAreSkippedOneByOne) {
+  record.Serialize();
+  const Items amounts = record._data->storeItemAmts;
+  const StoreValues values = record._data->storeValues;
+  const Range freq = record._data->giftShowFreq;
+  const RewardRandomization spin = record._data->freeSpin;
+  struct Row {
+    const char* key;
+    json value;
+  };
+  const Row rows[] = {
+      {"store_values", "110#600#1300#2700#7000|6#12|-50#80"},  // a life price that pays the player
+      {"store_values", "110#600#-1300#2700#7000|6#12|45#80"},
+      {"store_item_amounts", "0#-3#3#2#0#3"},                  // negative boosters bought
+      {"ref_item_value", "1#10#-15#25#0#20"},
+      {"start_reward", "-5#0#0#0#0#0"},
+      {"little_pack", "Little Pack|little_pack|1|0|-120#2#0#0#0#1|r1|0|"},
+      {"free_spin", "1|2#1#0#0#0#0#0#0#-5|-1#0|0#0|0#0|0#0|0#0|0"},
+      {"gift_show_freq", "-60|180"},
+      {"max_lives", -3},
+      {"gift_visible_time", -2.5},
+  };
+  for (const Row& row : rows) {
+    LogCapture logs;
+    Deliver({{row.key, row.value}, {"preorder_reward", "5#0#0#1#0#2"}});
+    EXPECT_EQ(record._data->storeItemAmts, amounts) << row.key << " " << row.value;
+    EXPECT_EQ(record._data->storeValues, values) << row.key << " " << row.value;
+    EXPECT_EQ(record._data->giftShowFreq, freq) << row.key;
+    EXPECT_EQ(record._data->freeSpin, spin) << row.key;
+    EXPECT_EQ(record._data->refItemValues, Items()) << row.key;
+    EXPECT_EQ(record._data->startReward, Items()) << row.key;
+    EXPECT_EQ(record._data->FindValuePack("little_pack")->items.gemCount, 120) << row.key;
+    EXPECT_EQ(record.ints.count("max_lives"), 0u) << row.key;
+    EXPECT_EQ(record.floats.count("gift_visible_time"), 0u) << row.key;
+    EXPECT_EQ(record._data->preorderReward, Items(5, 0, 0, 1, 0, 2)) << "the good value still applies";
+    int warnings = 0;
+    for (const LogLine& l : logs.lines()) warnings += l.level == LogLevel::Warning && l.text.find(row.key) != std::string::npos;
+    EXPECT_EQ(warnings, 1) << row.key << " " << row.value;
+  }
 }
 
 TEST_F(RemoteTest, ComplexValuesLandInTheirFields) {

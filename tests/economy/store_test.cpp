@@ -6,6 +6,8 @@
 #include "economy/value_pack.h"
 #include "framework/uanim_object.h"
 #include "platform/ui.h"
+#include "economy/save_problems.h"
+#include "meta/message_manager.h"
 #include "shop_fixture.h"
 
 namespace mw {
@@ -168,6 +170,20 @@ TEST_F(StoreTest, BoostersForGems) {
   Run(1);
   EXPECT_TRUE(Store::IsOpen());
   EXPECT_FLOAT_EQ(store->content->anchoredPosition.y, 800 - 140);
+}
+
+TEST_F(StoreTest, ABoosterTheDiskRefusesSaysWhy) {
+  ItemManager::SetGems(100, true);
+  Node* n = engine->sceneRoot()->CreateChild("Messages");
+  auto* messages = n->AddComponent<MessageManager>();
+  messages->titleTxt = n->CreateChild("Title")->AddComponent<Label>();
+  messages->contentTxt = n->CreateChild("Body")->AddComponent<Label>();
+  static_cast<MemoryStorage&>(Storage::Get()).failWrites = true;
+  store->BuyBooster(1);
+  EXPECT_EQ(ItemManager::GemCount(), 100);
+  EXPECT_EQ(ItemManager::Reveal50Count(), 0);
+  EXPECT_EQ(messages->titleTxt->text(), SaveProblems::kTitle);
+  EXPECT_NE(messages->contentTxt->text().find("the disk is full"), std::string::npos) << messages->contentTxt->text();
 }
 
 TEST_F(StoreTest, OffersListedAreTheAvailableOnesInIndexOrder) {

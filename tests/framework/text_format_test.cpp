@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,40 @@ TEST(FormatFloat, IntegerRouteMatchesTheGeneralOne) {
     }
   }
   EXPECT_EQ(differing, 0u) << "of " << values.size() * 2;
+}
+
+// A saved value's text is the text of the value it reads back as, so it stays the same from one
+// save to the next. Seven digits name such a float almost everywhere; where floats are sparser
+// than the digits (below the normal range, and at spots just above a power of two) the nearest
+// float to the digits has other digits, and then the shortest text of the very float is written.
+TEST(FormatFloat, ATextReadsBackAsAFloatWithTheSameText) {
+  size_t wrong = 0, checked = 0;
+  auto check = [&](float f) {
+    if (!std::isfinite(f)) return;
+    ++checked;
+    const std::string text = FormatFloat(f);
+    float back = 0;
+    if (ParseFloat(text, &back) && FormatFloat(back) == text) return;
+    if (++wrong <= 10) ADD_FAILURE() << text << " reads back as " << FormatFloat(back);
+  };
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 997) {
+    float f = 0;
+    const uint32_t b = static_cast<uint32_t>(bits);
+    std::memcpy(&f, &b, sizeof f);
+    check(f);
+  }
+  // Every float beside each power of ten, the normal range's end among them.
+  for (int p = -44; p <= 38; ++p) {
+    float f = static_cast<float>(std::pow(10.0, p));
+    for (int i = 0; i < 200; ++i) f = std::nextafter(f, 0.0f);
+    for (int i = 0; i < 400; ++i, f = std::nextafter(f, 1e38f)) check(f);
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << checked;
+  // Where the fallback is taken, the text names the very float.
+  float back = 0;
+  const float sparse = 1.0000001e-38f;
+  ASSERT_TRUE(ParseFloat(FormatFloat(sparse), &back));
+  EXPECT_EQ(back, sparse) << FormatFloat(sparse);
 }
 
 TEST(ParseFloat, AcceptsTheWrittenForms) {

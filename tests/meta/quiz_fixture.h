@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/message_layer.h"
+#include "app/gift_box_view.h"
 #include "app/quiz_view.h"
 #include "app/services_setup.h"
 #include "core/booster_panel.h"

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "economy/player_stats.h"
 #include "economy/remote.h"
+#include "meta/quiz_draw.h"
 #include "quiz_fixture.h"
 #include "support/bare_panels.h"
 
@@ -60,7 +62,7 @@ TEST_F(QuizContentTest, ShippedContentLoadsAndPassesTheRules) {
   const auto& builtin = QuizContent::Builtin();
   const DailyDefaults& d = QuizContent::Defaults();
   const std::vector<Data> remote = QuizManager::challengePuzzles();
-  EXPECT_GE(builtin.size(), 150u);
+  EXPECT_GE(builtin.size(), 1000u);
   ASSERT_EQ(remote.size(), 10u);
   EXPECT_EQ(remote[0].answer, "Apple");
   EXPECT_TRUE(QuizContent::CheckPuzzles(builtin, "builtin").empty());
@@ -105,6 +107,21 @@ TEST_F(QuizTest, AfterTheOnboardingListTheDaysPuzzleIsFixedAllDay) {
   bool inBuiltin = false;
   for (const Data& d : builtin) inBuiltin |= d.answer == first;
   EXPECT_TRUE(inBuiltin) << first;
+}
+
+TEST_F(QuizTest, TodaysFiveSeedsTakeTheDaysDrawOtherSeedsThePlainOne) {
+  Prefs::SetInt(QuizManager::kSolvedKey, 3);
+  Open();
+  const DateTime today = WallClock::Get().LocalNow();
+  const int base = UUtil::DateToRandomInt();
+  std::set<std::string> shown;
+  for (int slot = 0; slot < QuizDraw::kPerDay; ++slot) {
+    const std::string answer = qm()->GetQuizData(base + slot).answer;
+    EXPECT_EQ(answer, builtin[static_cast<size_t>(QuizDraw::Index(builtin.size(), today, slot))].answer) << slot;
+    shown.insert(answer);
+  }
+  EXPECT_EQ(shown.size(), builtin.size()) << "four puzzles: the day shows each before one comes back";
+  EXPECT_EQ(qm()->GetQuizData(base - 1).answer, builtin[static_cast<size_t>(QuizDraw::PlainIndex(builtin.size(), base - 1))].answer);
 }
 
 // --- a whole day
@@ -238,6 +255,64 @@ TEST_F(QuizTest, RestartMidPuzzleKeepsThePuzzleAndItsRevealedLetters) {
   EXPECT_TRUE(qm()->wordKeyboard->word[0]->isSolved);
   EXPECT_EQ(qm()->wordKeyboard->word[0]->letter(), u"S");
   EXPECT_FALSE(qm()->wordKeyboard->word[1]->isSolved);
+}
+
+// Every point of a free key takes a tap for that key, whatever tile the keyboard's layout puts
+// beside it (the row break after a reveal shrinks the keyboard), before and after reveals.
+TEST_F(QuizTest, EveryPointOfAKeyTakesItsOwnTap) {
+  challengePuzzles = {{"Snowman", {"Cold", "Carrot", "Winter", "Scarf"}}};
+  Open();
+  ShowQuiz();
+  ItemManager::SetRevealOne(5, true);
+  for (int reveal = 0; reveal < 3; ++reveal) {
+    WordKeyboard* kb = qm()->wordKeyboard;
+    int keys = 0;
+    for (Letter* k : kb->keyboardLtrs) {
+      if (!k || k->partner() || k->node()->name == "SPLIT" || !k->node()->activeInHierarchy()) continue;
+      ++keys;
+      const Rect r = engine->CanvasRect(k->node());
+      for (float fx : {0.1f, 0.5f, 0.9f})
+        for (float fy : {0.1f, 0.3f, 0.5f, 0.9f}) {
+          const Vec2 p{r.x + r.w * fx, r.y + r.h * fy};
+          Node* hit = engine->HitTest(p, true);
+          while (hit && hit != k->node()) hit = hit->parent();
+          Node* top = engine->HitTest(p, true);
+          EXPECT_EQ(hit, k->node()) << k->node()->name << " hit " << (top ? top->name : "nothing") << " at (" << fx << ", " << fy << ") after " << reveal
+                                    << " reveals";
+        }
+    }
+    EXPECT_GT(keys, 0);
+    qm()->RevealLetter();
+    Run(1);
+  }
+}
+
+// The day's quiz done and its wheel spun, the clock set back a day: no second quiz, wheel or
+// gift comes, now or when the clock comes back; the next real day starts over.
+TEST_F(QuizTest, SettingTheClockBackFarmsNoDailyRewards) {
+  Open();
+  ShowQuiz();
+  for (int k = 0; k < QuizManager::ticksInQuiz; ++k) {
+    SolveShown();
+    Tap(quiz::kContinue);
+    Run(1.5);
+  }
+  SpinToTheEnd(Wheel());
+  ASSERT_EQ(QuizManager::progress(), 6);
+  Prefs::SetInt(GiftBox::kStepKey, 2);
+  qm()->ControlPanel(false);
+  Run(0.8);
+  // A day back, three more, most of the way back, then the day it was again.
+  for (double shift : {-24 * 3600.0, -72 * 3600.0, 71 * 3600.0, 25 * 3600.0}) {
+    Pass(shift);
+    Run(1.5);
+    EXPECT_EQ(QuizManager::progress(), 6) << "moved " << shift << " s";
+    EXPECT_EQ(GiftBox::advertStep(), 2) << "moved " << shift << " s";
+  }
+  Pass(24 * 3600.0);
+  Run(1.5);
+  EXPECT_EQ(QuizManager::progress(), 0) << "the next real day";
+  EXPECT_EQ(GiftBox::advertStep(), 0);
 }
 
 TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {

@@ -7,7 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/log.h"
 #include "support/settings_server.h"
@@ -123,6 +128,30 @@ TEST_F(RemoteSettingsFiles, ABadReadKeepsTheLastGoodValues) {
   Write("doc.json", R"({"max_lives": 6})");
   EXPECT_EQ(ReadOnce(service).updates, 1);
   EXPECT_EQ(service.GetInt("max_lives", 0), 6);
+}
+
+// A local source that is no regular file (a pipe no one writes, a folder) is refused at once:
+// reading it would stop the game's thread.
+TEST_F(RemoteSettingsFiles, ASourceThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::string fifo = (dir / "pipe.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& source : {fifo, dir.string(), "file://" + fifo}) {
+    DocumentRemoteSettings service(source);
+    LogCapture logs;
+    auto read = std::async(std::launch::async, [&service] { return ReadOnce(service, 2); });
+    if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      // Lets the stuck read end (a writer that closes at once) before failing.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      read.wait();
+      ADD_FAILURE() << source << ": the read waited for the pipe";
+      continue;
+    }
+    PollResult r = read.get();
+    EXPECT_TRUE(r.ended) << source;
+    EXPECT_EQ(r.updates, 0) << source;
+    EXPECT_EQ(Warnings(logs), 1) << source;
+  }
 }
 
 TEST_F(RemoteSettingsFiles, TheAnswerComesOnAPollNotOnTheFetch) {

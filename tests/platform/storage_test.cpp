@@ -366,6 +366,69 @@ TEST_F(FileStorageTest, ASetCommittedBeforeAKillIsFinishedAtTheNextStart) {
   EXPECT_FALSE(fs::exists(root / "items.txt.tmp"));
 }
 
+// A list of unfinished writes is a file of the data folder like any other: one that names a
+// file outside the folder must neither delete nor replace it.
+class CommitOutsideTheFolder : public FileStorageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommitOutsideTheFolder, IsNotFollowed) {
+  const fs::path data = root / "data";
+  fs::create_directories(data / "sub");
+  std::ofstream(root / "victim.txt") << "keep";
+  std::ofstream(root / "victim.txt.tmp") << "replaced";
+  std::ofstream(data / "items.txt.tmp") << "new items";
+  std::ofstream(data / FileStorage::kCommitFile) << GetParam() << "\nW items.txt\n";
+  FileStorage storage(data.string());
+  std::string error;
+  ASSERT_TRUE(storage.Prepare(&error)) << error;
+  EXPECT_EQ(Read("victim.txt"), "keep") << GetParam();
+  EXPECT_EQ(Read("data/items.txt"), "new items") << "the sound lines of the list are still finished";
+  EXPECT_FALSE(fs::exists(data / FileStorage::kCommitFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommitOutsideTheFolder,
+                         ::testing::Values("D ../victim.txt", "W ../victim.txt", "D sub/../../victim.txt",
+                                           "W sub/../../victim.txt", "D ./../victim.txt"));
+
+TEST_F(FileStorageTest, AbsoluteAndHollowNamesInTheListAreSkipped) {
+  // An absolute name must not be read as one inside the folder either: the game never writes one.
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "a.txt") << "a";
+  std::ofstream(data / "b.txt") << "b";
+  std::ofstream(data / FileStorage::kCommitFile) << "D /a.txt\nD sub//b.txt\nD  b.txt\n";
+  fs::create_directories(data / "sub");
+  std::ofstream(data / "sub" / "b.txt") << "b";
+  FileStorage storage(data.string());
+  std::string error;
+  ASSERT_TRUE(storage.Prepare(&error)) << error;
+  EXPECT_TRUE(fs::exists(data / "a.txt"));
+  EXPECT_TRUE(fs::exists(data / "b.txt"));
+  EXPECT_TRUE(fs::exists(data / "sub" / "b.txt"));
+}
+
+TEST_F(FileStorageTest, NamesThatLeaveTheFolderAreRefused) {
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  std::ofstream(root / "victim.txt") << "keep";
+  FileStorage storage(data.string());
+  std::string error;
+  ASSERT_TRUE(storage.Prepare(&error)) << error;
+  for (const char* name : {"../victim.txt", "/../victim.txt", "a/../../victim.txt", "..", "./x"}) {
+    EXPECT_FALSE(storage.Write(name, "gone")) << name;
+    EXPECT_FALSE(storage.Remove(name)) << name;
+    EXPECT_FALSE(storage.Read(name)) << name;
+    EXPECT_FALSE(storage.RemoveDir(name)) << name;
+  }
+  EXPECT_FALSE(storage.Write("", "x")) << "the folder itself is no file";
+  storage.Flush();
+  EXPECT_EQ(Read("victim.txt"), "keep");
+  EXPECT_FALSE(fs::exists(root / "x"));
+  EXPECT_TRUE(fs::is_directory(data));
+  MemoryStorage memory;
+  EXPECT_FALSE(memory.Write("../victim.txt", "gone"));
+  EXPECT_TRUE(memory.files.empty());
+}
+
 // A game killed at any instant of its saves leaves, after the next start, a folder where the
 // files of one frame agree: all of a frame or none of it, never half a frame.
 TEST_F(FileStorageTest, AKilledGameLeavesWholeFrames) {

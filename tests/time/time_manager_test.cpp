@@ -190,6 +190,38 @@ TEST_F(TimeManagerTest, FirstStartStoresTheDayAndSameDayResetsOnce) {
   EXPECT_EQ(resets, 2);
 }
 
+// A clock set back (by hand, or by a wrong network time) must not hand out a new day's rewards:
+// a date before the last one seen resets nothing; the real next day still does.
+TEST_F(TimeManagerTest, AnEarlierDateResetsNothingAndTheNextNewDayDoes) {
+  int resets = 0;
+  TimeManager::dateReset.AddListener("test", [&] { ++resets; });
+  CreateManager();
+  engine->Frame(kDt);
+  ASSERT_EQ(resets, 1);
+  const int today = TimeManager::dateID();
+  struct Step {
+    DateTime when;
+    int resets;
+    const char* what;
+  };
+  const Step steps[] = {
+      {{2024, 5, 13, 12, 0, 0}, 1, "a day back"},
+      {{2023, 12, 31, 9, 0, 0}, 1, "months back"},
+      {{2024, 5, 14, 8, 0, 0}, 1, "the last day seen again"},
+      {{2024, 5, 15, 0, 0, 1}, 2, "the next day"},
+      {{2024, 5, 14, 23, 0, 0}, 2, "back before it"},
+      {{2024, 5, 16, 9, 0, 0}, 3, "the day after"},
+  };
+  for (const Step& step : steps) {
+    SetNowLocal(step.when);
+    TimeManager::TryDateReset();
+    EXPECT_EQ(resets, step.resets) << step.what;
+    if (step.resets == 1) {
+      EXPECT_EQ(TimeManager::dateID(), today) << step.what;
+    }
+  }
+}
+
 // --- the timestamps file
 
 TEST_F(TimeManagerTest, DamagedFileLosesOnlyItsBadLines) {

@@ -4,7 +4,7 @@
 //   report [--svg FILE] [PATH...]  a table per set: the difficulty curve, prices, repeats
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
-//   quiz              one JSON object per shipped quiz puzzle per line
+//   quiz              one JSON object per shipped quiz puzzle per line; the pool's reach on stderr
 //   index [PATH...]   write each set's index.txt (what the game's level list reads at start)
 #include <algorithm>
 #include <cstdio>
@@ -83,9 +83,11 @@ int Check(const std::vector<std::string>& paths) {
                    [&](const std::string& a, const std::string& b) { return fileOf(a) < fileOf(b); });
   for (const std::string& p : problems) Print(p);
   if (!problems.empty()) {
+    std::fprintf(stderr, "%s\n", QuizSummary(quiz).c_str());
     std::fprintf(stderr, "mindweave-levels: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
     return 1;
   }
+  Print(QuizSummary(quiz));
   Print("mindweave-levels: " + std::to_string(input.levels.size()) + " levels in " + std::to_string(input.sets) +
         " sets, " + std::to_string(words) + " words, " + std::to_string(quiz.puzzles) +
         " quiz puzzles: no problems");
