@@ -13,6 +13,7 @@ void DrawList::Clear() {
   quads_.clear();
   texts_.clear();
   meshes_.clear();
+  layers_.clear();
   marks_.clear();
 }
 
@@ -85,6 +86,20 @@ void DrawList::Mesh(const MeshCmd& m) {
   meshes_.push_back(m);
 }
 
+void DrawList::Layer(const LayerCmd& l) {
+  order_.push_back({Kind::Layer, static_cast<uint32_t>(layers_.size())});
+  layers_.push_back(l);
+}
+
+void DrawList::Shift(float dx, float dy) {
+  const Affine t = Affine::Translate({dx, dy});
+  for (QuadCmd& q : quads_) q.toPixels = t * q.toPixels;
+  for (TextCmd& x : texts_) x.toPixels = t * x.toPixels;
+  for (MeshCmd& m : meshes_) m.toPixels = t * m.toPixels;
+  for (LayerCmd& l : layers_) l.toPixels = t * l.toPixels;
+  boxes_.clear();
+}
+
 void DrawList::Mark(uint64_t id) { marks_.push_back({id, order_.size()}); }
 
 // The pixels an entry can touch (unknown for a text without a layout or an empty mesh).
@@ -114,6 +129,10 @@ PixelBox DrawList::EntryBox(size_t i) const {
       Vec2 lo = m.vertices.front(), hi = lo;
       for (const Vec2& v : m.vertices) lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)}, hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
       return Bounds(m.toPixels, Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, 1);
+    }
+    case Kind::Layer: {
+      const LayerCmd& l = layers_[e.index];
+      return Bounds(l.toPixels, Rect{0, 0, static_cast<float>(l.width), static_cast<float>(l.height)}, 1);
     }
   }
   return {};
@@ -232,6 +251,10 @@ void DrawList::ReplayRange(RenderBackend& into, size_t from, size_t to) const {
         if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Mesh(meshes_[e.index]);
         break;
       }
+      case Kind::Layer: {
+        if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Layer(layers_[e.index]);
+        break;
+      }
     }
   }
 }
@@ -312,6 +335,7 @@ void DrawList::ReplayInside(RenderBackend& into, size_t from, size_t to, const s
       case Kind::Quad: into.Quad(quads_[e.index]); break;
       case Kind::Text: into.Text(texts_[e.index]); break;
       case Kind::Mesh: into.Mesh(meshes_[e.index]); break;
+      case Kind::Layer: into.Layer(layers_[e.index]); break;
     }
   }
 }
@@ -324,6 +348,7 @@ bool DrawList::Same(const DrawList& o, size_t i) const {
     case Kind::Quad: return quads_[a.index] == o.quads_[b.index];
     case Kind::Text: return texts_[a.index] == o.texts_[b.index];
     case Kind::Mesh: return meshes_[a.index] == o.meshes_[b.index];
+    case Kind::Layer: return layers_[a.index] == o.layers_[b.index];
   }
   return false;
 }

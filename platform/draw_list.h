@@ -16,7 +16,10 @@ class DrawList : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  void Layer(const LayerCmd& l) override;
   void End() override {}
+  // Moves everything recorded by (dx, dy) pixels.
+  void Shift(float dx, float dy);
   bool SavePNG(const std::string&) override { return false; }
 
   // Everything recorded so far is the frame up to cached layer id.
@@ -41,6 +44,7 @@ class DrawList : public RenderBackend {
   // The pixel boxes of every command, worked out once the frame is recorded (a label's layout
   // may change or go before the next frame is compared with this one).
   void MeasureBoxes();
+  PixelBox Box(size_t i) const { return i < boxes_.size() ? boxes_[i] : PixelBox{}; }
   // Where this frame differs from `o` (the last drawn): a few whole-pixel rectangles covering
   // every changed command where it was and where it is now. False when the frames are not
   // alike enough to tell (sizes, command kinds, marks) or a changed box is not known.
@@ -62,7 +66,7 @@ class DrawList : public RenderBackend {
   Color clear() const { return clear_; }
 
  private:
-  enum class Kind : uint8_t { Quad, Text, Mesh };
+  enum class Kind : uint8_t { Quad, Text, Mesh, Layer };
   struct Entry {
     Kind kind;
     uint32_t index;
@@ -76,6 +80,7 @@ class DrawList : public RenderBackend {
   std::vector<QuadCmd> quads_;
   std::vector<TextCmd> texts_;
   std::vector<MeshCmd> meshes_;
+  std::vector<LayerCmd> layers_;
   std::vector<LayerMark> marks_;
   std::vector<PixelBox> boxes_;  // per command, once measured
 };

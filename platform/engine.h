@@ -104,6 +104,7 @@ class Engine {
     uint64_t regions = 0;  // frames drawn only where they changed (counted in drawn too)
   };
   const RenderStats& renderStats() const { return renderStats_; }
+  struct TurnLayers;  // the kept images of TurnLayer subtrees (engine.cpp)
 
   // --- pointer helpers
   Affine NodeToCanvas(const Node* node) const;
@@ -148,6 +149,7 @@ class Engine {
   float scale_ = 0.5f;
   bool focused_ = true;
   uint64_t frame_ = 0;
+  std::unique_ptr<TurnLayers> turnLayers_;
   // This frame drawn only where it changed, over the kept image of the frame up to imageEnd.
   bool DrawRegion(bool fromImage, size_t imageEnd, uint64_t imageId);
   std::unique_ptr<DrawList> drawn_, recording_;  // the last drawn frame, and this one

@@ -8,7 +8,8 @@ const STORE_PREFIX = 'mindweave:';
 const MEDIA = /\.(png|ttf|otf|wav|ogg|mp3)$/i;
 
 const canvas = document.getElementById('game');
-const ctx = canvas.getContext('2d', { alpha: false });
+const mainCtx = canvas.getContext('2d', { alpha: false });
+let ctx = mainCtx; // the canvas, or a kept layer image while one is drawn
 const measureCtx = document.createElement('canvas').getContext('2d');
 const status = document.getElementById('status');
 
@@ -278,8 +279,9 @@ function keptMesh(mPtr, vPtr, nv, cPtr, nc, iPtr, ni) {
 }
 
 let pendingClear = null;
+const layerImages = new Map(); // TurnLayer id -> canvas
 function clearNow() {
-  if (!pendingClear) return;
+  if (!pendingClear || ctx !== mainCtx) return;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
   ctx.fillStyle = pendingClear;
@@ -306,6 +308,39 @@ const draw = {
     framesDrawn++;
   },
   begin_region: beginRegion,
+  // Kept images of subtrees (a swaying card): drawn upright once, placed turned every frame.
+  layer_begin(id, w, h) {
+    let image = layerImages.get(id);
+    if (!image) layerImages.set(id, (image = document.createElement('canvas')));
+    if (image.width !== w || image.height !== h) {
+      image.width = w;
+      image.height = h;
+    }
+    const lc = image.getContext('2d');
+    lc.setTransform(1, 0, 0, 1, 0, 0);
+    lc.globalAlpha = 1;
+    lc.clearRect(0, 0, w, h);
+    lc.imageSmoothingQuality = 'high';
+    ctx = lc;
+    lastFont = '';
+  },
+  layer_end() {
+    ctx = mainCtx;
+    lastFont = '';
+  },
+  layer_draw(id, mPtr, alpha) {
+    clearNow();
+    const image = layerImages.get(id);
+    if (!image) return;
+    const m = f32(mPtr, 6);
+    ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(image, 0, 0);
+    ctx.globalAlpha = 1;
+  },
+  layer_forget(id) {
+    layerImages.delete(id);
+  },
   quad(mPtr, rectPtr, colorPtr, radius, outline, sprite, fill, amount, fromEnd, preserveAspect) {
     clearNow();
     const m = f32(mPtr, 6), rc = f32(rectPtr, 4), c = f32(colorPtr, 4);

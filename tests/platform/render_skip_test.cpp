@@ -27,6 +27,15 @@ class RecordingRenderer : public RenderBackend {
   void Text(const TextCmd&) override { calls.push_back("text"); }
   void Mesh(const MeshCmd&) override { calls.push_back("mesh"); }
   void End() override { calls.push_back("end"); }
+  bool layers = false;  // keeps images of subtrees
+  bool KeepsLayers() const override { return layers; }
+  void BeginLayer(uint64_t, int w, int h) override { calls.push_back("begin layer " + std::to_string(w) + "x" + std::to_string(h)); }
+  void EndLayer() override { calls.push_back("end layer"); }
+  void Layer(const LayerCmd& l) override {
+    calls.push_back("layer");
+    placed = l;
+  }
+  LayerCmd placed;
   bool BeginRegion(int, int, Color, const std::vector<Rect>& r) override {
     if (!regions) return false;
     calls.push_back("region");
@@ -166,6 +175,29 @@ TEST_F(RenderSkipTest, OnlyWhereTheFrameChangedIsRepaintedWhenTheRendererKeepsIt
   renderer.regions = false;
   box->anchoredPosition = {0, 0};
   EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "end"}));
+}
+
+// A turning subtree is drawn upright into its image once and then only placed, turned, until
+// something inside it changes; a backend without such images gets the subtree as ever.
+TEST_F(RenderSkipTest, ATurnLayerIsDrawnOnceAndThenPlacedTurned) {
+  renderer.layers = true;
+  box->AddComponent<TurnLayer>();
+  Node* inner = box->CreateChild("Inner");
+  inner->sizeDelta = {4, 4};
+  Image* innerImage = inner->AddComponent<Image>(Color(1, 1, 1, 1));
+  EXPECT_EQ(Draw(), (Calls{"begin layer 10x10", "quad 10", "quad 4", "end layer", "begin", "quad 100", "quad 40", "layer", "end"}));
+  box->rotation = 30;
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "layer", "end"}));
+  // The image's centre lands on the box's centre, in pixels (y down).
+  const Rect r = engine.CanvasRect(box);
+  const Vec2 centre = renderer.placed.toPixels.Apply({renderer.placed.width / 2.f, renderer.placed.height / 2.f});
+  EXPECT_NEAR(centre.x, r.center().x / 2, 0.6f);
+  EXPECT_NEAR(centre.y, 960 - r.center().y / 2, 0.6f);
+  innerImage->color = Color(0, 0, 0, 1);
+  EXPECT_EQ(Draw(), (Calls{"begin layer 10x10", "quad 10", "quad 4", "end layer", "begin", "reuse", "layer", "end"}));
+  renderer.layers = false;
+  box->rotation = 0;
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "quad 4", "end"}));
 }
 
 TEST(CoveringLayer, WhatLiesUnderAFullScreenPanelIsLeftOutUnlessItShowsAtTheEdges) {
