@@ -23,8 +23,8 @@ struct AdvertMetrics {
   float chipRadius = 35, chipText = 40;
   kit::Box countdown = kit::At({0.5f, 1}, {0, -90}, {520, 80});
   float countdownRadius = 40, countdownText = kit::kTheme.type.body;
-  kit::Box close = kit::At({1, 1}, {-100, -90}, {110, 110});
-  float closeRadius = 55, closeIconInset = 28;
+  kit::Box close = kit::At({1, 1}, {-100, -90}, {kit::kTheme.touch, kit::kTheme.touch});
+  float closeRadius = kit::kTheme.touch / 2, closeIconInset = 28;
   // The card; its band across the top with the sweeping shine.
   kit::Box card = kit::At({0.5f, 0.5f}, {0, 0}, {900, 1100});
   float cardDrop = kit::kTheme.shadow.dialogDrop, cardRadius = kit::kTheme.radius.dialog;
@@ -74,6 +74,8 @@ class AdvertPanel : public Component {
   Node* mascot = nullptr;
   Node* summary = nullptr;
   Node* closeButton = nullptr;
+  Node* chipNode = nullptr;
+  Node* countNode = nullptr;
 
   void Update() override {
     elapsed += Clock::Get().unscaledDeltaTime();
@@ -125,6 +127,12 @@ class AdvertPanel : public Component {
     card->sizeDelta = portrait ? Vec2{std::min(kM.portraitMaxWidth, c.x - kM.portraitMargin), kM.portraitHeight}
                                : Vec2{kM.landscapeWidth, std::min(kM.landscapeMaxHeight, c.y - kM.landscapeMargin)};
     const AdvertMetrics::Orientation& o = portrait ? kM.portrait : kM.landscape;
+    // The top strip keeps clear of a notch: below the top inset, inside the side ones.
+    const Rect safe = kit::SafeRect();
+    const float top = c.y - safe.yMax(), left = safe.x, right = c.x - safe.xMax();
+    if (chipNode) kit::Apply(chipNode, kit::At(kM.chip.anchorMin, kM.chip.offset + Vec2{left, -top}, kM.chip.size));
+    if (countNode) kit::Apply(countNode, kit::At(kM.countdown.anchorMin, kM.countdown.offset - Vec2{0, top}, kM.countdown.size));
+    if (closeButton) kit::Apply(closeButton, kit::At(kM.close.anchorMin, kM.close.offset - Vec2{right, top}, kM.close.size));
     if (mascot) kit::Apply(mascot, o.mascot);
     if (summary) kit::Apply(summary, o.summary);
   }
@@ -178,6 +186,8 @@ std::unique_ptr<Node> MakeAdvertPanel(bool failing, std::function<void(ShowResul
     panel->Close();
   };
   panel->closeButton = close;
+  panel->chipNode = chip;
+  panel->countNode = count;
 
   // The promotion card.
   std::shared_ptr<LevelData> level = PromotedLevel();

@@ -121,6 +121,26 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.seed = n;
          return true;
        }},
+      {"--developer", "", "show the developer switch in the settings (always there in a developer build)",
+       [](RunOptions& o, const std::string&, std::string*) { return o.developer = true; }},
+      {"--safe-area", "T,R,B,L", "keep the interface clear of these insets in pixels, as of a notch",
+       [](RunOptions& o, const std::string& v, std::string* e) {
+         std::vector<float> in;
+         size_t start = 0;
+         while (start <= v.size()) {
+           size_t comma = v.find(',', start);
+           int n = -1;
+           if (!ParseInt(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &n) ||
+               n < 0 || n > 4096)
+             break;
+           in.push_back(static_cast<float>(n));
+           if (comma == std::string::npos) break;
+           start = comma + 1;
+         }
+         if (in.size() != 4) return *e = "--safe-area wants TOP,RIGHT,BOTTOM,LEFT in whole pixels, not '" + v + "'", false;
+         o.safeArea = in;
+         return true;
+       }},
       {"--store", "KIND", "in-app purchases: local (a local store with a payment sheet, default) or none",
        [](RunOptions& o, const std::string& v, std::string* e) {
          if (v != "local" && v != "none") return *e = "--store wants local or none, not '" + v + "'", false;
@@ -232,12 +252,20 @@ bool App::Init(std::string* error, int* exitCode) {
 void App::Step(double dt) {
   backend_->PollEvents(*engine_);
   if (beforeFrame) beforeFrame(*this);
+  ApplySafeArea();
   engine_->Frame(dt);
   backend_->Present(*engine_);
   ++frame_;
   // A whole start is timed from outside by how long the process takes to get here.
   if (!options_.quitOnScene.empty() && engine_->activeScene() == options_.quitOnScene && engine_->lastFrameDrawn())
     engine_->quitRequested = true;
+}
+
+void App::ApplySafeArea() {
+  if (options_.safeArea.size() != 4) return;
+  const float k = 1 / engine_->canvasScale();  // pixels to canvas units at the current size
+  const auto& in = options_.safeArea;
+  engine_->safeInsets = SafeInsets{in[0] * k, in[1] * k, in[2] * k, in[3] * k};
 }
 
 int App::Run() {

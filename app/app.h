@@ -27,6 +27,8 @@ struct RunOptions {
   std::string remoteSettings;     // remote-settings document: path, file:// or http(s):// URL
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
   std::optional<uint32_t> seed;   // the run's random seed; nothing = the device's chance
+  bool developer = false;         // the settings' developer switch (always there in a developer build)
+  std::vector<float> safeArea;    // insets in pixels (top, right, bottom, left) a notch keeps clear; empty: none
   bool help = false, version = false;
 };
 
@@ -61,6 +63,8 @@ class App {
   bool Init(std::string* error, int* exitCode);
   // One frame: events in, frame of dt seconds, drawing.
   void Step(double dt);
+  // The --safe-area insets in canvas units at the screen's current size (before every frame).
+  void ApplySafeArea();
   // The whole run the options ask for; the process exit code.
   int Run();
 

@@ -15,6 +15,23 @@
 namespace mw {
 
 namespace {
+#ifdef MW_DEVELOPER
+bool developerToolsAllowed = true;
+#else
+bool developerToolsAllowed = false;
+#endif
+}  // namespace
+
+bool DeveloperToolsAllowed() { return developerToolsAllowed; }
+void AllowDeveloperTools(bool allowed) {
+#ifndef MW_DEVELOPER
+  developerToolsAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
+namespace {
 
 // The developer panel's and the frame-rate chip's numbers.
 struct DeveloperMetrics {
@@ -34,14 +51,12 @@ constexpr DeveloperMetrics kM{};
 constexpr Vec2 kCardSize = kM.card;
 
 // Keeps the panel's card inside a landscape screen too.
-class DeveloperPanelFit : public Component {
+// Keeps the frame-rate chip in the safe area's lower left corner.
+class SafeCorner : public Component {
  public:
-  Node* card = nullptr;
   void LateUpdate() override {
-    Engine* e = Engine::Get();
-    if (!e || !card) return;
-    const float room = e->canvasSize().y - kM.fitMargin;
-    card->scale = room < kCardSize.y ? room / kCardSize.y : 1;
+    const Rect safe = kit::SafeRect();
+    node()->anchoredPosition = kM.fps.offset + Vec2{safe.x, safe.y};
   }
 };
 
@@ -52,6 +67,7 @@ std::unique_ptr<Node> MakeFPSCounter() {
   kit::Apply(root.get(), kM.fps);
   Image* face = kit::AddImage(root.get(), kit::colors::kFPSChip, kM.fpsRadius);
   face->raycastTarget = true;
+  root->AddComponent<SafeCorner>();
   auto* counter = root->AddComponent<FPSCounter>();
   counter->fps = kit::AddLabel(kit::Fill(root.get(), "Text", kM.fpsInset), "avg: NaN\n1%: NaN\n", kM.fpsText,
                                kM.fpsInk, kit::kBodyFont, TextAlign::Left);
@@ -69,7 +85,9 @@ std::unique_ptr<Node> MakeDeveloperPanel() {
   Node* dim = kit::Fill(root.get(), "DeveloperAround");
   kit::AddImage(dim, kit::colors::kDimDeveloper)->raycastTarget = true;
   Node* card = kit::Card(root.get(), "Card", {0.5f, 0.5f}, {0, 0}, kCardSize, kit::colors::kCard, kM.cardRadius);
-  root->AddComponent<DeveloperPanelFit>()->card = card;
+  auto* fit = root->AddComponent<kit::FitSafeArea>();
+  fit->target = card;
+  fit->margin = kM.fitMargin / 2;
   kit::AddLabel(kit::Place(card, "Title", kM.title), "Developer tools", kM.titleSize, kit::colors::kInk,
                 kit::kDisplayFont);
 

@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/advert_view.h"
 #include "app/app.h"
+#include "app/developer_views.h"
 #include "app/gameworld_scene.h"
 #include "app/process_state.h"
 #include "app/scenes.h"
+#include "core/game_manager.h"
 #include "core/ghost_word.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -148,6 +151,7 @@ void Driver::Step() {
   app_.backend().PollEvents(e);
   ++frames_;
   SyncWallClock();
+  app_.ApplySafeArea();
   e.Frame(App::kFixedStep);
   if (trace_) TellSaved();
 }
@@ -240,8 +244,16 @@ nlohmann::json NodeJson(Engine& engine, const Node* n) {
                std::round(r.h * 10) / 10};
   if (auto* l = n->GetComponent<Label>()) j["text"] = l->text();
   if (auto* a = n->GetComponent<UAnimObject>()) j["state"] = StateName(*a);
-  if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>())
+  if (n->GetComponent<Button>() || n->GetComponent<Toggle>() || n->GetComponent<GhostInputfield>()) {
     j["interactable"] = Driver::Interactable(n);
+    // A touch on its centre reaches it (nothing drawn over it takes the touch first).
+    Node* hit = engine.HitTest(engine.CanvasRect(n).center());
+    while (hit && hit != n) hit = hit->parent();
+    j["exposed"] = hit == n;
+  }
+  j["visible"] = NodeShows(engine, n, false);
+  if (n->GetComponent<WorldSpace>()) j["world"] = true;
+  if (n->GetComponent<ScrollRect>()) j["scroll"] = true;
   if (auto* f = n->GetComponent<GhostInputfield>()) j["text"] = ToU8(f->text());
   nlohmann::json kids = nlohmann::json::array();
   for (const auto& c : n->children()) kids.push_back(NodeJson(engine, c.get()));
@@ -255,6 +267,9 @@ nlohmann::json Driver::Dump(Engine& engine) {
   nlohmann::json j;
   j["scene"] = engine.activeScene();
   j["canvas"] = {engine.canvasSize().x, engine.canvasSize().y};
+  j["pixelsPerUnit"] = engine.canvasScale();
+  const SafeInsets& in = engine.safeInsets;
+  j["safeInsets"] = {in.top, in.right, in.bottom, in.left};
   j["frame"] = engine.frame();
   j["roots"] = {NodeJson(engine, engine.sceneRoot()), NodeJson(engine, engine.persistentRoot())};
   return j;
@@ -441,6 +456,7 @@ void Driver::Restart() {
   AdvertReadiness readiness = AdvertReadiness::Ready;
   ParseAdvertReadiness(app_.options().adverts, &readiness);
   HouseAdvertService::readiness = readiness;
+  AllowDeveloperTools(app_.options().developer);
   e.LoadScene(kLoadingScene);
   if (!app_.options().level.empty()) launch_.emplace(app_.options().level);
 }
@@ -607,6 +623,35 @@ const std::vector<Driver::Command>& Driver::Commands() {
                   std::to_string(std::lround(r.w)) + ", " + std::to_string(std::lround(r.h)) + "]";
          };
          return d.Fail(c, "\"" + a[0] + "\" " + text(r1) + " overlaps \"" + a[1] + "\" " + text(r2));
+       }},
+      {"expect-framed", 0, 0, "expect-framed",
+       [](Driver& d, const ScriptCommand& c) {
+         Engine& e = d.app_.engine();
+         // Every word still to guess shows its whole box on the screen, under the top bar; while
+         // the word panel is open, the selected word's box stands clear of it (waits up to 5 s
+         // for the camera to settle).
+         std::string off;
+         auto framed = [&] {
+           off.clear();
+           const Vec2 canvas = e.canvasSize();
+           float top = 0;
+           if (Node* bar = FindVisible(e, "TopBar")) top = TopLeftRect(e, bar).yMax();
+           std::optional<Rect> panel;
+           if (Node* p = FindVisible(e, "WordPanel", true))
+             if (auto* a = p->GetComponent<UAnimObject>(); a && StateName(*a) == "open") panel = TopLeftRect(e, p);
+           int count = 0;
+           for (auto& [id, wo] : GameManager::levelData) {
+             if (!wo || wo->data.state == WordState::Invisible || wo->data.state == WordState::Solved) continue;
+             if (panel && wo != WordObject::activeWord) continue;
+             const Rect r = TopLeftRect(e, wo->Box());
+             const bool on = r.x >= -0.5f && r.y >= top - 0.5f && r.xMax() <= canvas.x + 0.5f && r.yMax() <= canvas.y + 0.5f;
+             const bool under = panel && r.Overlaps(*panel);
+             if (!on || under) off += (count++ ? ", " : "") + wo->node()->name + (under ? " (under the panel)" : "");
+           }
+           return off.empty();
+         };
+         if (d.WaitFor(framed, kSettleSeconds)) return true;
+         return d.Fail(c, "not framed: " + off);
        }},
       {"expect-state", 2, 2, "expect-state NAME STATE",
        [](Driver& d, const ScriptCommand& c) {

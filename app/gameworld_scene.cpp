@@ -53,8 +53,8 @@ struct LevelMetrics {
   float topBarPortrait = 300, topBarLandscape = 160;
   float topFade = 36;  // the soft edge under the top bar's backdrop
   // The top bar's row: the back button, then the counters from the right edge.
-  float back = 104;
-  float chipHeight = 92, chipWidth = 210, gemsWidth = 250, chipGap = 16;
+  float back = kit::kTheme.touch;
+  float chipHeight = kit::kTheme.touch, chipWidth = 210, gemsWidth = 250, chipGap = 16;
   Vec2 chipTextInset{18, 7};
   float chipText = kit::kTheme.type.button, chipTextMin = 22;
   float livesPad = 44, livesLandscapeRoom = 400;  // the lives chip grows to its count-down
@@ -185,6 +185,18 @@ void LeaveLevel() {
 
 void GameWorldLayout::Start() { Layout(); }
 
+// What UIManager holds: a counter's chip is its label's parent, a panel its animation's node.
+Node* GameWorldLayout::topBar() const { return ui ? ui->topGUI : nullptr; }
+Node* GameWorldLayout::levelName() const { return ui && ui->lvlName ? ui->lvlName->node() : nullptr; }
+Node* GameWorldLayout::progressPercent() const {
+  return ui && ui->progressPercent ? ui->progressPercent->node() : nullptr;
+}
+Node* GameWorldLayout::lives() const { return ui ? ui->livesPulse : nullptr; }
+Node* GameWorldLayout::gems() const { return ui && ui->gemsTransform ? ui->gemsTransform->parent() : nullptr; }
+Node* GameWorldLayout::keys() const { return ui && ui->keysTransform ? ui->keysTransform->parent() : nullptr; }
+Node* GameWorldLayout::wordPanel() const { return ui && ui->wordPanel ? ui->wordPanel->node() : nullptr; }
+Node* GameWorldLayout::boosterRow() const { return ui && ui->boosterPanel ? ui->boosterPanel->node() : nullptr; }
+
 void GameWorldLayout::LateUpdate() {
   Engine* e = Engine::Get();
   if (!e) return;
@@ -195,7 +207,7 @@ void GameWorldLayout::LateUpdate() {
     labelsNamed_ = true;
   }
   if (!laidOut_ || !(e->canvasSize() == canvas_)) Layout();
-  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr)
+  if (Label* l = lives() ? lives()->GetComponentInChildren<Label>(true) : nullptr)
     if (std::fabs(l->preferredWidth() - livesPreferred_) > 1) LayoutTopBar(safeArea->size().x > 0 ? safeArea->size().x : canvas_.x);
   // In landscape the board's view centres in the part left of the open word panel.
   float target = 1;
@@ -214,20 +226,20 @@ void GameWorldLayout::LayoutTopBar(float width) {
   float x = -kMargin;
   // The lives chip grows to hold its count-down ("14:55 - 1/10") at full size.
   float livesW = kM.chipWidth;
-  if (Label* l = lives ? lives->GetComponentInChildren<Label>(true) : nullptr) {
+  if (Label* l = lives() ? lives()->GetComponentInChildren<Label>(true) : nullptr) {
     livesPreferred_ = l->preferredWidth();
     const float room = portrait_ ? width - 2 * kMargin - kM.back - 3 * gap - kM.gemsWidth - kM.chipWidth
                                  : kM.livesLandscapeRoom;
     livesW = std::clamp(livesPreferred_ + kM.livesPad, kM.chipWidth, std::max(kM.chipWidth, room));
   }
-  for (Node* chip : {keys, gems, lives}) {
-    const float w = chip == gems ? kM.gemsWidth : chip == lives ? livesW : kM.chipWidth;
+  for (Node* chip : {keys(), gems(), lives()}) {
+    const float w = chip == gems() ? kM.gemsWidth : chip == lives() ? livesW : kM.chipWidth;
     chip->sizeDelta = {w, kChipHeight};
     chip->anchoredPosition = {x - w / 2, row};
     x -= w + gap;
   }
   // The level-cleared panel's counters cover the gem and key chips exactly.
-  for (auto [label, chip] : {std::pair{clearedGems, gems}, std::pair{clearedKeys, keys}}) {
+  for (auto [label, chip] : {std::pair{clearedGems, gems()}, std::pair{clearedKeys, keys()}}) {
     if (!label || !label->parent()) continue;
     kit::Apply(label, kit::At({0.5f, 0.5f}, chip->anchoredPosition, chip->sizeDelta - kM.chipTextInset * 2));
     if (Node* bg = label->parent()->Find(label->name + "Chip")) {
@@ -247,10 +259,10 @@ void GameWorldLayout::LayoutTopBar(float width) {
   }
   const float cardW = levelCard->sizeDelta.x, cardH = levelCard->sizeDelta.y;
   const float barY = -cardH / 2 + kM.trackAboveBottom;
-  kit::Apply(levelName, kit::At({0.5f, 0.5f}, {0, cardH / 2 - kM.nameBelowTop}, {cardW - kM.nameInset, kM.nameHeight}));
+  kit::Apply(levelName(), kit::At({0.5f, 0.5f}, {0, cardH / 2 - kM.nameBelowTop}, {cardW - kM.nameInset, kM.nameHeight}));
   kit::Apply(progressTrack,
              kit::At({0.5f, 0.5f}, {-kM.trackLeft, barY}, {cardW - kM.trackLeft - kM.percentRoom, kM.trackHeight}));
-  kit::Apply(progressPercent, kit::At({0.5f, 0.5f}, {cardW / 2 - kM.percentInset - kM.percent.x / 2, barY}, kM.percent));
+  kit::Apply(progressPercent(), kit::At({0.5f, 0.5f}, {cardW / 2 - kM.percentInset - kM.percent.x / 2, barY}, kM.percent));
 }
 
 void GameWorldLayout::Layout() {
@@ -265,7 +277,7 @@ void GameWorldLayout::Layout() {
   const Vec2 area = safeArea->size().x > 0 ? safeArea->size() : canvas_;
 
   topBarHeight_ = portrait_ ? kM.topBarPortrait : kM.topBarLandscape;
-  topBar->sizeDelta = {0, topBarHeight_};
+  topBar()->sizeDelta = {0, topBarHeight_};
   if (topShade) {
     const float safeTop = ScreenManager::safeArea.top;
     // A solid backdrop under the whole bar, then a short fade onto the board.
@@ -275,20 +287,20 @@ void GameWorldLayout::Layout() {
   LayoutTopBar(area.x);
 
   const float panelW = portrait_ ? area.x - 2 * kM.panelInset : kLandscapePanelWidth;
-  wordPanel->pivot = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
-  wordPanel->anchorMin = wordPanel->anchorMax = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
-  wordPanel->sizeDelta.x = panelW;
-  if (boosterRow) {
+  wordPanel()->pivot = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
+  wordPanel()->anchorMin = wordPanel()->anchorMax = portrait_ ? Vec2{0.5f, 0} : Vec2{1, 0};
+  wordPanel()->sizeDelta.x = panelW;
+  if (boosterRow()) {
     // The row's own "enabled" and "disabled" states carry its size for this shape.
     const float k = portrait_ ? kM.boosterScalePortrait : kM.boosterScaleLandscape;
-    if (auto* anim = boosterRow->GetComponent<UAnimObject>()) {
+    if (auto* anim = boosterRow()->GetComponent<UAnimObject>()) {
       anim->states["enabled"] = UAnimState::Make("enabled").Enabled(true).Scale(k);
       anim->states["disabled"] = UAnimState::Make("disabled").Enabled(false).Scale(kM.boosterHiddenScale * k);
-      if (!anim->transition.IsRunning()) boosterRow->scale = boosterRow->activeSelf() ? k : kM.boosterHiddenScale * k;
+      if (!anim->transition.IsRunning()) boosterRow()->scale = boosterRow()->activeSelf() ? k : kM.boosterHiddenScale * k;
     }
     // The group keeps clear of the apply button at the panel's right end.
-    boosterRow->anchoredPosition.x = 0;
-    if (auto* bp = boosterRow->GetComponent<BoosterPanel>()) {
+    boosterRow()->anchoredPosition.x = 0;
+    if (auto* bp = boosterRow()->GetComponent<BoosterPanel>()) {
       const float edge = (panelW / 2 - kApplyInset - kApplyWidth - kM.applyGap) / k;
       const bool moved = bp->rightEdge != edge;
       bp->rightEdge = edge;
@@ -316,14 +328,14 @@ void GameWorldLayout::Layout() {
     if (wo) ui->SetHintText(wo->data);
     ui->RefreshPanelHeight();
   }
-  PanelResized(wordPanel->sizeDelta.y);
+  PanelResized(wordPanel()->sizeDelta.y);
   if (turned) viewportWidth_ = 1;
   if (relaid && ui) ui->Reframe();
 }
 
 void GameWorldLayout::PanelResized(float height) {
-  if (!wordPanel) return;
-  auto* anim = wordPanel->GetComponent<UAnimObject>();
+  if (!wordPanel()) return;
+  auto* anim = wordPanel()->GetComponent<UAnimObject>();
   const float x = portrait_ ? 0 : -kMargin;
   const Vec2 open{x, kM.panelOpenY};
   const Vec2 closed{x, -height - kBoosterRowHeight - kM.panelClosedBelow};
@@ -341,6 +353,7 @@ void GameWorldLayout::PanelResized(float height) {
     const float boardTop = canvas_.y - safeTop - topBarHeight_;
     const float wanted = (panelTop + boardTop) / 2;
     ui->wordSpectateOffset = 1 - wanted / (canvas_.y / 2);
+    ui->openPanelTop = panelTop;
   }
 }
 
@@ -389,7 +402,7 @@ void BuildGameWorldScene(Node& root) {
   Label *livesLabel = nullptr, *gemsLabel = nullptr, *keysLabel = nullptr;
   Node* lives = Chip(top, "LivesCounter", gameworld::kLivesCount, &livesLabel);
   Node* gems = Chip(top, "GemsCounter", gameworld::kGemsCount, &gemsLabel);
-  Node* keys = Chip(top, "KeysCounter", gameworld::kKeysCount, &keysLabel);
+  Chip(top, "KeysCounter", gameworld::kKeysCount, &keysLabel);
   // The heart-break effect lands at (85, 85) from this point: over the heart at the end of
   // the lives text.
   Node* livesTR = kit::Place(lives, "LivesBreakPoint", {1, 0.5f}, kM.livesBreak, {0, 0});
@@ -520,18 +533,10 @@ void BuildGameWorldScene(Node& root) {
 
   auto* layout = root.AddComponent<GameWorldLayout>();
   layout->safeArea = safe;
-  layout->topBar = top;
   layout->topShade = topShade;
   layout->backButton = back;
   layout->levelCard = card;
-  layout->levelName = name;
   layout->progressTrack = track;
-  layout->progressPercent = pct;
-  layout->lives = lives;
-  layout->gems = gems;
-  layout->keys = keys;
-  layout->wordPanel = wordPanel;
-  layout->boosterRow = boosterRow;
   layout->applyButton = apply;
   layout->clearedGems = cleared->gems ? cleared->gems->node() : nullptr;
   layout->clearedKeys = cleared->keys ? cleared->keys->node() : nullptr;

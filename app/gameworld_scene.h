@@ -55,21 +55,15 @@ void LeaveLevel();
 class GameWorldLayout : public Component {
  public:
   Node* safeArea = nullptr;
-  Node* topBar = nullptr;
   Node* topShade = nullptr;
   Node* backButton = nullptr;
   Node* levelCard = nullptr;
-  Node* levelName = nullptr;
   Node* progressTrack = nullptr;
-  Node* progressPercent = nullptr;
-  Node* lives = nullptr;
-  Node* gems = nullptr;
-  Node* keys = nullptr;
-  Node* wordPanel = nullptr;
-  Node* boosterRow = nullptr;
   Node* applyButton = nullptr;
   Node* clearedGems = nullptr;  // the level-cleared panel's live counters
   Node* clearedKeys = nullptr;
+  // The top bar, its counters, the level's name and progress, the word panel and the booster
+  // row are read from the scene's UIManager, which holds them already.
   UIManager* ui = nullptr;
   Camera* camera = nullptr;
 
@@ -91,6 +85,14 @@ class GameWorldLayout : public Component {
   void LateUpdate() override;
 
  private:
+  Node* topBar() const;
+  Node* levelName() const;
+  Node* progressPercent() const;
+  Node* lives() const;
+  Node* gems() const;  // the counters' chips
+  Node* keys() const;
+  Node* wordPanel() const;
+  Node* boosterRow() const;
   void LayoutTopBar(float width);
   float topBarHeight_ = 0;
   float livesPreferred_ = -1;  // the lives text's width the top bar was laid out for

@@ -1,5 +1,7 @@
 #include "app/gift_box_view.h"
 
+#include <algorithm>
+
 #include "app/menu_views.h"
 #include "app/quiz_view.h"
 #include "app/ui_kit.h"
@@ -20,14 +22,14 @@ namespace colors = kit::colors;
 
 // The gift box and its free spin.
 struct GiftMetrics {
-  kit::Box portrait = kit::At({1, 0.5f}, {-150, 320}, {210, 250});    // beside the mascot
-  kit::Box landscape = kit::At({0.5f, 0.5f}, {-120, -130}, {210, 250});  // between the mascot and the buttons
+  kit::Box portrait = kit::At({1, 0.5f}, {-150, 220}, {210, 250});    // beside the mascot, under the clouds
+  kit::Box landscape = kit::At({0.5f, 0.5f}, {-120, -200}, {210, 250});  // between the mascot and the buttons
   Vec2 card{1000, 1700};
   kit::Box header = kit::At({0.5f, 1}, {0, -70}, {1000, 140});
   kit::Box title = kit::At({0.5f, 0.5f}, {0, 780}, {900, 120});
   float titleSize = kit::kTheme.type.title;
   Vec2 gems{0, 630};
-  float landscapeScale = 0.58f;
+  float fitMargin = 16;  // the card stays this far inside the safe area
   // The box itself, drawn in rounded blocks: a glow, the box and its lid, the ribbon and bow,
   // and the count-down bar under it; it swells gently while it waits.
   kit::Box glow = kit::At({0.5f, 0.5f}, {0, 30}, {230, 230});
@@ -44,14 +46,18 @@ struct GiftMetrics {
 };
 constexpr GiftMetrics kG{};
 
-// Shrinks a full-screen wheel's body to fit a landscape screen.
+// Shrinks a full-screen wheel's body so its card stands inside the safe area of any screen.
 class FitBody : public Component {
  public:
   Node* body = nullptr;
   void LateUpdate() override {
     Engine* e = Engine::Get();
     if (!body || !e) return;
-    body->scale = e->portrait() ? 1.f : kG.landscapeScale;
+    const Rect safe = kit::SafeRect();
+    const Vec2 c = e->canvasSize() / 2;
+    const float halfW = std::min(c.x - safe.x, safe.xMax() - c.x) - kG.fitMargin;
+    const float halfH = std::min(c.y - safe.y, safe.yMax() - c.y) - kG.fitMargin;
+    body->scale = std::clamp(std::min(halfW / (kG.card.x / 2), halfH / (kG.card.y / 2)), 0.2f, 1.f);
   }
 };
 

@@ -285,7 +285,7 @@ void Arrange(const Parts& p, bool portrait) {
   p.bonusFace->SetActive(bonus);
   const float margin = kM.margin, gap = kM.gap;
   float width = 0, height = 0;
-  Vec2 bonusPos, doublePos;
+  Vec2 doublePos;
   if (portrait) {
     const auto& m = kM.portrait;
     width = m.width;

@@ -1,5 +1,6 @@
 #include "app/level_keys.h"
 
+#include "app/back_navigation.h"
 #include "app/gameworld_scene.h"
 #include "core/ghost_word.h"
 #include "core/ui_manager.h"
@@ -14,6 +15,8 @@ void LevelKeys::Update() {
   UIManager* ui = UIManager::ui;
   for (const KeyEvent& k : Input::Get().keyEvents()) {
     if (!k.down) continue;
+    // Back closes the topmost panel over the level first (a dialog, an offer, the shop).
+    if (k.key == Key::Escape && Engine::Get() && CloseTopPanel(*Engine::Get())) continue;
     // The open shop covers the level: Escape closes it, other keys wait for the level.
     if (Store::IsOpen()) {
       if (k.key == Key::Escape) Store::s->CloseStore();

@@ -4,7 +4,8 @@
 namespace mw {
 
 // Desktop keys: letters tap the first free key showing them, Backspace takes the last
-// letter back, Return checks, Escape closes the word panel or leaves the level.
+// letter back, Return checks, Escape closes the topmost panel over the level, else the word
+// panel, else leaves the level.
 class LevelKeys : public Component {
  public:
   void Update() override;

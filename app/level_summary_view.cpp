@@ -29,7 +29,7 @@ struct SummaryMetrics {
     float top, height;
   };
   struct Portrait {
-    float maxWidth = 980, margin = 60;  // card width: min(maxWidth, canvas width - margin)
+    float maxWidth = 980, margin = 100;  // card width: min(maxWidth, canvas width - margin)
     float height = 790;                 // card height beyond the summary
     Row title{40, 84}, hardnessTitle{128, 46}, hardness{176, 84};
     float summaryTop = 272;
@@ -69,7 +69,7 @@ struct SummaryMetrics {
   Color track = Color::RGB(0xE6, 0xE2, 0xF7), notAvailable = Color::RGB(0x9C, 0x97, 0xB8);
   float mainText = 50, mainPulse = 0.025f, advertText = kit::kTheme.type.label;
   Vec2 closeAt{-40, -40};
-  float close = 104;
+  float close = kit::kTheme.touch;
   // The counter chips over the card: at its top in portrait, at its lower left in landscape.
   Vec2 gemsPortrait{-160, 80}, keysPortrait{160, 80}, gemsLandscape{200, 80}, keysLandscape{510, 80};
   // The burst as a level opens: sparks flying out from the centre, widening, turning and fading.
@@ -218,6 +218,9 @@ LevelSummary* BuildLevelSummary(Node& parent) {
   closePanel->pressScale = 1;
 
   Node* card = kit::DialogCard(root, kM.card);
+  auto* fit = root->AddComponent<kit::FitSafeArea>();
+  fit->target = card;
+  fit->reachX = fit->reachTop = kM.close / 2 + kM.closeAt.y;
   AnimationCurve pop({{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}});
   UAnimObject* panel = kit::States(card, {UAnimState::Make("vert").Enabled(true).Scale(1).Curve(pop),
                                      UAnimState::Make("hort").Enabled(true).Scale(1).Curve(pop),

@@ -26,6 +26,8 @@ namespace {
 // over the title (clear of the top bar and inside a portrait screen) and their two looks.
 struct CloudMetrics {
   Vec2 size{112, 52};
+  Vec2 touch{116, 116};  // what a thumb presses: more than the cloud's drawn shape
+  float endDrop = 120;   // the arc's end clouds stand this far below their neighbours at least
   Vec2 puffs[2] = {{-0.16f, 0.3f}, {0.15f, 0.38f}};
   float arcX = 455, arcY = 130, lift = 10;
   float edgeRoom = 0.7f;  // of a cloud's width kept between the arc's end and the screen's edge
@@ -50,19 +52,27 @@ struct LevelGiftMetrics {
   kit::Box play = kit::At({0.5f, 0}, {0, 200}, {520, 130});
   float playText = 52;
   Vec2 closeAt{-40, -40};
-  float close = 104;
+  float close = kit::kTheme.touch;
 };
 constexpr LevelGiftMetrics kGift{};
 
-// The puffs of a cloud take the colour of its body, so the whole cloud turns gold.
+// A cloud's colour (animated, and tinted by a press) lands on its touch area, which is drawn
+// clear; the body and the puffs take it, so the whole cloud turns gold.
 class CloudTint : public Component {
  public:
+  Image* touch = nullptr;
   Image* body = nullptr;
   std::vector<Image*> puffs;
   void LateUpdate() override {
-    if (!body) return;
-    for (Image* p : puffs) p->color = body->color;
+    if (!touch || !body) return;
+    if (touch->color.a > 0) seen_ = touch->color;
+    touch->color = seen_.WithAlpha(0);
+    body->color = seen_;
+    for (Image* p : puffs) p->color = seen_;
   }
+
+ private:
+  Color seen_ = kCloud.white;
 };
 
 // Lays the clouds on an arc over the title, narrowed where the title sits near a screen edge
@@ -75,7 +85,9 @@ class CloudArc : public Component {
     if (!e || clouds.empty()) return;
     const Rect title = e->CanvasRect(node());
     const float scale = title.w > 0 && node()->size().x > 0 ? title.w / node()->size().x : 1;
-    const float room = std::min(title.center().x, e->canvasSize().x - title.center().x) / std::max(scale, 0.01f);
+    const Rect safe = kit::SafeRect();
+    const float room =
+        std::min(title.center().x - safe.x, safe.xMax() - title.center().x) / std::max(scale, 0.01f);
     const float rx = std::clamp(room - kCloud.size.x * kCloud.edgeRoom, 0.f, kCloud.arcX);
     constexpr float kPi = 3.14159265f;
     const int n = static_cast<int>(clouds.size());
@@ -83,14 +95,22 @@ class CloudArc : public Component {
       const float a = (kCloud.arcFrom - i * kCloud.arcSweep / std::max(n - 1, 1)) * kPi / 180.f;
       clouds[static_cast<size_t>(i)]->anchoredPosition = {rx * std::cos(a), kCloud.arcY * std::sin(a) + kCloud.lift};
     }
+    // The ends of the arc lie close under their neighbours: lower them so no two touch areas meet.
+    if (n >= 2)
+      for (auto [end, next] : {std::pair{0, 1}, std::pair{n - 1, n - 2}}) {
+        Vec2& p = clouds[static_cast<size_t>(end)]->anchoredPosition;
+        p.y = std::min(p.y, clouds[static_cast<size_t>(next)]->anchoredPosition.y - kCloud.endDrop);
+      }
   }
 };
 
 UAnimObject* MakeCloud(Node* parent, int id, Vec2 pos, TitleEasterEgg* egg) {
-  Node* cloud = kit::Place(parent, kTitleCloudPrefix + std::to_string(id), {0.5f, 0.5f}, pos, kCloud.size);
-  Image* body = kit::AddImage(cloud, kCloud.white, kCloud.size.y / 2);
-  body->raycastTarget = true;
+  Node* cloud = kit::Place(parent, kTitleCloudPrefix + std::to_string(id), {0.5f, 0.5f}, pos, kCloud.touch);
+  Image* touch = kit::AddImage(cloud, kCloud.white, kCloud.size.y / 2);
+  touch->raycastTarget = true;
+  Image* body = kit::AddImage(kit::Place(cloud, "Body", {0.5f, 0.5f}, {0, 0}, kCloud.size), kCloud.white, kCloud.size.y / 2);
   auto* tint = cloud->AddComponent<CloudTint>();
+  tint->touch = touch;
   tint->body = body;
   const float r = kCloud.size.y * 0.5f;
   for (Vec2 part : kCloud.puffs) {

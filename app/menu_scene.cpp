@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/back_navigation.h"
 #include "app/menu_extras.h"
 #include "app/menu_views.h"
 #include "app/message_layer.h"
@@ -80,26 +81,33 @@ struct MenuMetrics {
   float headerEdge = 18;
   float rowHeight = 120;
   Vec2 back{90, 0};
-  float backSize = 110;
+  float backSize = kit::kTheme.touch;
   Vec2 headerTitle{600, 110};
   float headerTitleSize = kit::kTheme.type.title;
   float tabsHeight = 120;
-  Vec2 tab{420, 110};
+  Vec2 tab{420, kit::kTheme.touch};
   float tabGap = 10, tabText = 50;
   kit::Box badge = kit::At({1, 1}, {-30, -4}, {150, 56});
   float badgeTilt = -6, badgeText = 30, badgeTextMin = 16;
   Vec2 levelButton{300, 340}, levelSpacing{34, 34};
   Bounds2D levelPadding{44, 44, 40, 36};
   // The top bar.
-  float gemsX = 180, keysX = 490, settingsX = -90, settingsSize = 112;
+  float livesInset = 14;
+  float gemsX = 150, keysX = 402, livesX = 654, settingsX = -90, settingsSize = kit::kTheme.touch;
   struct Portrait {
     float titleBelowBar = 140, mascotBelowBar = 560;  // from the top of the safe area
+    // Below the top bar the title, mascot and buttons need this much height and width; a
+    // shorter or narrower screen (a tablet, a wide phone) shows them smaller, not cut off.
+    float contentHeight = 1760, contentWidth = 1000;
+    float buttonsBelowBar = 790;  // where the buttons' centre stands when there is room
     float rowBelowBar = 70, tabsBelowBar = 220, tabsMargin = 80, tabsMaxWidth = 900;
   } portrait;
   struct Landscape {
     float leftShift = 20;  // the title and mascot stand this much left of the left half's centre
-    float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = -40;
+    float titleY = 200, mascotY = -170, mascotScale = 0.85f, buttonsY = 0;
     float rowBelowBar = 60, titleFromLeft = 480, tabsFromRight = 560, tabsWidth = 880;
+    float titleWidth = 1040;  // the title with its clouds, shown smaller in a narrower half
+    float contentHeight = 860;  // the buttons' column and the title over the mascot, below the bar
   } landscape;
   // Colours and motions of their own.
   Color mascotGlow = Color(1, 1, 1, 0.08f), spark = Color(1, 0.93f, 0.62f);
@@ -148,6 +156,7 @@ class MenuLayout : public Component {
   Node* tabs = nullptr;
   Node* headerRow = nullptr;
   Node* headerTitle = nullptr;
+  Node* centre = nullptr;
   void LateUpdate() override {
     if (!safe) return;
     const Vec2 size = safe->size();
@@ -158,10 +167,17 @@ class MenuLayout : public Component {
     float headerHeight = kM.topBar;
     if (portrait) {
       const auto& m = kM.portrait;
-      title->anchoredPosition = {0, size.y / 2 - kM.topBar - m.titleBelowBar};
-      mascot->anchoredPosition = {0, size.y / 2 - kM.topBar - m.mascotBelowBar};
+      const float below = size.y / 2 - kM.topBar;  // from the centre up to the bar
+      const float s = std::min({1.f, (size.y - kM.topBar) / m.contentHeight, size.x / m.contentWidth});
+      centre->scale = s;
+      centre->anchoredPosition = {0, 0};
+      // In the centre's own (scaled) units, measured down from the bar.
+      const float top = below / s;
+      title->anchoredPosition = {0, top - m.titleBelowBar};
+      title->scale = 1;
+      mascot->anchoredPosition = {0, top - m.mascotBelowBar};
       mascot->scale = 1;
-      buttons->anchoredPosition = {0, 0};
+      buttons->anchoredPosition = {0, std::min(0.f, top - m.buttonsBelowBar)};
       headerHeight += kM.header;
       headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
       headerTitle->anchoredPosition = {0, 0};
@@ -169,10 +185,16 @@ class MenuLayout : public Component {
       tabs->sizeDelta = {std::min(width - m.tabsMargin, m.tabsMaxWidth), kM.tabsHeight};
     } else {
       const auto& m = kM.landscape;
-      title->anchoredPosition = {-size.x / 4 - m.leftShift, m.titleY};
-      mascot->anchoredPosition = {-size.x / 4 - m.leftShift, m.mascotY};
+      // Both columns stand below the top bar, smaller on a short screen.
+      const float s = std::min(1.f, (size.y - kM.topBar) / m.contentHeight);
+      centre->scale = s;
+      centre->anchoredPosition = {0, -kM.topBar / 2};
+      const float quarter = size.x / 4 / s;
+      title->scale = std::min(1.f, 2 * quarter / m.titleWidth);
+      title->anchoredPosition = {-quarter - m.leftShift, m.titleY};
+      mascot->anchoredPosition = {-quarter - m.leftShift, m.mascotY};
       mascot->scale = m.mascotScale;
-      buttons->anchoredPosition = {size.x / 4, m.buttonsY};
+      buttons->anchoredPosition = {quarter, m.buttonsY};
       headerHeight += kM.headerLand;
       headerRow->anchoredPosition = {0, -kM.topBar - m.rowBelowBar};
       headerTitle->anchoredPosition = {-size.x / 2 + m.titleFromLeft, 0};
@@ -187,6 +209,18 @@ class MenuLayout : public Component {
 
  private:
   Vec2 last_{-1, -1};
+};
+
+// Keeps the menu's lives chip registered with the inventory while it shows.
+class LivesChipLabel : public Component {
+ public:
+  Label* label = nullptr;
+  void OnEnable() override {
+    if (label) ItemManager::AddLabel(label, node(), ItemType::Life, true);
+  }
+  void OnDisable() override {
+    if (label) ItemManager::RemoveLabel(label, ItemType::Life);
+  }
 };
 
 // A menu button that looks like a word box of the board.
@@ -371,6 +405,15 @@ void BuildMenuScene(Node& root) {
   Label* keys = MakeCounterChip(topBar, "Keys", {0, 0.5f}, {kM.keysX, 0}, "keys1", &keysChip);
   gems->node()->name = "GemsCount";
   keys->node()->name = "KeysCount";
+  // The lives too, with the time to the next one while they are not full.
+  Node* livesChip = nullptr;
+  Label* lives = MakeCounterChip(topBar, "Lives", {0, 0.5f}, {kM.livesX, 0}, "hearth", &livesChip);
+  lives->node()->name = "LivesCount";
+  // Its text brings its own heart ("10/10" and the heart, or the time to the next life).
+  if (Node* icon = livesChip->Find("Icon")) icon->SetActive(false);
+  kit::Apply(lives->node(), kit::Inset(kM.livesInset));
+  auto* livesLabel = livesChip->AddComponent<LivesChipLabel>();
+  livesLabel->label = lives;
   Button* settingsButton = MakeIconButton(topBar, menu::kSettingsButton, {1, 0.5f}, {kM.settingsX, 0}, kM.settingsSize,
                                           kit::colors::kGlass, "gear");
 
@@ -446,6 +489,7 @@ void BuildMenuScene(Node& root) {
   op->gemsTR = gemsChip;
   op->keysTR = keysChip;
 
+  controllers->AddComponent<BackKey>();
   auto* layout = controllers->AddComponent<MenuLayout>();
   layout->safe = safe;
   layout->title = title;
@@ -456,6 +500,7 @@ void BuildMenuScene(Node& root) {
   layout->tabs = tabs;
   layout->headerRow = headerRow;
   layout->headerTitle = headerTitle;
+  layout->centre = centre;
 
   play->onClick = [op] { op->Open(); };
   back->onClick = [op] { op->Close(); };

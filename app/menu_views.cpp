@@ -12,9 +12,9 @@ struct ButtonMetrics {
   float shineTop = 0.2f, shineHeight = 0.26f, shineNarrower = 0.6f;
   float labelInset = 10, labelMin = 22;
   float iconInset = 0.2f;  // of an icon button's size
-  Vec2 chip{280, 92};
+  Vec2 chip{236, 92};  // three of them and the gear across a narrow phone
   kit::Box chipIcon = kit::At({0, 0.5f}, {50, 2}, {86, 86});
-  kit::Box chipValue = kit::At({0, 0.5f}, {170, 0}, {170, 76});
+  kit::Box chipValue = kit::At({0, 0.5f}, {152, 0}, {148, 76});
   float chipText = kit::kTheme.type.button, chipTextMin = 24;
 };
 constexpr ButtonMetrics kM{};

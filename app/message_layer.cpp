@@ -1,10 +1,12 @@
 #include "app/message_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui_kit.h"
 #include "meta/message_manager.h"
 #include "platform/engine.h"
+#include "platform/node_query.h"
 
 namespace mw {
 namespace {
@@ -31,7 +33,11 @@ struct DialogMetrics {
   float twoMaxWidth = 440, twoGap = 40, oneMaxWidth = 520;
   float buttonText = 48, buttonTextMin = 26, buttonInset = 8;
   float shineTop = 0.22f, shineHeight = 0.3f, shineNarrower = 40;  // parts of the button's height
-  kit::Box close = kit::At({1, 1}, {-34, -34}, {104, 104});
+  kit::Box close = kit::At({1, 1}, {-34, -34}, {112, 112});
+  // On a narrow or short screen the frame narrows (the texts wrap anew) and then shrinks, so
+  // the card and its close button stay this far inside the safe area.
+  float fitMargin = 24;
+  float landscapeWidth = 1500;  // a wide screen takes a wider frame: fewer lines, less shrinking
   float closeIconInset = 26;
   // The notification: a pill under the top of the screen that slides in from the right.
   kit::Box note = kit::At({0.5f, 1}, {0, -250}, {860, 150});
@@ -44,6 +50,7 @@ struct DialogMetrics {
   float noteInAt = 0.1f, noteOutFrom = 0.86f;  // parts of its time: slid in, and starting out
   // Under the top bar in portrait; over it in landscape (its top, its height).
   float notePortraitY = -250, notePortraitHeight = 150, noteLandscapeY = -86, noteLandscapeHeight = 132;
+  float noteGap = 12;  // below the top bar
   // The dialog's pop.
   float popRise = 3, popPeakAt = 0.7f, popOver = 1.06f, popTangent = 0.4f;
 };
@@ -92,6 +99,31 @@ class DialogButtons : public Component {
   Button *a_ = nullptr, *b_ = nullptr;
 };
 
+// Narrows the dialog to the screen's safe width (the manager then fits the height to the wrapped
+// texts) and shrinks it when the texts are taller than the screen.
+class DialogFit : public Component {
+ public:
+  Node* frame = nullptr;
+  Node* panel = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!e || !frame || !panel || !frame->activeInHierarchy()) return;
+    const Rect safe = kit::SafeRect();
+    const float closeOut = kM.close.size.x / 2 + kM.close.offset.x;  // past the card's corner
+    const float cardOut = kM.cardSpread + kM.panel.size.x / 2;  // the card past the frame (the panel is narrower)
+    const float widest = e->portrait() ? kM.frame.size.x : kM.landscapeWidth;
+    const float width = std::min(widest, safe.w - 2 * (kM.fitMargin + cardOut + closeOut));
+    if (std::fabs(frame->sizeDelta.x - width) > 0.5f) {
+      frame->sizeDelta.x = width;
+      if (MessageManager::mm) MessageManager::mm->RecalculateHeight();
+    }
+    const float half = panel->size().y / 2 + kM.cardSpread;
+    const float centre = e->canvasSize().y / 2 + kM.frame.offset.y;
+    const float up = safe.yMax() - centre - kM.fitMargin - closeOut, down = centre - safe.y - kM.fitMargin;
+    frame->scale = std::clamp(std::min(up, down) / std::max(half, 1.f), 0.2f, 1.f);
+  }
+};
+
 // The sliding notification's height on the screen. A landscape screen is too short to keep it
 // under the top bar without running into a panel's header (the level-cleared ribbon), so there
 // it passes over the top bar for its few seconds; the slide itself only moves it sideways.
@@ -102,8 +134,26 @@ class NotificationPlace : public Component {
     Engine* e = Engine::Get();
     if (!note || !e) return;
     const bool portrait = e->portrait();
-    note->anchoredPosition.y = portrait ? kM.notePortraitY : kM.noteLandscapeY;
-    note->sizeDelta.y = portrait ? kM.notePortraitHeight : kM.noteLandscapeHeight;
+    const float h = portrait ? kM.notePortraitHeight : kM.noteLandscapeHeight;
+    note->sizeDelta.y = h;
+    const Rect safe = kit::SafeRect();
+    const Vec2 canvas = e->canvasSize();
+    if (!portrait) {
+      // A landscape screen has no room under its top bar (a panel's header stands there): the
+      // banner slides along the bottom left, over the board, clear of the level's name, progress
+      // and back button and of the word panel on the right.
+      note->anchorMin = note->anchorMax = {(safe.x + kM.noteGap) / std::max(canvas.x, 1.f), 0};
+      note->pivot = {0, 0.5f};
+      note->anchoredPosition.y = safe.y + kM.noteGap + h / 2;
+      return;
+    }
+    note->anchorMin = note->anchorMax = {0.5f, 1};
+    note->pivot = {0.5f, 0.5f};
+    // Never over the scene's top bar (a level's name, progress and back button; the menu's
+    // counters), nor under a notch: its top edge stays below them.
+    float clearBelow = canvas.y - safe.yMax();
+    if (Node* bar = FindShown(*e, e->sceneRoot(), "TopBar", true)) clearBelow = std::max(clearBelow, canvas.y - e->CanvasRect(bar).y);
+    note->anchoredPosition.y = std::min(kM.notePortraitY, -(clearBelow + kM.noteGap + h / 2));
   }
 };
 
@@ -191,6 +241,9 @@ MessageManager* BuildMessageLayer(Node& parent) {
   mm->titleTop = kM.titleTop;
   mm->titleGap = kM.titleGap;
   root->AddComponent<DialogButtons>()->Bind(buttons, apply0, apply1);
+  auto* fit = root->AddComponent<DialogFit>();
+  fit->frame = frame;
+  fit->panel = panel;
   return static_cast<MessageManager*>(parent.AddChild(std::move(layer))->GetComponent<MessageManager>());
 }
 

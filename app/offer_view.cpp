@@ -31,7 +31,7 @@ struct OfferMetrics {
   float limitText = 32, limitTextMin = 16;
   Vec2 timeLeft{300, 64};
   float timeLeftY = 64, timeLeftListX = -30, timeLeftText = 34, timeLeftTextMin = 16;
-  kit::Box buy = kit::At({1, 0}, {-160, 64}, {260, 96});
+  kit::Box buy = kit::At({1, 0}, {-160, 74}, {260, kit::kTheme.touch});
   kit::Box stamp = kit::At({0.5f, 0.5f}, {0, 0}, {460, 120});
   float stampTilt = 6, stampText = 56, stampTextMin = 24;
   float stampRadius = 30, stampInset = 8;
@@ -53,16 +53,17 @@ const OfferMetrics kO;
 
 // Offer pop-ups.
 struct PopupMetrics {
-  Vec2 card{940, 660};
+  Vec2 card{900, 660};
   float noLivesExtra = 150;  // the no-more-lives card holds a "More Lives" button too
   float chipsY = 86;         // the counters stand above the card's top edge
-  float room = 320;          // kept free above and below the card for the ribbon and counters
+  float chipsReach = 210;    // the counters' top over the card's top edge
+  float fitMargin = 24;      // the whole pop-up stays this far inside the safe area
   float fitY = -40;
   kit::Box ribbon = kit::At({0.5f, 1}, {0, 10}, {620, 120});
   float ribbonText = 58;
   float chipX = 230, chipLift = 70, noLivesChipX = 180, noLivesChipWidth = 420;
-  kit::Box close = kit::At({1, 1}, {-20, -20}, {100, 100});
-  kit::Box moreLives = kit::At({0.5f, 0}, {0, 200}, {520, 110});
+  kit::Box close = kit::At({1, 1}, {-24, -24}, {kit::kTheme.touch, kit::kTheme.touch});
+  kit::Box moreLives = kit::At({0.5f, 0}, {0, 210}, {520, kit::kTheme.touch});
   float moreLivesText = kit::kTheme.type.body;
   float ribbonInset = 10;
 };
@@ -186,25 +187,6 @@ ValuePack* BuildListOffer(Node* parent) {
   return vp;
 }
 
-namespace {
-
-// Shrinks a pop-up (card, ribbon and counters) to fit a short screen.
-class PopupFit : public Component {
- public:
-  Node* fit = nullptr;
-  float height = 0;
-  void LateUpdate() override {
-    const float h = node()->size().y;
-    if (h == last_) return;
-    last_ = h;
-    fit->scale = std::min(1.0f, (h - kP.room) / height);
-  }
-
- private:
-  float last_ = -1;
-};
-
-}  // namespace
 
 // The offer pop-ups come with the scene that has a shop.
 void AddOfferPopupTemplates(Node& scene) {
@@ -228,9 +210,12 @@ ValuePack* BuildOfferPopup(const std::string& resource) {
 
   const Vec2 cardSize = kP.card + Vec2{0, noLives ? kP.noLivesExtra : 0.f};
   Node* fit = kit::Place(layer, "Fit", {0.5f, 0.5f}, {0, kP.fitY}, cardSize);
-  auto* fitter = layer->AddComponent<PopupFit>();
-  fitter->fit = fit;
-  fitter->height = cardSize.y + 2 * kP.chipsY;
+  // The card, its ribbon and counters shrink together to a small screen.
+  auto* fitter = layer->AddComponent<kit::FitSafeArea>();
+  fitter->target = fit;
+  fitter->margin = kP.fitMargin;
+  fitter->reachX = kP.close.size.x / 2 + kP.close.offset.x;
+  fitter->reachTop = kP.chipsReach;
   Node* holder = kit::Fill(fit, "Panel");
   auto* vp = layer->AddComponent<ValuePack>();
   OfferFace(holder, vp, cardSize, true);

@@ -1,5 +1,7 @@
 #include "app/process_state.h"
 
+#include "app/developer_views.h"
+
 #include "core/game_manager.h"
 #include "core/level.h"
 #include "core/level_loader.h"
@@ -49,6 +51,7 @@ void ResetProcessState() {
   WordObject::activeWord = nullptr;
   WordKeyboard::letterPointer = 0;
   WordKeyboard::emptyWordLetters.clear();
+  WordKeyboard::spareLife = nullptr;
 
   // --- the run's random source, again from its seed
   Random::Reset();
@@ -77,6 +80,7 @@ void ResetProcessState() {
   // --- analytics and the frame counter
   AnalyticsConnection::Reset();
   FPSCounter::frameTimes.clear();
+  AllowDeveloperTools(false);  // a launch with --developer allows them again
 
   // --- count-downs and notifications
   TimeManager::ResetRegistry();

@@ -13,6 +13,7 @@
 #include "meta/challenge_badge.h"
 #include "meta/quiz_manager.h"
 #include "meta/spinner.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace mw {
@@ -48,13 +49,13 @@ constexpr QuizMetrics kPortrait{.card = {1000, 1660},
                                 .wordDown = {0, -10},
                                 .wordUp = {0, 230},
                                 .keys2 = {0, -350},
-                                .rowWidth = 960,
+                                .rowWidth = 984,
                                 .reveal = {0, -690},
                                 .cont = {0, -380},
                                 .wheel = {0, -120},
                                 .reward = {0, -60},
                                 .wheelScale = 1};
-constexpr QuizMetrics kLandscape{.card = {1820, 1000},
+constexpr QuizMetrics kLandscape{.card = {1880, 1000},
                                  .title = {-470, 420},
                                  .timer = {-470, 325},
                                  .exit = {840, 425},
@@ -63,12 +64,12 @@ constexpr QuizMetrics kLandscape{.card = {1820, 1000},
                                  .ticks = {-470, 220},
                                  .assoc = {-470, -20},
                                  .assocChip = {400, 124},
-                                 .wordDown = {440, 200},
+                                 .wordDown = {465, 200},
                                  .wordUp = {-470, 0},
-                                 .keys2 = {440, -130},
-                                 .rowWidth = 880,
-                                 .reveal = {440, -400},
-                                 .cont = {440, -110},
+                                 .keys2 = {465, -130},
+                                 .rowWidth = 940,  // eight keys of 112, their gaps and insets
+                                 .reveal = {465, -400},
+                                 .cont = {465, -110},
                                  .wheel = {150, -5},
                                  .reward = {240, -40},
                                  .wheelScale = 0.68f};
@@ -84,7 +85,7 @@ struct QuizLooks {
   kit::Box timerCaption = kit::At({0.5f, 0.5f}, {-90, 0}, {340, 60});
   kit::Box timerValue = kit::At({0.5f, 0.5f}, {150, 0}, {200, 60});
   float timerCaptionSize = 36, timerSize = kit::kTheme.type.label;
-  float exitSize = 100;
+  float exitSize = kit::kTheme.touch;
   // Ticks: five in a row, and their smaller copy on the menu's quiz button.
   Vec2 ticks{480, 90};
   float tickSize = 62, tickStep = 100;
@@ -94,9 +95,12 @@ struct QuizLooks {
   float assocGap = 12, assocRowY = 70, assocDrop = kit::kTheme.shadow.chipDrop, assocRadius = kit::kTheme.radius.chip;
   float assocInset = 14, assocText = 54, assocTextMin = 26;
   // The word row and the keyboard (always 16 keys: two rows of eight).
-  float letterHeight = 75, letterGap = 10, wordRowHeight = 90, wordUpScale = 1.15f;
-  float wordMaxLetter = 100, keyMaxLetter = 96, keysInset = 12, keyboardRadius = 36;
-  float keyboardHeight = 2 * 75 + 10 + 36;
+  // Keys and slots are 44 CSS px or more on a 390 px wide phone: eight keys to a row across
+  // the whole card, with the card shrunk to the screen's width at most.
+  float letterHeight = 116, letterGap = 8, keyGap = 4, wordRowHeight = 116, wordUpScale = 1.15f;
+  float wordMaxLetter = 116, keyMaxLetter = 120, keysInset = 8, keyboardRadius = 36;
+  float keyboardHeight = 2 * 116 + 8 + 2 * 8;
+  float fitMargin = 0;  // the card may reach the screen's edges
   // Reveal and continue.
   Vec2 reveal{500, 124};
   float revealText = kit::kTheme.type.body;
@@ -130,6 +134,22 @@ struct QuizLooks {
 constexpr QuizLooks kL{};
 
 // The "!" badge on the menu's quiz button, breathing while the day's quiz waits.
+// The letter rows lay their tiles out across the canvas less their padding: that is the width of
+// the quiz's row and keyboard in either shape, whatever the screen's width.
+class QuizRowWidth : public Component {
+ public:
+  LetterLayoutGroup* word = nullptr;
+  LetterLayoutGroup* keys = nullptr;
+  void LateUpdate() override {
+    Engine* e = Engine::Get();
+    if (!e) return;
+    const QuizMetrics& m = e->portrait() ? kPortrait : kLandscape;
+    const float canvas = e->canvasSize().x;
+    if (word) word->padding = (canvas - m.rowWidth) / 2;
+    if (keys) keys->padding = (canvas - (m.rowWidth - 2 * kL.keysInset)) / 2;
+  }
+};
+
 struct BadgeMetrics {
   kit::Box box = kit::At({1, 1}, {-16, -12}, {64, 64});
   Color color = Color::RGB(0xF0, 0x3E, 0x5A);
@@ -180,7 +200,12 @@ QuizManager* BuildQuizPanel(Node& root) {
   Button* exit2 = around->AddComponent<Button>();
   exit2->pressScale = 1;
 
-  Node* card = kit::Card(panel, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, kL.radius);
+  // The card with its shadows in a holder that shrinks them together on a small screen.
+  Node* fitHolder = kit::Place(panel, "QuizFit", {0.5f, 0.5f}, {0, 0}, kPortrait.card);
+  auto* fit = panel->AddComponent<kit::FitSafeArea>();
+  fit->target = fitHolder;
+  fit->margin = kL.fitMargin;
+  Node* card = kit::Card(fitHolder, "QuizCard", {0.5f, 0.5f}, {0, 0}, kPortrait.card, colors::kCard, kL.radius);
   kit::AddImage(card, Color(0, 0, 0, 0))->raycastTarget = true;  // taps on the card stay on it
   Node* ribbon = kit::Place(card, "Header", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -kL.headerHeight / 2}, {0, kL.headerHeight}});
   kit::AddImage(ribbon, Color::Lerp(colors::kViolet, colors::kSkyTop, kL.headerShade), kL.radius);
@@ -252,6 +277,10 @@ QuizManager* BuildQuizPanel(Node& root) {
   kb->wordGroup = Row(word, "WordGroup", LetterLayoutAlingn::Top, kL.wordMaxLetter);
   kb->keyboardGroup =
       Row(kit::Fill(keysNode, "Keys", kL.keysInset), "KeyboardGroup", LetterLayoutAlingn::Top, kL.keyMaxLetter);
+  kb->keyboardGroup->spacing = kL.keyGap;
+  auto* rowWidth = kb->node()->AddComponent<QuizRowWidth>();
+  rowWidth->word = kb->wordGroup;
+  rowWidth->keys = kb->keyboardGroup;
   kb->keyboardGroup->forceSplit = true;
   std::vector<Keyframe> shake{{0, 0, 0, 0}};
   for (const auto& k : kL.shake) shake.push_back({k.at, k.offset, 0, 0});
@@ -321,6 +350,7 @@ QuizManager* BuildQuizPanel(Node& root) {
     const QuizMetrics& m = portrait ? kPortrait : kLandscape;
     card->sizeDelta = m.card;
     if (Node* p = card->parent()) {
+      p->sizeDelta = m.card;
       for (const char* s : {"QuizCardShadow", "QuizCardShadowNear"})
         if (Node* sh = p->Find(s)) sh->sizeDelta = m.card + (std::string(s) == "QuizCardShadow" ? kL.shadowGrow : Vec2{0, 0});
     }

@@ -31,7 +31,7 @@ void EnsureServices(Engine& engine) {
   if (!ADManager::am) keep->CreateChild("ADManager")->AddComponent<ADManager>();
   if (!keep->Find("Analytics")) keep->CreateChild("Analytics")->AddComponent<AnalyticPluginsManager>();
   // In debug mode the frame counter comes with the game, as the settings switch would make it.
-  if (Settings::debugMode() && !FPSCounter::f) engine.Instantiate(MakeFPSCounter(), keep);
+  if (Settings::debugMode() && DeveloperToolsAllowed() && !FPSCounter::f) engine.Instantiate(MakeFPSCounter(), keep);
   if (!keep->Find("RemoteSettings")) keep->CreateChild("RemoteSettings")->AddComponent<RemotePoller>();
 }
 
@@ -53,6 +53,7 @@ void InstallOutsideServices(const RunOptions& options) {
   HouseAdvertService::readiness = readiness;
   HouseAdvertService::Install();
   InstallStoreSheet();
+  AllowDeveloperTools(options.developer);
   if (!options.headless) SdlUrlOpener::Install();
 }
 

@@ -5,34 +5,42 @@
 
 #include "app/developer_views.h"
 #include "app/ui_kit.h"
+#include "framework/looks_file.h"
 #include "framework/uanim_object.h"
+#include "platform/log.h"
 #include "services/settings.h"
 #include "services/sound_manager.h"
 
 namespace mw {
 
+// Every kind of word and every booster, each with its picture.
 const char* const kHowToPlayText =
     "Every level is a web of words. Solved words <b>open their neighbours</b>.\n\n"
-    "Tap an open word, read its hint and spell it with the letter keys. A wrong guess that "
-    "reveals no new letter costs a <sprite name=hearth> life.\n\n"
-    "<#E9AA21>Key words</color> pay <sprite name=keys1> keys, and keys unlock new levels. "
-    "Boosters reveal letters or clear away the decoy keys.";
+    "Tap an open word, read its hint and spell it with the letter keys. Right letters turn green "
+    "and stay; a guess that shows no new right letter costs a <sprite name=hearth> life.\n\n"
+    "<#E9AA21>Key words</color> need every letter and pay <sprite name=keys1> keys, which unlock "
+    "new levels. <b>Clueless words</b> (...?) hide their hint until you buy the clue "
+    "<sprite name=clue>. <b>Phantom words</b> are typed in a field, spaces and all.\n\n"
+    "<b>Boosters</b>: <sprite name=r1> reveals a letter, <sprite name=r1kw> a letter of a key word, "
+    "<sprite name=r50> half the letters, and <sprite name=re> clears away the decoy keys.";
 
 namespace {
 
-// The settings panel's numbers, in one place.
+// The settings panel's numbers: built in here, read from its looks file as the panel is built
+// (all but the type sizes, which are the theme's).
+constexpr const char* kLooksFile = "layouts/settings.json";
 struct SettingsMetrics {
   Vec2 card{860, 960};       // with the developer switch
   Vec2 cardNoDebug{860, 760};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
-  float rowHeight = 120;
+  float rowHeight = 124;
   float rowRadius = 36;
   float rowTops[3] = {180, 320, 460};  // music, effects, developer tools
   kit::Box caption = kit::Span({0, 0}, {1, 1}, {30, 0}, {-230, 0});
   float captionSize = kit::kTheme.type.body;
-  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, 96});
+  kit::Box toggle = kit::At({1, 0.5f}, {-110, 0}, {190, kit::kTheme.touch});
   float trackRadius = 48;
   float knobSize = 80;
   float knobTravel = 46;
@@ -44,7 +52,7 @@ struct SettingsMetrics {
   kit::Box done = kit::At({0.5f, 0}, {0, 100}, {400, 120});
   float doneTextSize = 48;
   Vec2 closeOffset{-40, -40};
-  float closeSize = 104;
+  float closeSize = kit::kTheme.touch;
   Color trackOn = Color::RGB(0x4C, 0xC9, 0x8F);
   Color trackOff = Color::RGB(0xC9, 0xC4, 0xE0);
   Color row = Color::RGB(0xF1, 0xEE, 0xFF);
@@ -52,7 +60,39 @@ struct SettingsMetrics {
   float openTime = 0.35f, closeTime = 0.25f;
   float popRise = 2.4f, popPeakAt = 0.7f, popOver = 1.05f, popTangent = 0.3f;
 };
-constexpr SettingsMetrics kM{};
+
+SettingsMetrics ReadLooks() {
+  SettingsMetrics m;
+  LooksFile f = LooksFile::Load(kLooksFile);
+  m.card = f.Pair("card", m.card);
+  m.cardNoDebug = f.Pair("cardNoDebug", m.cardNoDebug);
+  m.title = f.Place("title", m.title);
+  m.rowHeight = f.Number("rowHeight", m.rowHeight);
+  m.rowRadius = f.Number("rowRadius", m.rowRadius);
+  f.Numbers("rowTops", m.rowTops, 3);
+  m.caption = f.Place("caption", m.caption);
+  m.toggle = f.Place("toggle", m.toggle);
+  m.trackRadius = f.Number("trackRadius", m.trackRadius);
+  m.knobSize = f.Number("knobSize", m.knobSize);
+  m.knobTravel = f.Number("knobTravel", m.knobTravel);
+  m.knobFollow = f.Number("knobFollow", m.knobFollow);
+  m.info = f.Place("info", m.info);
+  m.done = f.Place("done", m.done);
+  m.doneTextSize = f.Number("doneTextSize", m.doneTextSize);
+  m.closeOffset = f.Pair("closeOffset", m.closeOffset);
+  m.closeSize = f.Number("closeSize", m.closeSize);
+  m.trackOn = f.Colour("trackOn", m.trackOn);
+  m.trackOff = f.Colour("trackOff", m.trackOff);
+  m.row = f.Colour("row", m.row);
+  m.openTime = f.Number("openTime", m.openTime);
+  m.closeTime = f.Number("closeTime", m.closeTime);
+  m.popRise = f.Number("popRise", m.popRise);
+  m.popPeakAt = f.Number("popPeakAt", m.popPeakAt);
+  m.popOver = f.Number("popOver", m.popOver);
+  m.popTangent = f.Number("popTangent", m.popTangent);
+  for (const std::string& key : f.Unread()) Log::Warning("Looks: " + f.path() + ": \"" + key + "\" is not a setting of the panel");
+  return m;
+}
 
 // A sound switch drawn the way players read it: the knob right and green while the sound
 // plays; the toggle underneath is on when the sound is muted.
@@ -63,17 +103,20 @@ class MuteSwitchLook : public Component {
   Image* track = nullptr;
   Label* state = nullptr;
   bool onMeansMuted = true;  // the sound switches; the developer switch is on when on
+  float travel = 0, follow = 0;
+  Color on, off;
   void LateUpdate() override {
     if (!toggle || !knob || !track) return;
     const bool playing = onMeansMuted ? !toggle->isOn : toggle->isOn;
-    const float target = playing ? kM.knobTravel : -kM.knobTravel;
-    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * kM.knobFollow;
-    track->color = playing ? kM.trackOn : kM.trackOff;
+    const float target = playing ? travel : -travel;
+    knob->anchoredPosition.x += (target - knob->anchoredPosition.x) * follow;
+    track->color = playing ? on : off;
     if (state) state->SetText(playing ? "On" : "Off");
   }
 };
 
-Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& caption, float y) {
+Toggle* MuteSwitch(const SettingsMetrics& kM, Node* card, const std::string& name, const std::string& caption,
+                   float y) {
   Node* row = kit::Place(card, name + " Row", kit::TopStrip(y, kM.rowHeight));
   kit::AddImage(row, kM.row, kM.rowRadius);
   kit::AddLabel(kit::Place(row, "Caption", kM.caption), caption, kM.captionSize, kit::colors::kInk, kit::kDisplayFont,
@@ -93,6 +136,10 @@ Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& capti
   look->knob = knob;
   look->track = track;
   look->state = state;
+  look->travel = kM.knobTravel;
+  look->follow = kM.knobFollow;
+  look->on = kM.trackOn;
+  look->off = kM.trackOff;
   return toggle;
 }
 
@@ -100,20 +147,22 @@ Toggle* MuteSwitch(Node* card, const std::string& name, const std::string& capti
 class PopPanel : public Component {
  public:
   UAnimObject* card = nullptr;
+  float openTime = 0, closeTime = 0;
   void OnEnable() override {
     if (!card) return;
     card->SetState("closed");
-    card->ChangeState("open", kM.openTime);
+    card->ChangeState("open", openTime);
   }
   void Close() {
     if (!card) return;
-    card->ChangeState("closed", kM.closeTime, [this] { node()->SetActive(false); });
+    card->ChangeState("closed", closeTime, [this] { node()->SetActive(false); });
   }
 };
 
 }  // namespace
 
 Settings* BuildSettingsPanel(Node& parent) {
+  const SettingsMetrics kM = ReadLooks();
   auto made = std::make_unique<Node>(menu::kSettingsPanel);
   Node* root = made.get();
   kit::Apply(root, kit::Inset());
@@ -124,17 +173,20 @@ Settings* BuildSettingsPanel(Node& parent) {
   aroundButton->pressScale = 1;
 
   // Taller with the developer switch, so the buttons below stay clear of it.
-  constexpr bool kShowDebug = true;
+  const bool kShowDebug = DeveloperToolsAllowed();
   Node* card = kit::DialogCard(root, kShowDebug ? kM.card : kM.cardNoDebug);
+  auto* fit = root->AddComponent<kit::FitSafeArea>();
+  fit->target = card;
+  fit->reachX = fit->reachTop = kM.closeSize / 2 + kM.closeOffset.y;
   auto* pop = card->AddComponent<UAnimObject>();
   pop->AddState(UAnimState::Make("open").Scale(1).Curve(AnimationCurve(
       {{0, 0, 0, kM.popRise}, {kM.popPeakAt, kM.popOver, kM.popTangent, kM.popTangent}, {1, 1, 0, 0}})));
   pop->AddState(UAnimState::Make("closed").Scale(0));
 
   kit::AddLabel(kit::Place(card, "Title", kM.title), "Settings", kM.titleSize, kit::colors::kInk, kit::kDisplayFont);
-  Toggle* music = MuteSwitch(card, menu::kToggleMusic, "Music", kM.rowTops[0]);
-  Toggle* sfx = MuteSwitch(card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
-  Toggle* debug = MuteSwitch(card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
+  Toggle* music = MuteSwitch(kM, card, menu::kToggleMusic, "Music", kM.rowTops[0]);
+  Toggle* sfx = MuteSwitch(kM, card, menu::kToggleEffects, "Sound effects", kM.rowTops[1]);
+  Toggle* debug = MuteSwitch(kM, card, menu::kToggleDebug, "Developer tools", kM.rowTops[2]);
   Node* debugRow = debug->node()->parent();
   debug->node()->GetComponent<MuteSwitchLook>()->onMeansMuted = false;
   Button* info = MakeTextButton(card, menu::kInfoButton, kM.info.anchorMin, kM.info.offset, kM.info.size,
@@ -145,6 +197,8 @@ Settings* BuildSettingsPanel(Node& parent) {
 
   auto* panel = root->AddComponent<PopPanel>();
   panel->card = pop;
+  panel->openTime = kM.openTime;
+  panel->closeTime = kM.closeTime;
   auto* s = root->AddComponent<Settings>();
   s->sfxToggle = sfx;
   s->musicToggle = music;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/ui_kit.h"
 #include "framework/uanim.h"
@@ -52,6 +54,7 @@ class SheetAnswer : public Component {
  public:
   std::function<void(bool)> answer;
   Node* card = nullptr;
+  std::vector<std::pair<Node*, float>> lifted;  // the buttons and their heights over a bare bottom edge
   bool answered = false;
 
   void Answer(bool buy) {
@@ -71,6 +74,10 @@ class SheetAnswer : public Component {
   void Update() override {
     // The sheet follows the screen's width.
     if (Node* p = node()) card->sizeDelta.x = std::min(p->size().x, kS.maxWidth);
+    // It runs off the bottom edge, and its buttons stand over the part a home bar keeps.
+    const float inset = kit::SafeRect().y;
+    card->sizeDelta.y = kS.height + inset;
+    for (auto& [n, y] : lifted) n->anchoredPosition.y = y + inset;
   }
   void OnDestroy() override {
     if (!answered && answer) {
@@ -134,6 +141,7 @@ void PresentStoreSheet(const PaymentSheetRequest& request) {
   auto* answer = layer->AddComponent<SheetAnswer>();
   answer->answer = request.answer;
   answer->card = card;
+  answer->lifted = {{buy->node(), kS.buyY}, {cancel->node(), kS.cancelY}};
   buy->onClick = [answer] { answer->Answer(true); };
   cancel->onClick = [answer] { answer->Answer(false); };
 

@@ -37,12 +37,12 @@ struct StoreMetrics {
   float titleSize = 84, titleLandscapeY = 0;
   Vec2 gemsPortrait{-170, 62}, livesPortrait{170, 62};      // from the header's bottom centre
   Vec2 gemsLandscape{200, 0}, livesLandscape{540, 0};       // from its left edge
-  kit::Box close = kit::At({1, 1}, {-90, -85}, {110, 110});
+  kit::Box close = kit::At({1, 1}, {-90, -85}, {kit::kTheme.touch, kit::kTheme.touch});
   float sectionTitleSize = 62;
   // A buyable row: icon, two lines of text, a price pill.
   kit::Box rowIcon = kit::At({0, 0.5f}, {100, 0}, {130, 130});
   float rowIconInset = 16;
-  kit::Box rowText = kit::Span({0, 0}, {1, 1}, {220, 15}, {-260, -15});
+  kit::Box rowText = kit::Span({0, 0}, {1, 1}, {220, 15}, {-290, -15});  // clear of the price pill
   float rowRadius = 40, rowDrop = kit::kTheme.shadow.chipDrop;
   float rowTitle = kit::kTheme.type.button, rowTitleMin = 24, rowAmount = kit::kTheme.type.small, rowAmountMin = 20;
   float rowOnlyAmountMin = 22;
@@ -113,33 +113,41 @@ class StoreLayout : public Component {
   Node* title = nullptr;
   Node* gemsChip = nullptr;
   Node* livesChip = nullptr;
+  Node* close = nullptr;
   std::vector<Node*> sections;  // titles and rows, top to bottom, after the offers
 
   void LateUpdate() override {
     const Vec2 size = panel->size();
-    if (size == last_) return;
+    const Rect safe = kit::SafeRect();
+    if (size == last_ && safe.x == lastSafe_.x && safe.y == lastSafe_.y && safe.w == lastSafe_.w && safe.h == lastSafe_.h)
+      return;
     last_ = size;
+    lastSafe_ = safe;
     Arrange();
   }
 
   void Arrange() {
     const Vec2 size = panel->size();
     const bool portrait = size.x < size.y;
-    const float headerHeight = portrait ? kM.headerPortrait : kM.headerLandscape;
+    // The panel covers the whole screen; what it shows keeps clear of a notch.
+    const Rect safe = kit::SafeRect();
+    const float top = std::max(0.f, size.y - safe.yMax()), left = safe.x, right = std::max(0.f, size.x - safe.xMax());
+    const float headerHeight = (portrait ? kM.headerPortrait : kM.headerLandscape) + top;
     header->sizeDelta = {0, headerHeight};
     viewport->sizeDelta = {0, -headerHeight};
     viewport->anchoredPosition = {0, -headerHeight / 2};
     const Vec2 chip{kChip.width, kChip.height};
     if (portrait) {
-      kit::Apply(title, kM.title);
+      kit::Apply(title, kit::At(kM.title.anchorMin, kM.title.offset - Vec2{0, top / 2}, kM.title.size));
       kit::Apply(gemsChip, kit::At({0.5f, 0}, kM.gemsPortrait, chip));
       kit::Apply(livesChip, kit::At({0.5f, 0}, kM.livesPortrait, chip));
     } else {
-      kit::Apply(title, kit::At(kM.title.anchorMin, {0, kM.titleLandscapeY}, kM.title.size));
-      kit::Apply(gemsChip, kit::At({0, 0.5f}, kM.gemsLandscape, chip));
-      kit::Apply(livesChip, kit::At({0, 0.5f}, kM.livesLandscape, chip));
+      kit::Apply(title, kit::At(kM.title.anchorMin, {0, kM.titleLandscapeY - top / 2}, kM.title.size));
+      kit::Apply(gemsChip, kit::At({0, 0.5f}, kM.gemsLandscape + Vec2{left, -top / 2}, chip));
+      kit::Apply(livesChip, kit::At({0, 0.5f}, kM.livesLandscape + Vec2{left, -top / 2}, chip));
     }
-    const float width = std::min(size.x - 2 * kM.sidePad, kM.maxWidth);
+    if (close) kit::Apply(close, kit::At(kM.close.anchorMin, kM.close.offset - Vec2{right, top}, kM.close.size));
+    const float width = std::min(size.x - 2 * (kM.sidePad + std::max(left, right)), kM.maxWidth);
     float y = -kM.topPad;
     offers->anchoredPosition = {0, y};
     offers->sizeDelta.x = width;
@@ -174,6 +182,7 @@ class StoreLayout : public Component {
 
  private:
   Vec2 last_{-1, -1};
+  Rect lastSafe_{};
 };
 
 }  // namespace
@@ -226,7 +235,9 @@ Store* BuildStore(Node& parent) {
   static const char* kSprites[5] = {"r1", "r50", "r1kw", "r50kw", "re"};
   static const int kIds[5] = {0, 1, 2, 3, 4};
   for (int b = 0; b < 5; ++b) {
-    Row r = MakeRow(content, shop::BoosterOfferName(b), kSprites[b], kit::colors::kViolet, false);
+    // Named where it is sold, what it holds below the name.
+    Row r = MakeRow(content, shop::BoosterOfferName(b), kSprites[b], kit::colors::kViolet, true);
+    r.title->SetText(kit::BoosterName(Store::kBoosterRows[b]));
     store->boosterAmounts[static_cast<size_t>(b)] = r.amount;
     store->boosterPrices[static_cast<size_t>(b)] = r.price;
     store->boosterIcons[static_cast<size_t>(b)] = r.node->Find("IconBack");
@@ -262,6 +273,7 @@ Store* BuildStore(Node& parent) {
 
   auto* layout = panel->AddComponent<StoreLayout>();
   layout->panel = panel;
+  layout->close = close->node();
   layout->header = header;
   layout->viewport = viewport;
   layout->content = content;

@@ -11,9 +11,12 @@
 #include "core/level.h"
 #include "core/level_loader.h"
 #include "core/ui_manager.h"
+#include "core/word_keyboard.h"
 #include "core/word_object.h"
+#include "economy/prefs.h"
 #include "framework/uanim_object.h"
 #include "meta/menu_operator.h"
+#include "meta/message_manager.h"
 #include "meta/tutorial1_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -165,6 +168,27 @@ class PointAtEmptyWord : public Component {
   }
 };
 
+// The tutorial's first wrong guess costs no life: a dialog explains lives instead. Once per
+// player, remembered in the settings file.
+class FirstWrongGuess : public Component {
+ public:
+  static constexpr const char* kSeen = "tip_first_wrong_guess";
+  void Awake() override {
+    WordKeyboard::spareLife = [] {
+      if (Prefs::GetInt(kSeen, 0) == 1) return false;
+      Prefs::SetInt(kSeen, 1);
+      if (MessageManager::mm)
+        MessageManager::mm->ShowText(
+            "Lives",
+            "Right letters turn green and stay. A guess that shows no new right letter costs a "
+            "<sprite name=hearth> life; lives come back with time.\n\nThis first one is free!",
+            "Got it!");
+      return true;
+    };
+  }
+  void OnDestroy() override { WordKeyboard::spareLife = nullptr; }
+};
+
 }  // namespace
 
 void BuildTutorialScene(Node& root) {
@@ -207,6 +231,7 @@ void BuildTutorialScene(Node& root) {
   // Keep the dialogs and the transition on top: the hint goes just before the message layer.
   if (Node* layer = root.Find("MessageLayer")) hint->SetSiblingIndex(layer->GetSiblingIndex());
 
+  root.CreateChild("FirstWrongGuess")->AddComponent<FirstWrongGuess>();
   auto* tutorial = root.CreateChild("Tutorial1Manager")->AddComponent<Tutorial1Manager>();
   tutorial->clickEmptyWordBox = anim;
 }

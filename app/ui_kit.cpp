@@ -1,11 +1,13 @@
 #include "app/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/letter.h"
 #include "core/word_keyboard.h"
 #include "framework/uanim_object.h"
 #include "platform/clock.h"
+#include "platform/engine.h"
 #include "platform/render.h"
 
 namespace mw::kit {
@@ -51,6 +53,62 @@ Node* Card(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
   Node* card = Place(parent, name, At(anchor, offset, size));
   AddImage(card, color, radius);
   return card;
+}
+
+std::string BoosterName(ItemType type) {
+  switch (type) {
+    case ItemType::RevealOne: return "Reveal a Letter";
+    case ItemType::RevealOneKW: return "Key Word Letter";
+    case ItemType::Reveal50: return "Reveal Half";
+    case ItemType::Reveal50KW: return "Half a Key Word";
+    case ItemType::RemoveExtra: return "Remove Extras";
+    default: return "";
+  }
+}
+
+void DimWhenDisabled::LateUpdate() {
+  auto* button = node()->GetComponent<Button>();
+  if (!button) return;
+  auto* group = node()->GetComponent<CanvasGroup>();
+  if (!group) {
+    group = node()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = true;
+  }
+  group->alpha = button->IsInteractable() ? 1.f : dimmed;
+}
+
+Rect SafeRect() {
+  Engine* e = Engine::Get();
+  if (!e) return {0, 0, 1080, 1920};
+  const Vec2 c = e->canvasSize();
+  const SafeInsets& in = e->safeInsets;
+  return {in.left, in.bottom, std::max(1.f, c.x - in.left - in.right), std::max(1.f, c.y - in.top - in.bottom)};
+}
+
+void FitSafeArea::LateUpdate() {
+  Engine* e = Engine::Get();
+  Node* t = target ? target : node();
+  if (!e || !t->activeInHierarchy()) return;
+  const Rect safe = SafeRect();
+  // An animation (a pop) may have set the scale since the last frame: that is the base the fit
+  // multiplies; otherwise the base stays what it was.
+  if (std::fabs(t->scale - applied_) > 1e-5f) base_ = t->scale;
+  if (base_ <= 1e-3f) return;
+  // Where the holder's centre stands, unscaled by its own scale (the parents' scale kept).
+  const float own = std::max(t->scale, 1e-3f);
+  const Rect now = e->CanvasRect(t);
+  const Vec2 centre = now.center();
+  const float parentScale = now.w / own / std::max(t->size().x, 1e-3f);
+  const Vec2 size = t->size() * parentScale;
+  const float halfW = std::min(centre.x - safe.x, safe.xMax() - centre.x) - margin;
+  const float up = safe.yMax() - centre.y - margin, down = centre.y - safe.y - margin;
+  const float needW = size.x / 2 + reachX * parentScale;
+  const float needUp = size.y / 2 + reachTop * parentScale, needDown = size.y / 2 + reachBottom * parentScale;
+  float s = 1;
+  if (needW > 0) s = std::min(s, halfW / needW);
+  if (needUp > 0) s = std::min(s, up / needUp);
+  if (needDown > 0) s = std::min(s, down / needDown);
+  t->scale = applied_ = base_ * std::clamp(s, 0.2f, 1.f);
 }
 
 Label* ShrinkToFit(Label* label, float minSize, bool oneLine) {

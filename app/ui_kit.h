@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/items.h"
 #include "framework/theme.h"
 #include "platform/box.h"
 #include "platform/color.h"
@@ -64,6 +65,36 @@ class Pulse : public Component {
 
  private:
   float base_ = 1;
+};
+
+// The safe area of the screen (clear of notches and rounded corners) in canvas units, origin at
+// the lower left, as the engine's rectangles are.
+Rect SafeRect();
+
+// Shrinks a panel uniformly, never grows it, so that its rectangle with `reach` beyond it
+// (a close button standing out of a corner, a ribbon over the top) and `margin` around it
+// stands inside the safe area where the panel is centred. A scale an animation gives the
+// panel (a pop) is kept and multiplied; the panel's own size is its design.
+class FitSafeArea : public Component {
+ public:
+  Node* target = nullptr;  // the holder that is scaled (default: this node)
+  float margin = 24;
+  float reachX = 0, reachTop = 0, reachBottom = 0;
+  void LateUpdate() override;
+
+ private:
+  float base_ = 1, applied_ = -1;
+};
+
+// What a player calls a booster, wherever it is offered ("Reveal a Letter"); empty for an
+// item that is no booster.
+std::string BoosterName(ItemType type);
+
+// Draws its node's button faded while the button takes no press (a wheel's buttons while it turns).
+class DimWhenDisabled : public Component {
+ public:
+  float dimmed = 0.45f;  // the opacity while disabled
+  void LateUpdate() override;
 };
 
 // The screen's sky: the vertical gradient, drawn once into a cached layer, and two faint glows.

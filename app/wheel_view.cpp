@@ -144,6 +144,9 @@ Spinner* BuildWheel(Node* parent, const std::string& name, bool isQuiz, float ra
     sp->counters.emplace_back(count, kinds[i].second);
     sp->targets[kinds[i].second] = chip;
   }
+  // While the wheel turns neither button takes a press, and both look it.
+  sp->spin->node()->AddComponent<kit::DimWhenDisabled>();
+  sp->spin2x->node()->AddComponent<kit::DimWhenDisabled>();
   sp->spin->onClick = [sp] { sp->Spin(); };
   sp->spin2x->onClick = [sp] { sp->Spin2X(); };
   return sp;

@@ -249,6 +249,10 @@ void GameManager::LoadActiveLevel() {
       CameraMove::SpectateView({*view, size}, true);
     else
       CameraMove::SpectateTarget(*view, true);
+    // ... framed from there as a fresh open is, once the interface has its layout: a level left
+    // with a word open (the camera looking past it, zoomed in) comes back with its open boxes in view.
+    FrameBoard(true, false, true);
+    UAnim::TimedCallback(node(), [] { FrameBoard(true, false, true); }, 0);
   } else if (CameraMove* cam = CameraMove::cm) {
     cam->SetCameraSize(cam->minSize * 2);
     // Framed once the interface has its first layout, so the top bar's height is known.
@@ -268,7 +272,7 @@ void GameManager::LoadActiveLevel() {
   loaded_ = true;
 }
 
-void GameManager::FrameBoard(bool instant, bool fresh) {
+void GameManager::FrameBoard(bool instant, bool fresh, bool resumed) {
   CameraMove* cam = CameraMove::cm;
   Engine* e = Engine::Get();
   if (!cam || !cam->mainCamera || !e || levelData.empty()) return;
@@ -279,7 +283,7 @@ void GameManager::FrameBoard(bool instant, bool fresh) {
     float distance;
   };
   std::vector<Box> boxes;
-  std::vector<Vec2> starts;
+  std::vector<Vec2> starts, open;
   for (auto& [id, wo] : levelData) {
     if (!wo || wo->data.state == WordState::Invisible) continue;
     // The box as it stands once shown, whatever its pop-in animation does meanwhile.
@@ -288,9 +292,14 @@ void GameManager::FrameBoard(bool instant, bool fresh) {
     const Rect board{c.x - extent.x / 2, c.y - extent.y / 2, extent.x, extent.y};
     const bool start = wo->data.type == WordData::Type::StartWord;
     if (start) starts.push_back(board.center());
-    boxes.push_back({board, start && fresh, 0});
+    const bool toGuess = wo->data.state != WordState::Solved;
+    if (toGuess) open.push_back(board.center());
+    // A fresh level frames its start words first; a resumed one the words still to guess.
+    boxes.push_back({board, fresh ? start : resumed && toGuess, 0});
   }
-  const Vec2 anchor = fresh && !starts.empty() ? UMath::AveragePos(starts) : cam->camTargetPos;
+  Vec2 anchor = cam->camTargetPos;
+  if (fresh && !starts.empty()) anchor = UMath::AveragePos(starts);
+  if (resumed && !open.empty()) anchor = UMath::AveragePos(open);
   for (Box& b : boxes) b.distance = Vec2::Distance(b.rect.center(), anchor);
   std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
     if (a.start != b.start) return a.start;

@@ -66,9 +66,10 @@ class GameManager : public Component, public BoardSelection, public RevealTarget
   static ConnectionState GetConnectionState(WordState a, WordState b);
   static void TryGameFinished();
   void OpenLevelSummary();
-  // Frames every open and solved word box that fits (start words first when `fresh`, else
-  // the boxes nearest the current view first) inside the board area the interface leaves free.
-  static void FrameBoard(bool instant, bool fresh);
+  // Frames every open and solved word box that fits (start words first when `fresh`; when
+  // `resumed` the words still to guess, nearest their middle, first; else the boxes nearest the
+  // current view first) inside the board area the interface leaves free.
+  static void FrameBoard(bool instant, bool fresh, bool resumed = false);
 
   // Writes the level's progress file from the running level (progress, view point, zoom
   // and every word in node-map order). False when there is no level or the write failed.

@@ -25,18 +25,19 @@ struct LetterLook {
 };
 
 // One size of key for the letter keyboard and the phantom-word keyboard: at least 9 mm tall on
-// a 6-inch phone in portrait (1920 canvas units over about 133 mm of screen), still eight keys
-// to a row across the word panel.
+// a 6-inch phone in portrait (1920 canvas units over about 133 mm of screen), and never under
+// 44 CSS px wide on a phone 390 px across (112 of its 979 units), so a narrow panel takes a
+// row more rather than thinner keys.
 struct KeyMetrics {
   static constexpr float kHeight = 132;
   static constexpr float kMaxWidth = 124;
-  static constexpr float kMinWidth = 92;
+  static constexpr float kMinWidth = 112;
   static constexpr float kSpacing = 10;
   static constexpr float kRowGap = 12;
   static constexpr float kFont = 62;
   // The word row above the keys: its slots stay shorter than a key.
-  static constexpr float kSlotHeight = 96;
-  static constexpr float kSlotMaxWidth = 100;
+  static constexpr float kSlotHeight = 112;
+  static constexpr float kSlotMaxWidth = 112;
 };
 
 // The tray under the letter keyboard and the phantom word's keys, along the bottom of the word

@@ -136,6 +136,29 @@ Rect UIManager::FreeBoardArea() const {
 // --- selection
 
 void UIManager::Spectate(WordObject* wordObj) {
+  Engine* e = Engine::Get();
+  CameraMove* cam = CameraMove::cm;
+  if (IsOpen(wordObj->data.state) && openPanelTop > 0 && e && cam && CameraMove::orthSize > 0) {
+    // Only as far as needed: the box, with a margin, between the top bar and the open panel
+    // (its booster row included); a box already there keeps the board still.
+    const Vec2 canvas = e->canvasSize();
+    const float s = canvas.y / 2 / CameraMove::orthSize;  // canvas units per board unit
+    Rect free = FreeBoardArea();
+    const float bottom = std::max(free.y, openPanelTop + kBoardMargin);
+    free = {free.x, bottom, free.w, std::max(0.f, free.yMax() - bottom)};
+    const Vec2 extent = wordObj->Box()->sizeDelta * wordObj->restScale() * s;
+    const Vec2 at = canvas / 2 + (wordObj->position() - cam->camTargetPos) * s;
+    auto shift = [](float lo, float hi, float freeLo, float freeHi) {
+      if (hi - lo > freeHi - freeLo) return (freeLo + freeHi) / 2 - (lo + hi) / 2;  // too big: centred
+      if (lo < freeLo) return freeLo - lo;
+      if (hi > freeHi) return freeHi - hi;
+      return 0.f;
+    };
+    const Vec2 move{shift(at.x - extent.x / 2, at.x + extent.x / 2, free.x, free.xMax()),
+                    shift(at.y - extent.y / 2, at.y + extent.y / 2, free.y, free.yMax())};
+    if (move.x != 0 || move.y != 0) CameraMove::SpectateTarget(cam->camTargetPos - move / s, false);
+    return;
+  }
   Vec2 target = wordObj->position();
   // The camera looks past an open word so that it stays clear of the word panel.
   if (IsOpen(wordObj->data.state)) target += Vec2{0, 1} * (CameraMove::orthSize * wordSpectateOffset);
@@ -185,6 +208,30 @@ void UIManager::SelectWord(WordObject* wordObj) {
     }
   }
   Spectate(wordObj);
+  if (IsOpen(wordObj->data.state)) ShowWordTipOnce(wordObj);
+}
+
+void UIManager::ShowWordTipOnce(WordObject* wordObj) {
+  // The first clueless and the first phantom word a player meets each get a short tip, once
+  // (remembered in the settings file), on the open panel: it takes no touch, so it never
+  // stands in a dialog's way.
+  const char* key = nullptr;
+  const char* text = nullptr;
+  if (wordObj->data.type == WordData::Type::CluelessWord) {
+    key = kCluelessTipSeen;
+    text = "No hint here: the bulb booster buys its clue";
+  } else if (wordObj->data.type == WordData::Type::PhantomWord) {
+    key = kPhantomTipSeen;
+    text = "A phantom word: type it in the field, spaces and all";
+  }
+  if (!key || Prefs::GetInt(key, 0) == 1) return;
+  NodeRef target = wordObj->node()->ref();
+  UAnim::TimedCallback(node(), [this, target, key, text] {
+    Node* n = target.get();
+    if (!n || WordObject::activeWord != n->GetComponent<WordObject>() || !keyboardOpen) return;
+    Prefs::SetInt(key, 1);
+    ShowPanelNote(text);
+  }, kPanelSeconds + 0.2f);
 }
 
 void UIManager::UnselectActiveWord(bool forceUnselect) {

@@ -45,6 +45,9 @@ class UIManager : public Component {
   Node* livesPulse = nullptr;  // what pulses when the lives change (the counter itself when unset)
   Node* hintPanel = nullptr;
   Node* topGUI = nullptr;
+  // Where the open word panel's top edge stands (its booster row included), canvas units from
+  // the bottom; 0 where the panel stands beside the board (landscape).
+  float openPanelTop = 0;
   Node* keyboardPanel = nullptr;
   Node* checkBtn = nullptr;
   Node* ghostPanel = nullptr;
@@ -94,6 +97,10 @@ class UIManager : public Component {
   static constexpr const char* kKeyWordNote = "Key words need every letter";
   // A short note over the word panel that fades after a moment.
   void ShowPanelNote(const std::string& text);
+  // Settings keys of the one-time tips of the first clueless and phantom word.
+  static constexpr const char* kCluelessTipSeen = "tip_clueless_word";
+  static constexpr const char* kPhantomTipSeen = "tip_phantom_word";
+  void ShowWordTipOnce(WordObject* wordObj);
   static constexpr float kBoardMargin = 24;
 
   // Sizes the word panel again for the entry that is shown (after a relayout).

@@ -359,7 +359,9 @@ void WordKeyboard::CheckWord() {
   } else {
     const int after = Differences(*sel);
     const bool revealed = after < before;
-    if (!revealed) {
+    if (!revealed && spareLife && spareLife()) {
+      SoundManager::PlayOneShot("word_partial_solve");
+    } else if (!revealed) {
       LoseLife();
       if (UIManager::ui) UIManager::ui->StartHearthBreakAnimation();
       SoundManager::PlayOneShot("lose_life");

@@ -67,6 +67,9 @@ class WordKeyboard : public Component {
   static inline WordKeyboard* wk = nullptr;
   static inline int letterPointer = 0;
   static inline std::vector<int> emptyWordLetters;
+  // Asked before a wrong guess costs a life; true spares it (the tutorial's first wrong guess,
+  // which it explains instead). Set by the scene that teaches.
+  static inline std::function<bool()> spareLife;
   static int emptyLetters() { return static_cast<int>(emptyWordLetters.size()); }
   static constexpr int minExtraLetters = 6;
   static constexpr int minKeyboardSize = 16;

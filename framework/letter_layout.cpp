@@ -270,6 +270,9 @@ void LetterLayoutGroup::GetChilds() {
 }
 
 void LetterLayoutGroup::ClearChilds() {
+  const uint64_t frame = Engine::Get() ? Engine::Get()->frame() : 0;
+  if (frame != buriedFrame_) graveyard_.clear();  // a click of an earlier frame has returned
+  buriedFrame_ = frame;
   GetChilds();
   for (Node* c : childs) {
     c->SetActive(false);  // ends its tasks and its input at once

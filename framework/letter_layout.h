@@ -3,6 +3,7 @@
 // fills or presses) share the width that is left, static tiles are sized to their text,
 // space tiles separate words. When one line is not enough the row breaks at the spaces;
 // a group that wraps its tiles breaks between any two instead.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,8 +145,11 @@ class LetterLayoutGroup : public Component, public LetterLayoutSettings {
 
  private:
   std::vector<LayoutItem> Items(const std::vector<LayoutLetter*>& ltrs) const;
-  // Children cleared during a click keep their memory until the click has returned.
+  // Children cleared during a click keep their memory until the click has returned: until this
+  // group's next frame, or, while it is inactive (a hidden keyboard rebuilt day after day), its
+  // next clearing in a later frame.
   std::vector<std::unique_ptr<Node>> graveyard_;
+  uint64_t buriedFrame_ = 0;
 };
 
 }  // namespace mw

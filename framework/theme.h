@@ -101,6 +101,9 @@ struct Theme {
     float caption = 34;
     float tiny = 26;       // text on a switch knob, tab badges
   } type;
+  // The least a control a thumb presses measures each way: 44 CSS px on a phone 390 px wide,
+  // whose canvas is 979 units across (110 units), with room for a panel shrunk a little.
+  float touch = 116;
 };
 inline constexpr Theme kTheme{};
 

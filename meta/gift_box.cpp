@@ -96,9 +96,19 @@ void GiftBox::AcquireReward() {
     MessageManager::mm->ShowActionText(
         "Free Spin Available", "Watch a video to continue.", "Continue <sprite name=filmroll>",
         [self, this] {
-          ADManager::ShowAd([self, this] {
-            if (self.get()) GetReward();
-          }, kAdvert, nullptr);
+          ADManager::ShowAd(
+              [self, this] {
+                if (self.get()) GetReward();
+              },
+              kAdvert, nullptr,
+              [] {
+                // Closed before its end: the gift goes, and the player is told why.
+                if (MessageManager::mm)
+                  MessageManager::mm->ShowText("Gift Lost",
+                                               "The video was closed before its end, so this free spin is gone. "
+                                               "Another gift comes with more play.",
+                                               "Okay");
+              });
         },
         true, true);
   } else {

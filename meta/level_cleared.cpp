@@ -128,7 +128,9 @@ void LevelCleared::ShowLevelCleared() {
   // leaving at any moment keeps them. The panel only brings the counters up to them.
 
   if (doubleReward) {
-    doubleReward->node()->SetActive(ADManager::IsReady(ADManager::kDoubleRewards));
+    // A level without a bonus has nothing to double: no advert is asked for it.
+    const bool bonus = !(lvl->bonusRewards == Items{});
+    doubleReward->node()->SetActive(bonus && ADManager::IsReady(ADManager::kDoubleRewards));
     doubleReward->onClick = [this] { GetDoubleRewards(); };
   }
 
@@ -140,7 +142,7 @@ void LevelCleared::ShowLevelCleared() {
   finished_ = keysFlown_ = bonusPaid_ = false;
   auto afterBonus = [this] {
     PayBonus();
-    UAnim::TimedCallback(node(), Guard([this] { Step(menuP, "enabled", 0.6f, [this] { finished_ = true; }); }), 1);
+    UAnim::TimedCallback(node(), Guard([this] { finished_ = true; }), 1);
   };
   auto afterReward = [this, afterBonus] {
     FlyKeys();
@@ -154,14 +156,17 @@ void LevelCleared::ShowLevelCleared() {
     SoundManager::PlayOneShot("lvl_ribbon");
     Step(ribbon, "enabled", 0.5f, afterRibbon);
   };
+  // Continue comes with the first part, not after the whole show: within 3 s of the last word
+  // (everything was stored with it, so leaving early loses nothing).
   auto afterPanel = [this, afterStats, orientation] {
     if (panel && OrientationState() != orientation) panel->SetState(OrientationState());
     Step(statsP, "enabled", 0.6f, afterStats);
+    Step(menuP, "enabled", 0.6f, {});
   };
   if (panel)
-    panel->ChangeState(orientation, 1, Guard(afterPanel));
+    panel->ChangeState(orientation, kPanelOpenSeconds, Guard(afterPanel));
   else
-    UAnim::TimedCallback(node(), Guard(afterPanel), 1);
+    UAnim::TimedCallback(node(), Guard(afterPanel), kPanelOpenSeconds);
 }
 
 void LevelCleared::KeyExplosion(int count, bool serialize) {

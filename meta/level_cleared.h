@@ -23,6 +23,7 @@ class UAnimObject;
 
 class LevelCleared : public Component, public ClearedPanel {
  public:
+  static constexpr float kPanelOpenSeconds = 0.6f;  // the card grows in, then its parts show
   Label *title = nullptr, *stats = nullptr, *reward = nullptr, *bonusRewards = nullptr, *keys = nullptr,
         *gems = nullptr;
   UAnimObject* panel = nullptr;  // "vert" / "hort"

@@ -1,5 +1,6 @@
 """What the scripts that play levels through the headless driver share: quoting an argument
-for a driver script, and the order in which a player can reach a level's words."""
+for a driver script, the order in which a player can reach a level's words, and walking the
+node tree of a driver dump."""
 import collections
 
 
@@ -23,3 +24,15 @@ def solve_order(level):
                 queue.append(n)
     unreachable = [wid for wid in words if wid not in seen]
     return order, unreachable
+
+
+def walk(node):
+    """A node of a driver dump and every node below it, depth first."""
+    yield node
+    for child in node.get("children", []):
+        yield from walk(child)
+
+
+def dump_nodes(dump):
+    """Every node of a driver dump (the parsed JSON of `dump FILE`)."""
+    return [n for root in dump["roots"] for n in walk(root)]

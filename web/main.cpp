@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/developer_views.h"
 #include "app/level_launch.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
@@ -108,6 +109,8 @@ MW_EXPORT(mw_key) void mw_key(int down, const char* name, int length, int shift,
 MW_EXPORT(mw_text) void mw_text(const char* utf8, int length) {
   if (g_program) g_program->backend->TextTyped(View(utf8, length));
 }
+// The page's ?developer: the settings show the developer switch (called after mw_start).
+MW_EXPORT(mw_allow_developer) void mw_allow_developer() { mw::AllowDeveloperTools(true); }
 MW_EXPORT(mw_focus) void mw_focus(int visible) {
   if (g_program) g_program->backend->Focus(visible != 0);
 }

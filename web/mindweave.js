@@ -687,6 +687,18 @@ function listen() {
   if (screen.orientation) screen.orientation.addEventListener('change', resized);
 }
 
+// The phone's back gesture and the browser's Back stay in the game: the page keeps a history
+// entry of its own over the one it was opened with, and going back onto that one closes the
+// game's topmost panel (as Escape does) and puts the entry back, so Back never leaves the game.
+function keepBackInGame() {
+  const ours = { mindweave: 'back' };
+  if (!history.state || history.state.mindweave !== 'back') history.pushState(ours, '');
+  addEventListener('popstate', () => {
+    for (const down of [1, 0]) withStrings(['Escape'], (p, n) => ex.mw_key(down, p, n, 0, 0));
+    history.pushState(ours, '');
+  });
+}
+
 // --- the frame loop: one game frame per animation frame, at most the rate the game asks
 let target = 60, last = 0, updates = 0;
 const frameTimes = [];
@@ -762,9 +774,12 @@ async function main() {
     withStrings([path, media ? new Uint8Array(0) : bytesOf(path)], (p, n, d, dn) => ex.mw_asset_put(p, n, d, dn, media ? 1 : 0));
   }
   loadSavedFiles();
-  const level = new URLSearchParams(location.search).get('level') || '';
+  const params = new URLSearchParams(location.search);
+  const level = params.get('level') || '';
   withStrings([level], (p, n) => ex.mw_start(...screenArgs(), p, n));
+  if (params.has('developer')) ex.mw_allow_developer();
   listen();
+  keepBackInGame();
   window.mindweave.startup.loadedMs = performance.now() - t0;
   last = performance.now();
   requestAnimationFrame((now) => {

@@ -122,6 +122,7 @@ std::optional<LocalStore::Catalogue> LocalStore::ParseCatalogue(const std::strin
       return std::nullopt;
     Catalogue::Entry e;
     e.id = p["id"].get<std::string>();
+    if (e.id.empty()) return std::nullopt;  // no store id to sell it under
     e.title = p.contains("title") && p["title"].is_string() ? p["title"].get<std::string>() : e.id;
     e.price = p["price"].get<double>();
     if (!std::isfinite(e.price) || e.price <= 0) return std::nullopt;
@@ -229,6 +230,8 @@ void LocalStore::Complete(const std::string& storeId) {
                {"price", p.metadata.localizedPrice}, {"currency", p.metadata.isoCurrencyCode}};
   Storage& storage = Storage::Get();
   std::string ledger = storage.Read(kLedgerFile).value_or("");
+  // A last line cut short (a damaged file) keeps to itself: the new record starts a line.
+  if (!ledger.empty() && ledger.back() != '\n') ledger += '\n';
   const bool written = storage.Write(kLedgerFile, ledger + line.dump() + "\n");
   if (!written) Log::Warning("Purchasing: the purchase ledger was not saved");
   // Kept by the store (its reads see the line) and written again until it is on the disk.

@@ -652,24 +652,45 @@ TEST_P(BoardFramingTest, AWheelZoomThenAResizeLeavesTheBoardInView) {
   EXPECT_TRUE(Framed(2));
 }
 
-TEST_P(BoardFramingTest, AResumedLevelOpensWhereItWasLeft) {
+// Left with a word open (the camera looking past it, above the panel), the level comes back
+// framed as a fresh open is, around where it was left: every open box near it in view.
+TEST_P(BoardFramingTest, AResumedLevelIsFramedWhereItWasLeft) {
   engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
   auto level = WideLevel();
   Play(level);
   Run(1.5);
+  std::vector<int32_t> open;  // the words still to guess that a fresh open shows
+  for (int32_t id : FramedWords())
+    if (Word(id)->data.state != WordState::Solved) open.push_back(id);
+  ASSERT_GE(open.size(), 3u);
   ui->SelectWord(Word(6));
   Run(0.6);
-  const Vec2 left = CameraMove::cm->camTargetPos;
-  const float size = CameraMove::orthSize;
   ASSERT_TRUE(GameManager::SerializeProgress());
   engine->LoadScene("Menu");
   Frames(2);
   LevelLoader::levels[level->normalizedName()] = level;
   Play(level);
-  Run(0.5);
-  EXPECT_NEAR(CameraMove::cm->camTargetPos.x, left.x, 0.5f);
-  EXPECT_NEAR(CameraMove::cm->camTargetPos.y, left.y, 0.5f);
-  EXPECT_NEAR(CameraMove::orthSize, size, 0.5f);
+  Run(2);  // the camera settles from the view it was left in
+  for (int32_t id : open) EXPECT_TRUE(Framed(id)) << "word " << id;
+}
+
+// Selecting a word already clear of where the panel will stand leaves the board where it is.
+TEST_P(BoardFramingTest, SelectingAWordInViewDoesNotMoveTheBoard) {
+  engine->SetScreenSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  Play(WideLevel());
+  Run(1.5);
+  if (ui->openPanelTop <= 0) GTEST_SKIP() << "the panel stands beside the board";
+  int32_t clear = -1;
+  for (int32_t id : FramedWords())
+    if (engine->CanvasRect(Word(id)->Box()).y > ui->openPanelTop + UIManager::kBoardMargin &&
+        WordObject::IsOpen(Word(id)->data.state))
+      clear = id;
+  ASSERT_GE(clear, 0) << "an open word above the panel's top";
+  const Vec2 before = CameraMove::cm->camTargetPos;
+  ui->SelectWord(Word(clear));
+  Run(0.6);
+  EXPECT_NEAR(CameraMove::cm->camTargetPos.x, before.x, 0.5f);
+  EXPECT_NEAR(CameraMove::cm->camTargetPos.y, before.y, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BoardFramingTest, ::testing::Values(Vec2{540, 960}, Vec2{960, 540}),

@@ -59,7 +59,9 @@ TEST_F(LevelClearedTest, CompletingAnswerStoresTheRewardsAndThePanelCountsUp) {
 
   Run(1.05);
   EXPECT_TRUE(cleared->statsP->node()->activeSelf());
-  Run(0.6 + 0.5);
+  Run(0.2);  // 2.27 s after the last answer
+  EXPECT_TRUE(Enabled(cleared->menuP)) << "Continue within 3 s of the last word, with the first part";
+  Run(0.9);
   EXPECT_TRUE(Enabled(cleared->ribbon));
   EXPECT_EQ(Count("lvl_ribbon"), 1);
   Run(0.65);  // reward part in: the key burst and the save
@@ -67,9 +69,9 @@ TEST_F(LevelClearedTest, CompletingAnswerStoresTheRewardsAndThePanelCountsUp) {
   EXPECT_EQ(inventory->gemsVisual, 0);
   Run(1.0 + 0.65);  // bonus part in, its burst on the next frame
   Run(0.05);
-  EXPECT_FALSE(Enabled(cleared->menuP));
+  EXPECT_FALSE(cleared->finished());
   Run(1.7);
-  EXPECT_TRUE(Enabled(cleared->menuP));
+  EXPECT_TRUE(cleared->finished());
   Run(3);
   EXPECT_EQ(inventory->keysVisual, 7);
   EXPECT_EQ(inventory->gemsVisual, 30);
@@ -226,11 +228,11 @@ TEST_P(LevelClearedSkipTest, ATapRunsTheOpeningToItsEndAndPaysEverythingOnce) {
   EXPECT_EQ(inventory->revealOne, 1);
   EXPECT_EQ(inventory->reveal50, 2);
   EXPECT_EQ(inventory->removeExtra, 1);
-  EXPECT_EQ(Count("lvl_ribbon"), GetParam().after > 1.7 ? 1 : 0);
+  EXPECT_EQ(Count("lvl_ribbon"), GetParam().after > 1.2 ? 1 : 0);  // the ribbon comes 1.2 s into the opening
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, LevelClearedSkipTest,
-                         ::testing::Values(SkipCase{"at_once", 0}, SkipCase{"while_the_stats_come", 1.3},
+                         ::testing::Values(SkipCase{"at_once", 0}, SkipCase{"while_the_stats_come", 0.9},
                                            SkipCase{"after_the_key_burst", 3.0},
                                            SkipCase{"after_the_bonus", 4.6}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -121,11 +121,15 @@ TEST_F(GameManagerTest, RestoringEveryStatePaysNothingAndNeverClearsTheLevel) {
   for (auto& [id, wo] : GameManager::levelData) EXPECT_EQ(wo->data.state, WordState::Solved) << id;
   EXPECT_THAT(LineKeys(), ElementsAre("1-2", "1-3", "2-4", "3-4", "4-5"));
   for (auto& [key, line] : GameManager::connections) EXPECT_EQ(line->data.state, ConnectionState::Solved) << key;
-  // The camera goes to the stored view point; the zoom stays at 500.
+  // The camera starts at the stored view point and frames the board from there: every box of
+  // the level stands on the screen.
   Run(0.1);
-  EXPECT_NEAR(board.cameraMove->camTargetPos.x, 120, 1e-3);
-  EXPECT_NEAR(board.cameraMove->camTargetPos.y, 340, 1e-3);
-  EXPECT_FLOAT_EQ(CameraMove::orthSize, 500);
+  const Vec2 canvas = engine->canvasSize();
+  const float s = canvas.y / 2 / CameraMove::orthSize;
+  for (auto& [id, wo] : GameManager::levelData) {
+    const Vec2 at = canvas / 2 + (wo->position() - board.cameraMove->camTargetPos) * s;
+    EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < canvas.x && at.y < canvas.y) << id << " at " << at.x << ", " << at.y;
+  }
   Run(3);
   EXPECT_EQ(inventory->keys, 0);
   EXPECT_EQ(ClearedShows(), 0);

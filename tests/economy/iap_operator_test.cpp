@@ -6,6 +6,7 @@
 
 #include "app/message_layer.h"
 #include "economy/prefs.h"
+#include "economy/remote.h"
 #include "meta/message_manager.h"
 #include "shop_fixture.h"
 
@@ -147,6 +148,29 @@ TEST_F(PurchaseTest, APaidProductThatCannotBeCreditedReportsFailure) {
     EXPECT_FALSE(IAPOperator::ProsessPurchase(id)) << id;
   }
   EXPECT_EQ(ItemManager::GemCount(), 0);
+}
+
+// The gem pack numbers at the edges of the shop's list: the last one credits its amount, the
+// first past the end (one the store may still sell) credits nothing and fails.
+TEST_F(PurchaseTest, OnlyGemPackNumbersTheShopHasAreCredited) {
+  ReadyStore();
+  const std::vector<int32_t>& amounts = Remote::data().storeValues.gemAmounts;
+  ASSERT_FALSE(amounts.empty());
+  const size_t last = amounts.size() - 1;
+  struct Case {
+    std::string id;
+    bool credited;
+    int32_t gems;
+  } cases[] = {
+      {"gems_" + std::to_string(amounts.size()), false, 0},
+      {"gems_" + std::to_string(last), true, amounts[last]},
+      {"gems_-1", false, amounts[last]},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IAPOperator::ProsessPurchase(c.id), c.credited) << c.id;
+    EXPECT_EQ(ItemManager::GemCount(), c.gems) << c.id;
+  }
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "Gems Failed to add"));
 }
 
 TEST_F(PurchaseTest, ReferenceValueIsGemsPerCurrencyUnitOfTheBasePack) {

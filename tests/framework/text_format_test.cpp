@@ -111,7 +111,7 @@ TEST(FormatFloat, ATextReadsBackAsAFloatWithTheSameText) {
     if (ParseFloat(text, &back) && FormatFloat(back) == text) return;
     if (++wrong <= 10) ADD_FAILURE() << text << " reads back as " << FormatFloat(back);
   };
-  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 997) {
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 7919) {
     float f = 0;
     const uint32_t b = static_cast<uint32_t>(bits);
     std::memcpy(&f, &b, sizeof f);

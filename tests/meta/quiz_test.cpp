@@ -315,6 +315,27 @@ TEST_F(QuizTest, SettingTheClockBackFarmsNoDailyRewards) {
   EXPECT_EQ(GiftBox::advertStep(), 0);
 }
 
+// Day after day with the quiz closed: the keyboards of the days before are gone, not kept.
+TEST_F(QuizTest, TheKeysOfEarlierDaysAreReleasedWhileTheQuizIsClosed) {
+  Open();
+  ShowQuiz();
+  qm()->ControlPanel(false);
+  Run(0.8);
+  std::vector<NodeRef> earlier;
+  for (int day = 0; day < 5; ++day) {
+    for (Letter* k : qm()->wordKeyboard->keyboardLtrs)
+      if (k) earlier.push_back(k->node()->ref());
+    engine->SetFocus(false);
+    Pass(24 * 3600.0);
+    engine->SetFocus(true);
+    Run(1.5);
+  }
+  ASSERT_FALSE(earlier.empty());
+  size_t kept = 0;
+  for (const NodeRef& r : earlier) kept += r.get() != nullptr;
+  EXPECT_LE(kept, qm()->wordKeyboard->keyboardLtrs.size()) << "of " << earlier.size() << " keys of five days";
+}
+
 TEST_F(QuizTest, RevealingTheLastLetterSolvesThePuzzle) {
   Open();
   ShowQuiz();

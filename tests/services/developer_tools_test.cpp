@@ -44,6 +44,7 @@ class DeveloperToolsTest : public MenuFixture {
     MenuFixture::SetUp();
     TutorialDone();
     Prefs::SetInt("debug_mode", 1);
+    AllowDeveloperTools(true);  // as --developer does
     OpenMenu();
   }
   DeveloperSettings* OpenPanel() {
@@ -54,6 +55,19 @@ class DeveloperToolsTest : public MenuFixture {
     return DeveloperSettings::ds;
   }
 };
+
+#ifndef MW_DEVELOPER
+// A player's build: a debug mode stored by an earlier developer session brings no counter.
+class PlayerBuildTest : public MenuFixture {};
+
+TEST_F(PlayerBuildTest, AStoredDebugModeBringsNoCounterWithoutTheDeveloperOption) {
+  TutorialDone();
+  Prefs::SetInt("debug_mode", 1);
+  OpenMenu();
+  Run(0.5);
+  EXPECT_EQ(FPSCounter::f, nullptr);
+}
+#endif
 
 TEST_F(DeveloperToolsTest, TheCounterShowsAndASecondOneGoes) {
   ASSERT_NE(FPSCounter::f, nullptr);

@@ -1,5 +1,5 @@
-// The browser build on a phone-sized headless Chromium (390x844 CSS pixels, device scale 3,
-// touch), in real time: the welcome dialog drawn as the desktop draws it, the first word of the
+// The browser build on phone-sized headless Chromium (390x844 CSS pixels at device scale 3, then
+// 360x640 at scale 3, touch), in real time: the welcome dialog drawn as the desktop draws it, the first word of the
 // tutorial entered with touches, and the progress still there after a reload.
 //   node browser_test.mjs SITE_DIR MINDWEAVE OUT_DIR [--full]
 // --full plays the whole tutorial and goes on to the menu. Exit 0 passed, 1 failed, 77 skipped.
@@ -16,8 +16,11 @@ const { serve } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
 
 const [siteArg, mindweave, outArg] = process.argv.slice(2);
 const full = process.argv.includes('--full');
-const W = 390, H = 844, SCALE = 3;
-const TOTAL_MS = full ? 240000 : 150000;
+// The phones played, one after the other; the second one's pictures go to OUT_DIR/WxH.
+const PHONES = [[390, 844], [360, 640]];
+let W = 390, H = 844;
+const SCALE = 3;
+const TOTAL_MS = (full ? 240000 : 150000) * PHONES.length;
 
 const log = (...a) => console.log('web:', ...a);
 class Failure extends Error {}
@@ -33,7 +36,14 @@ const TUTORIAL = [[3, 'Rainbow'], [4, 'Sky'], [5, 'Beach'], [6, 'Summer'], [7, '
 
 async function main() {
   if (!siteArg || !mindweave || !outArg) throw new Failure('usage: browser_test.mjs SITE_DIR MINDWEAVE OUT_DIR [--full]');
-  const site = resolve(siteArg), out = resolve(outArg);
+  for (const [i, [w, h]] of PHONES.entries()) {
+    [W, H] = [w, h];
+    log(`a phone of ${W}x${H} CSS pixels`);
+    await onePhone(resolve(siteArg), i === 0 ? resolve(outArg) : join(resolve(outArg), `${W}x${H}`));
+  }
+}
+
+async function onePhone(site, out) {
   outDir = out;
   if (!existsSync(join(site, 'mindweave.wasm'))) throw new Skip(`no browser build in ${site} (./mw web or ./mw test builds it)`);
   mkdirSync(out, { recursive: true });
@@ -83,6 +93,19 @@ async function visible(page, name, timeoutMs = 10000, pressable = true) {
     if (Date.now() > end) await shot(page, outDir, 'failed_visible.png').catch(() => {});
     if (Date.now() > end) throw new Failure(`"${name}" did not appear within ${timeoutMs / 1000} s (scene ${await page.evaluate('document.body.dataset.scene')})`);
     await sleep(50);
+  }
+}
+
+// A node's rectangle once it holds still (the scene's opening moves it), pressable or not.
+async function resting(page, name, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last = await visible(page, name, timeoutMs, false);
+  for (;;) {
+    await sleep(200);
+    const r = await visible(page, name, timeoutMs, false);
+    if (['x', 'y', 'w', 'h'].every((k) => Math.abs(r[k] - last[k]) < 0.5)) return r;
+    if (Date.now() > end) return r;
+    last = r;
   }
 }
 
@@ -237,6 +260,16 @@ async function run(page, base, out) {
   check(kept.includes(firstWord), `after a reload word ${firstId} shows "${kept}", not "${firstWord}"`);
   log(`after a reload the word is kept (scene ${await page.evaluate('document.body.dataset.scene')})`);
 
+  // The browser's Back (a phone's back gesture) stays in the game: the page is still there, the
+  // game still running, and its history entry is back for the next one.
+  const address = await page.evaluate('location.href');
+  const updates = Number(await page.evaluate('document.body.dataset.updates || 0'));
+  await page.evaluate('history.back()');
+  await page.waitFor(`Number(document.body.dataset.updates) > ${updates + 10}`, 10000, 'frames after Back');
+  check(await page.evaluate('location.href') === address, 'Back left the game');
+  check(await page.evaluate("history.state && history.state.mindweave === 'back'"), 'no history entry of the game after Back');
+  log('Back stays in the game');
+
   // A notched phone: the page's safe area keeps the top bar below the notch.
   const inset = 47;
   const bar = await visible(page, 'BackButton', 10000, false);
@@ -245,7 +278,7 @@ async function run(page, base, out) {
   if (overridden) {
     await page.send('Page.reload', { ignoreCache: true });
     await page.waitFor(`document.body.dataset.scene === 'Tutorial' && Number(document.body.dataset.frames) > 0`, 20000, 'the game with a notch');
-    const below = await visible(page, 'BackButton', 10000, false);
+    const below = await resting(page, 'BackButton');
     check(bar.y < inset && below.y >= inset,
       `the back button sits at ${below.y.toFixed(1)} CSS px with a ${inset} px notch (at ${bar.y.toFixed(1)} without)`);
     await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });

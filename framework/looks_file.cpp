@@ -1,0 +1,128 @@
+#include "framework/looks_file.h"
+
+
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace mw {
+namespace {
+
+using json = nlohmann::json;
+
+bool IsPair(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
+Vec2 PairOf(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
+
+}  // namespace
+
+LooksFile LooksFile::Load(const std::string& path) {
+  std::optional<std::string> text = Assets::Read(path);
+  if (!text) {
+    LooksFile f;
+    f.path_ = path;
+    f.errors_.push_back(path + ": the file is missing");
+    Log::Error("Looks: " + f.errors_.back());
+    return f;
+  }
+  return FromText(path, *text);
+}
+
+LooksFile LooksFile::FromText(const std::string& path, const std::string& text) {
+  LooksFile f;
+  f.path_ = path;
+  f.doc_ = json::parse(text, nullptr, false);
+  if (f.doc_.is_discarded() || !f.doc_.is_object()) {
+    f.errors_.push_back(path + ": not a JSON object");
+    Log::Error("Looks: " + f.errors_.back());
+    f.doc_ = json::object();
+  }
+  return f;
+}
+
+const json* LooksFile::Find(const std::string& key) {
+  read_.insert(key);
+  auto it = doc_.find(key);
+  if (it == doc_.end()) {
+    errors_.push_back(path_ + ": \"" + key + "\" is missing");
+    Log::Error("Looks: " + errors_.back());
+    return nullptr;
+  }
+  return &*it;
+}
+
+void LooksFile::Wrong(const std::string& key, const json& v, const char* wants) {
+  errors_.push_back(path_ + ": \"" + key + "\" is " + v.dump() + ", not " + wants);
+  Log::Error("Looks: " + errors_.back());
+}
+
+float LooksFile::Number(const std::string& key, float fallback) {
+  const json* v = Find(key);
+  if (!v) return fallback;
+  if (!v->is_number()) {
+    Wrong(key, *v, "a number");
+    return fallback;
+  }
+  return v->get<float>();
+}
+
+Vec2 LooksFile::Pair(const std::string& key, Vec2 fallback) {
+  const json* v = Find(key);
+  if (!v) return fallback;
+  if (!IsPair(*v)) {
+    Wrong(key, *v, "a pair [x, y]");
+    return fallback;
+  }
+  return PairOf(*v);
+}
+
+Color LooksFile::Colour(const std::string& key, Color fallback) {
+  const json* v = Find(key);
+  if (!v) return fallback;
+  const std::optional<Color> c = v->is_string() && v->get<std::string>().rfind('#', 0) == 0 &&
+                                         (v->get<std::string>().size() == 7 || v->get<std::string>().size() == 9)
+                                     ? Color::FromHex(v->get<std::string>())
+                                     : std::nullopt;
+  if (!c) {
+    Wrong(key, *v, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    return fallback;
+  }
+  return *c;
+}
+
+void LooksFile::Numbers(const std::string& key, float* out, size_t count) {
+  const json* v = Find(key);
+  if (!v) return;
+  bool ok = v->is_array() && v->size() == count;
+  for (size_t i = 0; ok && i < count; ++i) ok = (*v)[i].is_number();
+  if (!ok) {
+    Wrong(key, *v, ("a list of " + std::to_string(count) + " numbers").c_str());
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) out[i] = (*v)[i].get<float>();
+}
+
+kit::Box LooksFile::Place(const std::string& key, const kit::Box& fallback) {
+  const json* v = Find(key);
+  if (!v) return fallback;
+  auto has = [&](const char* k, bool pair) {
+    auto it = v->find(k);
+    return it != v->end() && (pair ? IsPair(*it) : it->is_number());
+  };
+  if (v->is_object() && v->size() == 3 && has("at", true) && has("offset", true) && has("size", true))
+    return kit::At(PairOf((*v)["at"]), PairOf((*v)["offset"]), PairOf((*v)["size"]));
+  if (v->is_object() && v->size() == 3 && v->contains("span") && (*v)["span"].is_array() && (*v)["span"].size() == 2 &&
+      IsPair((*v)["span"][0]) && IsPair((*v)["span"][1]) && has("from", true) && has("to", true))
+    return kit::Span(PairOf((*v)["span"][0]), PairOf((*v)["span"][1]), PairOf((*v)["from"]), PairOf((*v)["to"]));
+  if (v->is_object() && v->size() == 2 && has("top", false) && has("height", false))
+    return kit::TopStrip((*v)["top"].get<float>(), (*v)["height"].get<float>());
+  Wrong(key, *v, "a place ({\"at\", \"offset\", \"size\"}, {\"span\", \"from\", \"to\"} or {\"top\", \"height\"})");
+  return fallback;
+}
+
+std::vector<std::string> LooksFile::Unread() const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : doc_.items())
+    if (!read_.count(k)) out.push_back(k);
+  return out;
+}
+
+}  // namespace mw
