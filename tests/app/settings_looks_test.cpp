@@ -56,14 +56,14 @@ TEST_F(SettingsLooksTest, TheShippedFileReadsWholeWithNothingLeftOver) {
   Node* card = Card();
   ASSERT_TRUE(card);
   for (const LogLine& line : logs.lines()) EXPECT_EQ(line.text.find("Looks:"), std::string::npos) << line.text;
-  EXPECT_EQ(card->sizeDelta, (Vec2{860, 960}));
+  EXPECT_EQ(card->sizeDelta, (Vec2{860, 760}));  // without the developer switch
 }
 
 TEST_F(SettingsLooksTest, AnEditedValueMovesThePanel) {
   std::string text = Shipped();
-  const std::string from = "\"card\": [860, 960]";
+  const std::string from = "\"cardNoDebug\": [860, 760]";
   ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "\"card\": [900, 1000]");
+  text.replace(text.find(from), from.size(), "\"cardNoDebug\": [900, 1000]");
   AssetsWithSettings(text);
   Node* card = Card();
   ASSERT_TRUE(card);
@@ -72,14 +72,15 @@ TEST_F(SettingsLooksTest, AnEditedValueMovesThePanel) {
 
 TEST_F(SettingsLooksTest, AMistypedValueIsAnErrorNamingFileAndKeyAndTheBuiltInStands) {
   std::string text = Shipped();
-  const std::string from = "\"card\": [860, 960]";
-  text.replace(text.find(from), from.size(), "\"card\": \"860x960\"");
+  const std::string from = "\"cardNoDebug\": [860, 760]";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "\"cardNoDebug\": \"860x760\"");
   AssetsWithSettings(text);
   LogCapture logs;
   Node* card = Card();
   ASSERT_TRUE(card);
-  EXPECT_TRUE(logs.Contains(LogLevel::Error, "layouts/settings.json: \"card\" is \"860x960\", not a pair [x, y]"));
-  EXPECT_EQ(card->sizeDelta, (Vec2{860, 960}));
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "layouts/settings.json: \"cardNoDebug\" is \"860x760\", not a pair [x, y]"));
+  EXPECT_EQ(card->sizeDelta, (Vec2{860, 760}));
 }
 
 TEST_F(SettingsLooksTest, AMisspeltKeyIsNamedAndItsValueIsMissing) {

@@ -226,6 +226,12 @@ def main(argv):
                 print(f"{tag}: {path}: {what}")
             total += len(faults)
     print(f"layout: {len(jobs)} screens ({len(scenes)} scenes x {len(sizes)} sizes), {total} faults")
+    if len(args) > 1:
+        pass  # the caller's folder keeps what was drawn
+    elif total:
+        print(f"layout: the screens' folders are in {out_dir}")
+    else:
+        shutil.rmtree(out_dir, ignore_errors=True)  # every run would leave 80 MB behind
     return 1 if total else 0
 
 
