@@ -88,7 +88,7 @@ SCENES = {
                   GIFT + ["tap-node GiftBox", "wait 1", 'tap-node "DialogButton: Continue "',
                                "wait 5.5", "expect-node FreeSpinner", "wait 1"]),
     "quiz end": ([], RETURNING + QUIZ_DAY + ["tap-node SpinButton", "wait 9", "expect-node QuizReward",
-                                            "tap-node ShareButton", "expect-node ShareNote"]),
+                                            "tap-node ShareButton", "wait 1", "expect-node ShareNote"]),
     "statistics": ([], RETURNING + ["tap-node StatisticsButton", "wait 1", "expect-node StatisticsClose"]),
     "statistics from the quiz": ([], RETURNING + QUIZ_DAY + ["tap-node SpinButton", "wait 9",
                                                           "tap-node QuizReward/StatisticsButton", "wait 1",
@@ -193,7 +193,7 @@ def run(bin_path, out_dir, scene, size, shots):
         f.write("\n".join(body) + "\n")
     e2e = os.path.dirname(os.path.abspath(__file__))
     args = [bin_path, "--headless", "--data-dir", os.path.join(folder, "data"), "--script", script,
-            "--size", f"{w}x{h}", "--safe-area", ",".join(map(str, insets))] + NOW
+            "--size", f"{w}x{h}", "--safe-area", ",".join(map(str, insets)), "--seed", "1"] + NOW
     args += [a.replace("{E2E}", e2e) for a in opts]
     p = subprocess.run(args, capture_output=True, text=True, timeout=300)
     if p.returncode != 0:
