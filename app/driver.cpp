@@ -528,18 +528,26 @@ const std::vector<Driver::Command>& Driver::Commands() {
        [](Driver& d, const ScriptCommand& c) {
          return d.EnterQuiz(c, c.args[0]);
        }},
+      {"solve-quiz", 0, 0, "solve-quiz",
+       [](Driver& d, const ScriptCommand& c) {
+         return d.SolveQuiz(c);
+       }},
       {"advance-clock", 1, 1, "advance-clock SECONDS",
        [](Driver& d, const ScriptCommand& c) {
          double s = 0;
          if (!d.Number(c, 0, &s)) return false;
-         if (s < 0) return d.Fail(c, "the clock only moves forward");
-         // Past the clock's range the game's dates would overflow: refused as --now refuses it.
+         // Back as well (a player may set the device's clock back), but within the clock's range:
+         // past it the game's dates would overflow, refused as --now refuses them.
          const double now = static_cast<double>(d.frames_) / 60.0 + d.advanced_;
          const double room = std::chrono::duration<double>(WallClock::Latest() - d.wallStart_).count() - now;
+         const double back = std::chrono::duration<double>(d.wallStart_ - WallClock::Earliest()).count() + now;
          if (!(s < room))
            return d.Fail(c, "the clock would pass the end of its range (the year " +
                                 std::to_string(WallClock::kLastYear) + "); at most " + std::to_string(room) +
                                 " seconds are left");
+         if (!(-s <= back))
+           return d.Fail(c, "the clock would go back before its range (the year " +
+                                std::to_string(WallClock::kFirstYear) + ")");
          d.advanced_ += s;
          d.SyncWallClock();
          return true;
@@ -593,6 +601,20 @@ const std::vector<Driver::Command>& Driver::Commands() {
          if (!FindVisible(e, a[0])) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
          if (!seen) return d.Fail(c, "the node \"" + a[0] + "\" shows no text");
          return d.Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", not \"" + want + "\"");
+       }},
+      {"expect-no-text", 2, 2, "expect-no-text NAME TEXT",
+       [](Driver& d, const ScriptCommand& c) {
+         // Checked once: the text must not be there now (a shared result without the answers).
+         Engine& e = d.app_.engine();
+         const auto& a = c.args;
+         const std::string unwanted = Unescape(a[1]);
+         Node* n = FindVisible(e, a[0]);
+         if (!n) return d.Fail(c, "no visible node \"" + a[0] + "\"" + Suggest(e, a[0]));
+         std::optional<std::string> seen = TextOf(n);
+         if (!seen) return d.Fail(c, "the node \"" + a[0] + "\" shows no text");
+         if (seen->find(unwanted) != std::string::npos || StripRichTags(*seen).find(unwanted) != std::string::npos)
+           return d.Fail(c, "\"" + a[0] + "\" shows \"" + *seen + "\", which holds \"" + unwanted + "\"");
+         return true;
        }},
       {"expect-no-node", 1, 1, "expect-no-node NAME",
        [](Driver& d, const ScriptCommand& c) {

@@ -67,6 +67,7 @@ class Driver {
   bool EnterWord(const ScriptCommand& c, const std::string& id, const std::string& text);
   // Taps the daily quiz's keys for each character of text (driver_quiz.cpp).
   bool EnterQuiz(const ScriptCommand& c, const std::string& text);
+  bool SolveQuiz(const ScriptCommand& c);
   bool TypeOnKeyboard(const ScriptCommand& c, WordKeyboard& kb, const std::u16string& letters, const std::string& what);
   bool WaitFor(const std::function<bool()>& ready, double seconds);
   void Restart();

@@ -1,4 +1,4 @@
-// The driver's `enter-quiz TEXT`: the daily quiz's keys tapped as a player would.
+// The driver's `enter-quiz TEXT` and `solve-quiz`: the daily quiz's keys tapped as a player would.
 #include "app/driver.h"
 
 #include "app/app.h"
@@ -25,6 +25,14 @@ bool Driver::EnterQuiz(const ScriptCommand& c, const std::string& text) {
   for (char16_t ch : ToU16(text))
     if (ch != u' ') letters += ToUpper(ch);
   return TypeOnKeyboard(c, *kb, letters, "on the quiz keyboard");
+}
+
+bool Driver::SolveQuiz(const ScriptCommand& c) {
+  // Days of play in a script outlast the onboarding list; the built-in puzzle of a day is the shown one.
+  QuizManager* q = QuizManager::qm;
+  if (!q || !q->panelShown() || q->currentPuzzle().answer.empty())
+    return Fail(c, "no quiz puzzle is shown (open the quiz with QuizButton first)");
+  return EnterQuiz(c, q->currentPuzzle().answer);
 }
 
 }  // namespace mw

@@ -13,6 +13,7 @@
 #include "app/message_layer.h"
 #include "app/gift_box_view.h"
 #include "app/quiz_view.h"
+#include "app/statistics_view.h"
 #include "app/scenes.h"
 #include "app/services_setup.h"
 #include "app/store_view.h"
@@ -70,6 +71,10 @@ struct MenuMetrics {
   };
   WordButtonLook play{{600, 170}, 84}, shop{{420, 130}, 54}, howTo{{460, 130}, 50}, quiz{{460, 150}, 54};
   float quizLabelLift = 12;  // room for the day's ticks under the label
+  // The statistics button stands beside the quiz button, this far right of it, in the free sky.
+  float statisticsGap = 36;
+  kit::Box statistics =
+      kit::At({1, 0.5f}, {statisticsGap + kit::kTheme.touch / 2, 0}, {kit::kTheme.touch, kit::kTheme.touch});
   float playPulse = 0.04f;
   std::array<Vec2, 4> buttonsPortrait{{{0, -160}, {-230, -400}, {210, -610}, {-150, -810}}};
   std::array<Vec2, 4> buttonsLandscape{{{0, 300}, {-200, 90}, {190, -120}, {-150, -330}}};
@@ -423,6 +428,10 @@ void BuildMenuScene(Node& root) {
   (void)settings;
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
+  DecorateStreak(quizButton->node());
+  MakeStatisticsButton(quizButton->node(), kM.statistics.anchorMin, kM.statistics.offset, kM.statistics.size.x,
+                       kit::colors::kGlass);
+  BuildStatisticsPanel(root);
   // The gift belongs to the main menu: it fades and shrinks away with it when the level list opens.
   BuildGiftBox(root, menuPanel);
   BuildMessageLayer(root);

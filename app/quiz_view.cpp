@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/menu_views.h"
+#include "app/quiz_end_view.h"
 #include "app/ui_kit.h"
 #include "app/wheel_view.h"
 #include "core/word_keyboard.h"
@@ -328,6 +329,7 @@ QuizManager* BuildQuizPanel(Node& root) {
                                  kit::kDisplayFont);
   kit::ShrinkToFit(qm->rewardText, kL.rewardMin);
   kit::FittedText(reward, "Note", kL.noteAt, kL.note, "Five new puzzles every day", kL.noteSize, colors::kMuted);
+  DecorateQuizEnd(reward);
 
   qm->exitBtn1 = exit1;
   qm->exitBtn2 = exit2;

@@ -7,6 +7,7 @@
 #include "economy/item_manager.h"
 #include "economy/prefs.h"
 #include "economy/remote.h"
+#include "platform/sdl/sdl_share.h"
 #include "platform/sdl/sdl_url.h"
 #include "platform/services/adverts.h"
 #include "platform/services/purchasing.h"
@@ -55,6 +56,7 @@ void InstallOutsideServices(const RunOptions& options) {
   InstallStoreSheet();
   AllowDeveloperTools(options.developer);
   if (!options.headless) SdlUrlOpener::Install();
+  if (!options.headless) SdlClipboard::Install();
 }
 
 }  // namespace mw

@@ -27,11 +27,11 @@ const char* const kHowToPlayText =
 namespace {
 
 // The settings panel's numbers: built in here, read from its looks file as the panel is built
-// (all but the type sizes and the touch size of the switches and the cross, which are the theme's).
+// (all but the type sizes, which are the theme's).
 constexpr const char* kLooksFile = "layouts/settings.json";
 struct SettingsMetrics {
   Vec2 card{860, 960};       // with the developer switch
-  Vec2 cardNoDebug{860, 760};
+  Vec2 cardNoDebug{860, 820};
   kit::Box title = kit::TopStrip(50, 90);
   float titleSize = kit::kTheme.type.heading;
   // A switch row: its strip, where the caption and the switch sit in it, the knob's travel.
@@ -71,6 +71,7 @@ SettingsMetrics ReadLooks() {
   m.rowRadius = f.Number("rowRadius", m.rowRadius);
   f.Numbers("rowTops", m.rowTops, 3);
   m.caption = f.Place("caption", m.caption);
+  m.toggle = f.Place("toggle", m.toggle);
   m.trackRadius = f.Number("trackRadius", m.trackRadius);
   m.knobSize = f.Number("knobSize", m.knobSize);
   m.knobTravel = f.Number("knobTravel", m.knobTravel);
@@ -79,6 +80,7 @@ SettingsMetrics ReadLooks() {
   m.done = f.Place("done", m.done);
   m.doneTextSize = f.Number("doneTextSize", m.doneTextSize);
   m.closeOffset = f.Pair("closeOffset", m.closeOffset);
+  m.closeSize = f.Number("closeSize", m.closeSize);
   m.trackOn = f.Colour("trackOn", m.trackOn);
   m.trackOff = f.Colour("trackOff", m.trackOff);
   m.row = f.Colour("row", m.row);

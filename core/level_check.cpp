@@ -340,3 +340,70 @@ std::vector<std::string> CheckLevelSets(const std::vector<LevelSetList>& sets) {
 }
 
 }  // namespace mw
+
+namespace mw {
+
+float ClueShare(const LevelData& level) {
+  int toSolve = 0, clued = 0;
+  for (const auto& [id, word] : level.levelData) {
+    if (word.type == WordData::Type::StartWord) continue;
+    ++toSolve;
+    clued += word.type == WordData::Type::NormalWord || word.type == WordData::Type::KeyWord;
+  }
+  return toSolve ? static_cast<float>(clued) / static_cast<float>(toSolve) : 1.0f;
+}
+
+std::vector<std::string> LevelWarnings(const LevelData& level, const std::string& file) {
+  // The word that opens each word first: breadth first from the start words.
+  std::map<int32_t, int32_t> opener;
+  std::set<int32_t> reached;
+  std::deque<int32_t> open;
+  for (const auto& [id, word] : level.levelData)
+    if (word.type == WordData::Type::StartWord && reached.insert(id).second) open.push_back(id);
+  while (!open.empty()) {
+    const int32_t from = open.front();
+    open.pop_front();
+    for (int32_t n : level.levelData.find(from)->neighbours)
+      if (level.levelData.contains(n) && reached.insert(n).second) {
+        opener[n] = from;
+        open.push_back(n);
+      }
+  }
+  std::vector<std::string> out;
+  std::map<std::pair<int32_t, size_t>, int32_t> seen;  // (opener, length) -> first clueless word
+  for (const auto& [id, word] : level.levelData) {
+    if (word.type != WordData::Type::CluelessWord || !opener.count(id)) continue;
+    auto [it, added] = seen.emplace(std::make_pair(opener[id], word.answer.size()), id);
+    if (added) continue;
+    const WordData* other = level.levelData.find(it->second);
+    const WordData* parent = level.levelData.find(opener[id]);
+    out.push_back(file + ": word " + std::to_string(id) + ": warning: clueless " + Quoted(word.answer) +
+                  " and " + Quoted(other->answer) + " both open from " + Quoted(parent->answer) + " with " +
+                  std::to_string(word.answer.size()) + " letters: nothing tells the player which is which");
+  }
+  return out;
+}
+
+std::vector<std::string> CurveProblems(const std::vector<LevelSetList>& sets) {
+  std::vector<std::string> out;
+  for (const LevelSetList& set : sets) {
+    const SetLevel* previous = nullptr;
+    for (const SetLevel& s : set) {
+      if (!s.level) continue;
+      if (previous) {
+        const float before = ClueShare(*previous->level) * 100, now = ClueShare(*s.level) * 100;
+        if (before - now > 10.0f + 1e-3f) {
+          char buf[160];
+          std::snprintf(buf, sizeof buf, "%.0f%% of its words show their clue, %.0f points below the %.0f%% of ",
+                        now, before - now, before);
+          std::string prev = previous->file.substr(previous->file.rfind('/') + 1);
+          out.push_back(s.file + ": " + buf + prev + "; the curve should fall 10 points at most");
+        }
+      }
+      previous = &s;
+    }
+  }
+  return out;
+}
+
+}  // namespace mw

@@ -52,3 +52,19 @@ std::map<std::u16string, std::vector<std::string>> AnswerUses(const std::vector<
 std::vector<std::string> CheckLevelSets(const std::vector<LevelSetList>& sets);
 
 }  // namespace mw
+
+namespace mw {
+
+// The share of the words to solve that show their clue and length (normal and key words).
+float ClueShare(const LevelData& level);
+
+// Advice that does not stop a level from shipping, as "file: word ID: warning: ...": two
+// clueless words opened by the same word with answers of the same length (nothing tells
+// the player which is which).
+std::vector<std::string> LevelWarnings(const LevelData& level, const std::string& file);
+
+// The curve of each set, in list order: a level whose clue share falls more than 10 points
+// below the level before it is a problem (the curve should rise without cliffs).
+std::vector<std::string> CurveProblems(const std::vector<LevelSetList>& sets);
+
+}  // namespace mw

@@ -16,6 +16,7 @@
 #include "framework/utf.h"
 #include "framework/uutil.h"
 #include "meta/challenge_badge.h"
+#include "meta/daily_record.h"
 #include "meta/quiz_content.h"
 #include "meta/quiz_draw.h"
 #include "platform/engine.h"
@@ -127,6 +128,8 @@ void QuizManager::QuizWordSolved() {
     Prefs::SetInt(kSolvedKey, quizWordsSolved() + 1);
     Prefs::SetInt(kProgressKey, std::min(progress() + 1, static_cast<int>(ticksInQuiz)));
     Prefs::SetString(kCurrentKey, std::nullopt);
+    // The puzzle's result for the day's record, and with the fifth the streak's step.
+    DailyRecord::PuzzleSolved(qm ? qm->puzzle_.answer : std::string(), progress());
   }
   ChallengeBadge::StateChange(true);
 }
@@ -420,7 +423,11 @@ void QuizManager::RevealLetter() {
         cur[static_cast<size_t>(pos)] = wo->data.answer[static_cast<size_t>(pos)];
         wo->data.current = cur;
         WordKeyboard::letterPointer = 0;
-        SetQuizWordCurrent(ToU8(cur));
+        {
+          Prefs::Batch together;  // the letter and its count for the day's result
+          SetQuizWordCurrent(ToU8(cur));
+          DailyRecord::Revealed(puzzle_.answer);
+        }
         SetupQuiz(false);
         if (kb) kb->CheckWordQuiz(false);
       },

@@ -30,6 +30,11 @@ Besides the level sessions (scenario "level"), two menu sessions aim at the dail
   is either paid or still owed (never both, never neither once the gift was tapped); started
   again, an owed spin opens by itself and pays once.
 
+- "streak": a returning player with a run of two days behind them plays the day's quiz and is
+  killed around the day's finish (the fifth puzzle): started again, the folder holds the finish
+  with the run stepped to three or neither, never one without the other; a finish the driver had
+  reported done is kept; and once the rest of the day is played the run is three, counted once.
+
 A trial's kill falls anywhere in the session or, for half the menu trials, in the stretch where
 the reward is paid (the sessions run far faster than real time, so that stretch is short).
 
@@ -485,7 +490,165 @@ def measure_menu(scenario, mindweave, out_root):
     return spent, key_at if key_at is not None else 0.0
 
 
+# --- quiz trials: the day's finish and the streak's step
+QUIZ_NOW = "2025-03-01 09:00:00"
+QUIZ_TODAY = 739311  # 2025-03-01 in the game's day numbers (days from 0001-01-01, the first is 1)
+QUIZ_PUZZLES = 5
+
+
+def quiz_seed_files(data):
+    """A returning player: the tutorial done, three reveal boosters and a run of two days up to yesterday."""
+    os.makedirs(os.path.join(data, "progress"), exist_ok=True)
+    with open(os.path.join(data, "progress", "welcome_progress.txt"), "w", encoding="utf-8") as f:
+        f.write("1#0#0#500\n")
+    with open(os.path.join(data, "items.txt"), "w", encoding="utf-8") as f:
+        f.write("0\n10\n0\n3\n0\n0\n0\n0\n")
+    with open(os.path.join(data, "prefs.csv"), "w", encoding="utf-8") as f:
+        f.write("starter_reward_gained,string,1.3.2025\nstreak_current,int,2\nstreak_longest,int,2\n"
+                "streak_day,int,%d\n" % (QUIZ_TODAY - 1))
+
+
+def quiz_session_script(puzzles, open_quiz=True, spin=True):
+    """The script and the line of the last puzzle's solve (its finish lands during the wait after it)."""
+    lines = ["# crash trial session: the daily quiz", "wait 2"]
+    if open_quiz:
+        lines += ["tap-node QuizButton", "wait 1"]
+    finish = None
+    for i in range(puzzles):
+        if i == 1:
+            # One letter revealed; the panel is closed and opened again before the answer, since the
+            # keys as a reveal leaves them can miss a tap.
+            lines += ["tap-node QuizReveal", "wait 2", "tap-node QuizExit", "wait 1", "tap-node QuizButton", "wait 1"]
+        lines.append("solve-quiz")
+        lines.append("wait 2.5")
+        finish = len(lines)
+        lines += ["tap-node QuizContinue", "wait 1.5"]
+    if spin:
+        lines += ["tap-node SpinButton", "wait 9"]
+    return "\n".join(lines) + "\n", finish
+
+
+def quiz_check(data, reported_finish, played_on):
+    problems = collections.defaultdict(list)
+    try:
+        with open(os.path.join(data, "prefs.csv"), encoding="utf-8") as f:
+            prefs = prefs_parse(f.read())
+    except (OSError, ValueError) as e:
+        problems["unreadable"].append("prefs.csv: %s" % e)
+        return problems
+    progress = prefs.get("quiz_progress", 0)
+    finished = progress >= QUIZ_PUZZLES
+    streak = (prefs.get("streak_current"), prefs.get("streak_longest"), prefs.get("streak_day"))
+    want = (3, 3, QUIZ_TODAY) if finished else (2, 2, QUIZ_TODAY - 1)
+    if streak != want:
+        problems["streak"].append("quiz_progress %d with the run %s, not %s" % (progress, streak, want))
+    if prefs.get("quiz_days_finished", 0) != (1 if finished else 0):
+        problems["streak"].append("quiz_days_finished %s with quiz_progress %d" % (prefs.get("quiz_days_finished"),
+                                                                                   progress))
+    if reported_finish and not finished:
+        problems["lost answers"].append("the day's finish was reported saved, quiz_progress is %d" % progress)
+    if played_on and not finished:
+        problems["streak"].append("the rest of the day was played and quiz_progress is %d" % progress)
+    return problems
+
+
+def run_quiz_trial(args):
+    index, seed, _, mindweave, out_root, (_, window) = args
+    rng = random.Random(seed * 100019 + index)
+    tdir = tempfile.mkdtemp(prefix="quiz%05d_" % index, dir=out_root)
+    data = os.path.join(tdir, "data")
+    quiz_seed_files(data)
+    script, finish = quiz_session_script(QUIZ_PUZZLES)
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    env = dict(os.environ, MW_DRIVER_TRACE="1", MW_ASSETS=os.path.join(ROOT, "assets"))
+    cmd = [mindweave, "--headless", "--data-dir", data, "--now", QUIZ_NOW, "--adverts", "none"]
+    # The kill is aimed from the driver's own report of the line before the last puzzle: a
+    # moment after it, up to a little past the time its answer took in a whole run.
+    delay = rng.uniform(0.0, window)
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd + ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    trigger = ("mindweave: done line %d" % (finish - 2)).encode()
+    seen = []
+    killed = False
+    kill_at = 0.0
+    for raw in proc.stdout:
+        seen.append(raw)
+        if raw.strip() == trigger:
+            time.sleep(delay)
+            if proc.poll() is None:
+                os.kill(proc.pid, signal.SIGKILL)
+                killed = True
+            kill_at = time.monotonic() - t0
+            break
+    proc.wait()
+    out = b"".join(seen + [proc.stdout.read()]).decode("utf-8", "replace")
+    reported = finish in [int(m) for m in re.findall(r"done line (\d+)", out)]
+    # Started again: first as it was left, then with the rest of the day played.
+    problems = collections.defaultdict(list)
+    again = subprocess.run(cmd + ["--frames", "180"], capture_output=True, text=True, errors="replace", env=env,
+                           timeout=120)
+    if again.returncode != 0:
+        problems["unreadable"].append("the game did not start again: " + (again.stderr.strip().splitlines() or ["?"])[-1])
+    for kind, items in quiz_check(data, reported, False).items():
+        problems[kind] += items
+    try:
+        with open(os.path.join(data, "prefs.csv"), encoding="utf-8") as f:
+            progress = prefs_parse(f.read()).get("quiz_progress", 0)
+    except (OSError, ValueError):
+        progress = QUIZ_PUZZLES
+    if progress < QUIZ_PUZZLES:
+        rest, _ = quiz_session_script(QUIZ_PUZZLES - progress, spin=False)
+        # Kept for a replay if the trial fails: the folder as the kill left it.
+        shutil.copytree(data, os.path.join(tdir, "data_after_kill"))
+        rpath = os.path.join(tdir, "rest.mws")
+        with open(rpath, "w", encoding="utf-8") as f:
+            f.write(rest)
+        played = subprocess.run(cmd + ["--script", rpath], capture_output=True, text=True, errors="replace", env=env,
+                                timeout=300)
+        if played.returncode != 0:
+            problems["unreadable"].append("the rest of the day did not play: " +
+                                          (played.stderr.strip().splitlines() or ["?"])[-1])
+        for kind, items in quiz_check(data, True, True).items():
+            problems[kind] += items
+    ok = not any(problems.values())
+    if ok:
+        shutil.rmtree(tdir, ignore_errors=True)
+    return {"index": index, "level": "streak", "killed": killed, "kill_at": kill_at, "reported": int(reported),
+            "elapsed": time.monotonic() - t0, "problems": dict(problems), "dir": tdir}
+
+
+def measure_quiz_window(mindweave, out_root):
+    """Seconds a whole run takes, and how long after the line before the last puzzle the day's
+    finish is on the disk (with a margin), in a run nobody kills."""
+    tdir = tempfile.mkdtemp(prefix="measure_quiz_", dir=out_root)
+    data = os.path.join(tdir, "data")
+    quiz_seed_files(data)
+    script, finish = quiz_session_script(QUIZ_PUZZLES)
+    spath = os.path.join(tdir, "session.mws")
+    with open(spath, "w", encoding="utf-8") as f:
+        f.write(script)
+    env = dict(os.environ, MW_DRIVER_TRACE="1", MW_ASSETS=os.path.join(ROOT, "assets"))
+    t0 = time.monotonic()
+    proc = subprocess.Popen([mindweave, "--headless", "--data-dir", data, "--now", QUIZ_NOW, "--adverts", "none",
+                             "--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    seen = {}
+    for raw in proc.stdout:
+        m = re.search(rb"done line (\d+)", raw)
+        if m:
+            seen[int(m.group(1))] = time.monotonic() - t0
+    if proc.wait() != 0 or any(line not in seen for line in (finish - 2, finish - 1, finish)):
+        raise SystemExit("crash_trials: a whole quiz session fails (folder %s)" % tdir)
+    shutil.rmtree(tdir, ignore_errors=True)
+    # The whole run, and the seconds from the line before the last puzzle to the end of its
+    # answer (whose save holds the finish) with half as much again.
+    return time.monotonic() - t0, 1.5 * (seen[finish - 1] - seen[finish - 2])
+
+
 def run_any(args):
+    if args[2] == "streak":
+        return run_quiz_trial(args)
     if args[2] in MENU_SCENARIOS:
         return run_menu_trial(*args)
     return run_trial(args)
@@ -570,9 +733,9 @@ def main():
     ap.add_argument("--only", type=int, default=None, help="run this trial number only (with --seed)")
     ap.add_argument("--levels", default="ocean_breeze,kitchen_table,camping_trip,grand_finale",
                     help="comma-separated normalized level names the sessions play")
-    ap.add_argument("--scenarios", default="level,quiz,gift",
+    ap.add_argument("--scenarios", default="level,quiz,gift,streak",
                     help="comma-separated kinds of session: level (the levels above), quiz (five puzzles and "
-                         "the wheel), gift (the gift box's free spin)")
+                         "the wheel), gift (the gift box's free spin), streak (the day's finish with a run behind it)")
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "crash_trials"))
     a = ap.parse_args()
     mindweave = os.path.abspath(a.mindweave)
@@ -582,7 +745,7 @@ def main():
     out_root = tempfile.mkdtemp(prefix="run_", dir=a.out)
     scenarios = [k for k in a.scenarios.split(",") if k]
     for k in scenarios:
-        if k != "level" and k not in MENU_SCENARIOS:
+        if k not in ("level", "streak") and k not in MENU_SCENARIOS:
             raise SystemExit("crash_trials: no scenario %r" % k)
     levels = []
     durations = {}
@@ -593,6 +756,8 @@ def main():
             raise SystemExit("crash_trials: none of the levels %s" % a.levels)
         durations = {l["normalizedName"]: measure(l, mindweave, out_root) for l in levels}
     timings = {k: measure_menu(k, mindweave, out_root) for k in scenarios if k in MENU_SCENARIOS}
+    if "streak" in scenarios:
+        timings["streak"] = measure_quiz_window(mindweave, out_root)
     rng = random.Random(seed)
     jobs = []
     for i in range(a.trials):
@@ -627,7 +792,7 @@ def main():
     spent = time.monotonic() - t0
     print("crash_trials: %d trials (%d killed mid-session, %d answers reported before the kills) in %.0f s" % (
         len(jobs), killed, reported, spent))
-    for kind in ("unreadable", "lost answers", "lost rewards", "doubled rewards"):
+    for kind in ("unreadable", "lost answers", "lost rewards", "doubled rewards", "streak"):
         print("  %-16s %d" % (kind, totals[kind]))
     if failed:
         print("replay one with: %s --mindweave %s --seed %d --only N" % (sys.argv[0], a.mindweave, seed))

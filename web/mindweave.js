@@ -446,6 +446,41 @@ const links = {
   },
 };
 
+// A day's result shared: the system share sheet where the browser has one, else the clipboard.
+const sharing = {
+  share_text(ptr, len) {
+    const text = str(ptr, len);
+    if (navigator.share) {
+      navigator.share({ text }).catch(() => {}); // the player may close the sheet: nothing to do
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(() => copyWithSelection(text));
+      return 2;
+    }
+    return copyWithSelection(text) ? 2 : 0;
+  },
+};
+
+// Older browsers: copy through a selected, off-screen text field.
+function copyWithSelection(text) {
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.setAttribute('readonly', '');
+  field.style.position = 'fixed';
+  field.style.left = '-9999px';
+  document.body.appendChild(field);
+  field.select();
+  let ok = false;
+  try {
+    ok = document.execCommand('copy');
+  } catch (e) {
+    ok = false;
+  }
+  field.remove();
+  return ok;
+}
+
 const time = {
   now_ms: () => performance.now(),
   local_offset_minutes: (utcSeconds) => -new Date(utcSeconds * 1000).getTimezoneOffset(),
@@ -584,7 +619,7 @@ async function main() {
   const wasi = new WasiShim();
   const { instance } = await WebAssembly.instantiate(wasmBytes, {
     wasi_snapshot_preview1: wasi.imports,
-    mw: { ...draw, ...fonts, ...sound, ...storage, ...time, ...links },
+    mw: { ...draw, ...fonts, ...sound, ...storage, ...time, ...links, ...sharing },
   });
   ex = instance.exports;
   memory = ex.memory;

@@ -46,6 +46,9 @@ MW_IMPORT(store_remove) void mw_js_store_remove(const char* path, int pathLength
 // --- an address opened in a new tab (the store page of the rating prompt)
 MW_IMPORT(open_url) void mw_js_open_url(const char* url, int length);
 
+// --- a text shared: 1 the share sheet opened, 2 copied to the clipboard, 0 neither
+MW_IMPORT(share_text) int mw_js_share_text(const char* text, int length);
+
 // --- time: milliseconds of a monotonic clock, and the local offset from UTC at an instant
 MW_IMPORT(now_ms) double mw_js_now_ms();
 MW_IMPORT(local_offset_minutes) int mw_js_local_offset_minutes(double utcSeconds);

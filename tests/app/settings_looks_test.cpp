@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/developer_views.h"
 #include "app/menu_views.h"
 #include "framework/looks_file.h"
 #include "platform/engine.h"
@@ -44,7 +45,9 @@ class SettingsLooksTest : public EngineFixture<60> {
     std::ifstream in(Assets::Path("layouts/settings.json"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The panel with its developer switch, as --developer shows it (the card named "card").
   Node* Card() {
+    AllowDeveloperTools(true);
     BuildSettingsPanel(*engine->sceneRoot());
     Node* panel = engine->sceneRoot()->Find(menu::kSettingsPanel);
     return panel ? panel->Find("Card") : nullptr;
@@ -58,14 +61,14 @@ TEST_F(SettingsLooksTest, TheShippedFileReadsWholeWithNothingLeftOver) {
   Node* card = Card();
   ASSERT_TRUE(card);
   for (const LogLine& line : logs.lines()) EXPECT_EQ(line.text.find("Looks:"), std::string::npos) << line.text;
-  EXPECT_EQ(card->sizeDelta, (Vec2{860, 760}));  // without the developer switch
+  EXPECT_EQ(card->sizeDelta, (Vec2{860, 960}));
 }
 
 TEST_F(SettingsLooksTest, AnEditedValueMovesThePanel) {
   std::string text = Shipped();
-  const std::string from = "\"cardNoDebug\": [860, 760]";
+  const std::string from = "\"card\": [860, 960]";
   ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "\"cardNoDebug\": [900, 1000]");
+  text.replace(text.find(from), from.size(), "\"card\": [900, 1000]");
   AssetsWithSettings(text);
   Node* card = Card();
   ASSERT_TRUE(card);
@@ -74,15 +77,14 @@ TEST_F(SettingsLooksTest, AnEditedValueMovesThePanel) {
 
 TEST_F(SettingsLooksTest, AMistypedValueIsAnErrorNamingFileAndKeyAndTheBuiltInStands) {
   std::string text = Shipped();
-  const std::string from = "\"cardNoDebug\": [860, 760]";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "\"cardNoDebug\": \"860x760\"");
+  const std::string from = "\"card\": [860, 960]";
+  text.replace(text.find(from), from.size(), "\"card\": \"860x960\"");
   AssetsWithSettings(text);
   LogCapture logs;
   Node* card = Card();
   ASSERT_TRUE(card);
-  EXPECT_TRUE(logs.Contains(LogLevel::Error, "layouts/settings.json: \"cardNoDebug\" is \"860x760\", not a pair [x, y]"));
-  EXPECT_EQ(card->sizeDelta, (Vec2{860, 760}));
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "layouts/settings.json: \"card\" is \"860x960\", not a pair [x, y]"));
+  EXPECT_EQ(card->sizeDelta, (Vec2{860, 960}));
 }
 
 TEST_F(SettingsLooksTest, AMisspeltKeyIsNamedAndItsValueIsMissing) {

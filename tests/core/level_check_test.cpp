@@ -390,3 +390,46 @@ TEST(SetRules, EachAcrossSetProblemNamesTheFileAndWord) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// Two clueless words opened by the same word with answers of one length cannot be told apart.
+struct WarnCase {
+  const char* name;
+  std::vector<W> words;
+  size_t warnings;
+};
+
+TEST(LevelWarnings, CluelessTwinsUnderOneOpener) {
+  const W start{1, T::StartWord, {0, 0}, {2, 3}, u"Sea"};
+  for (const WarnCase& c : std::vector<WarnCase>{
+           {"same opener, same length", {start, {2, T::CluelessWord, {3, 0}, {1}, u"Wave"}, {3, T::CluelessWord, {-3, 0}, {1}, u"Tide"}}, 1},
+           {"other lengths", {start, {2, T::CluelessWord, {3, 0}, {1}, u"Wave"}, {3, T::CluelessWord, {-3, 0}, {1}, u"Shore"}}, 0},
+           {"one shows its clue", {start, {2, T::CluelessWord, {3, 0}, {1}, u"Wave"}, {3, T::NormalWord, {-3, 0}, {1}, u"Tide"}}, 0},
+           {"other openers",
+            {{1, T::StartWord, {0, 0}, {2}, u"Sea"}, {2, T::CluelessWord, {3, 0}, {1}, u"Wave"},
+             {3, T::CluelessWord, {-3, 0}, {4}, u"Blue"}, {4, T::StartWord, {-6, 0}, {3}, u"Sky"}}, 0},
+       }) {
+    std::vector<std::string> found = LevelWarnings(Build(LevelHardness::Crazy, c.words), "w.json");
+    EXPECT_EQ(found.size(), c.warnings) << c.name;
+    for (const std::string& f : found) EXPECT_EQ(f.rfind("w.json: word 3: warning: clueless", 0), 0u) << f;
+  }
+}
+
+TEST(CurveProblems, AFallOfMoreThanTenPointsIsAProblem) {
+  // 4 words to solve: 100%, 75% (a fall of 25), then 75% again (no fall).
+  const LevelData all = Build(LevelHardness::Easy, Star());
+  const LevelData three = Build(LevelHardness::Medium, With(Star(), 4, {5, T::CluelessWord, {0, -3}, {1}, u"Day"}));
+  EXPECT_FLOAT_EQ(ClueShare(all), 1.0f);
+  EXPECT_FLOAT_EQ(ClueShare(three), 0.75f);
+  const std::vector<std::string> warned =
+      CurveProblems({{{&all, "set/a.json"}, {&three, "set/b.json"}, {&three, "set/c.json"}}});
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0], "set/b.json: 75% of its words show their clue, 25 points below the 100% of a.json; "
+                       "the curve should fall 10 points at most");
+  EXPECT_TRUE(CurveProblems({{{&three, "set/b.json"}, {&all, "set/a.json"}}}).empty()) << "a rise is no cliff";
+}
+
+}  // namespace
+}  // namespace mw

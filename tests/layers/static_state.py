@@ -91,6 +91,9 @@ KEPT = {
     ("platform/services/purchasing.cpp", "sheet"): OUTSIDE + " (the local store's payment sheet)",
     ("platform/services/remote_settings.cpp", "factory"): OUTSIDE,
     ("platform/services/url_opener.cpp", "factory"): OUTSIDE,
+    ("platform/services/share.cpp", "factory"): OUTSIDE,
+    ("platform/services/share.cpp", "text"): "the headless clipboard: what was copied outlasts a restart of the game, "
+                                             "as the system's clipboard does",
     ("platform/services/remote_settings.cpp", "api"): "libcurl, loaded once for the run",
     ("platform/web/web_storage.cpp", "source"): "the page's asset source, one for the page's life",
     ("framework/looks_file.cpp", "state"): "the --watch-assets choice, made once from the command line; each screen "

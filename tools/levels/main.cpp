@@ -2,6 +2,7 @@
 //   check [PATH...]   validate level files (default: the assets' levels folder)
 //   dump [--keyboards] [PATH...]  one JSON object per level per line (with each word's first keyboard)
 //   report [--svg FILE] [PATH...]  a table per set: the difficulty curve, prices, repeats
+//   suggest FILE      other answers each phantom word could accept (from WordNet)
 //   layout FILE       lay out the word graph and write the positions back into FILE
 //   draw FILE --out PNG [--size WxH] [--state solved|start]  the board as a picture
 //   quiz              one JSON object per shipped quiz puzzle per line; the pool's reach on stderr
@@ -17,11 +18,13 @@
 #include "core/level_file.h"
 #include "core/level_file_index.h"
 #include "core/level_layout.h"
+#include "advice.h"
 #include "draw.h"
 #include "dump.h"
 #include "inputs.h"
 #include "quiz.h"
 #include "report.h"
+#include "wordnet.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
@@ -33,6 +36,7 @@ int Usage() {
                "usage: mindweave-levels check [PATH...]\n"
                "       mindweave-levels dump [--keyboards] [PATH...]\n"
                "       mindweave-levels report [--svg FILE] [PATH...]\n"
+               "       mindweave-levels suggest FILE\n"
                "       mindweave-levels layout FILE\n"
                "       mindweave-levels draw FILE --out PNG [--size WxH] [--state solved|start]\n"
                "       mindweave-levels quiz\n"
@@ -74,6 +78,24 @@ int Check(const std::vector<std::string>& paths) {
   }
   std::vector<std::string> across = CheckLevelSets(sets);
   problems.insert(problems.end(), across.begin(), across.end());
+  std::vector<std::string> curve = CurveProblems(sets);
+  problems.insert(problems.end(), curve.begin(), curve.end());
+  // Advice that does not fail the check: clueless words with no way in, twins, keys.
+  std::vector<std::string> warnings;
+  WordNet wordnet;
+  std::string wordnetError;
+  const bool haveWordNet = wordnet.Load(WordNet::DefaultFolder(), &wordnetError);
+  for (const ToolLevel& l : input.levels) {
+    std::vector<std::string> w = AcceptedKeyWarnings(*l.level, l.file);
+    warnings.insert(warnings.end(), w.begin(), w.end());
+    w = LevelWarnings(*l.level, l.file);
+    warnings.insert(warnings.end(), w.begin(), w.end());
+    if (haveWordNet) {
+      w = PathWarnings(*l.level, l.file, wordnet);
+      warnings.insert(warnings.end(), w.begin(), w.end());
+    }
+  }
+  if (!haveWordNet) warnings.push_back("mindweave-levels: warning: " + wordnetError + "; clueless paths not checked");
   // The shipped quiz puzzles go with the levels: their answers must not give a start word away.
   QuizCheck quiz = CheckShippedQuiz(input.levels);
   problems.insert(problems.end(), quiz.problems.begin(), quiz.problems.end());
@@ -81,6 +103,9 @@ int Check(const std::vector<std::string>& paths) {
   auto fileOf = [](const std::string& p) { return p.substr(0, p.find(": ")); };
   std::stable_sort(problems.begin(), problems.end(),
                    [&](const std::string& a, const std::string& b) { return fileOf(a) < fileOf(b); });
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [&](const std::string& a, const std::string& b) { return fileOf(a) < fileOf(b); });
+  for (const std::string& w : warnings) Print(w);
   for (const std::string& p : problems) Print(p);
   if (!problems.empty()) {
     std::fprintf(stderr, "%s\n", QuizSummary(quiz).c_str());
@@ -90,7 +115,8 @@ int Check(const std::vector<std::string>& paths) {
   Print(QuizSummary(quiz));
   Print("mindweave-levels: " + std::to_string(input.levels.size()) + " levels in " + std::to_string(input.sets) +
         " sets, " + std::to_string(words) + " words, " + std::to_string(quiz.puzzles) +
-        " quiz puzzles: no problems");
+        " quiz puzzles: no problems" +
+        (warnings.empty() ? std::string() : ", " + std::to_string(warnings.size()) + " warning" + (warnings.size() == 1 ? "" : "s")));
   return 0;
 }
 
@@ -158,6 +184,23 @@ int Report(std::vector<std::string> args) {
     }
     Print("curve drawn to " + svgFile);
   }
+  return input.errors.empty() ? 0 : 1;
+}
+
+// For each phantom word: what it accepts now and WordNet's candidates that fit its keys, for
+// the author to add to "accepted" or leave out.
+int Suggest(const std::string& file) {
+  WordNet wordnet;
+  std::string error;
+  if (!wordnet.Load(WordNet::DefaultFolder(), &error)) {
+    std::fprintf(stderr, "mindweave-levels: %s\n", error.c_str());
+    return 1;
+  }
+  ToolInput input = CollectLevels({file});
+  for (const std::string& e : input.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  if (input.levels.empty()) return 1;
+  for (const ToolLevel& l : input.levels)
+    for (const std::string& line : SuggestLines(*l.level, l.file, wordnet)) Print(line);
   return input.errors.empty() ? 0 : 1;
 }
 
@@ -250,6 +293,7 @@ int main(int argc, char** argv) {
   if (command == "draw") return mw::levels::Draw(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "quiz" && argc == 2) return mw::levels::PrintQuiz();
   if (command == "index") return mw::levels::Index(mw::levels::PathsOrDefault(argc, argv));
+  if (command == "suggest" && argc == 3) return mw::levels::Suggest(argv[2]);
   if (command == "layout" && argc == 3) return mw::levels::Layout(argv[2]);
   return mw::levels::Usage();
 }

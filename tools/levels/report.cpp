@@ -100,13 +100,16 @@ std::string ReportText(const std::vector<ReportSet>& sets) {
   for (const ReportSet& set : sets) {
     out += set.folder + "\n";
     out += "  #  " + Pad("name", 25) + Pad("difficulty", 11) +
-           "words start normal key clueless phantom  letters  " + Pad("price", 11) + Pad("unlock", 9) + "repeats\n";
+           "words start normal key clueless phantom  clues  letters  " + Pad("price", 11) + Pad("unlock", 9) + "repeats\n";
     int n = 0;
     for (const ReportRow& r : set.rows) {
-      char counts[96];
-      std::snprintf(counts, sizeof counts, "%5d %5d %6d %3d %8d %7d  %7d  ",
+      // The share of words to solve that show their clue and length: the curve's own measure.
+      const int toSolve = r.normal + r.key + r.clueless + r.phantom;
+      const int clues = toSolve ? (100 * (r.normal + r.key) + toSolve / 2) / toSolve : 100;
+      char counts[112];
+      std::snprintf(counts, sizeof counts, "%5d %5d %6d %3d %8d %7d  %4d%%  %7d  ",
                     r.start + r.normal + r.key + r.clueless + r.phantom, r.start, r.normal, r.key, r.clueless,
-                    r.phantom, r.letters);
+                    r.phantom, clues, r.letters);
       char index[16];
       std::snprintf(index, sizeof index, "%3d  ", ++n);
       std::string repeats = std::to_string(r.repeats.size());
