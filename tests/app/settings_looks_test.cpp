@@ -113,8 +113,9 @@ TEST_F(SettingsLooksTest, AWatchedFileEditedWhileOpenBuildsThePanelAgain) {
   Frames(2);
   EXPECT_EQ(LooksFile::Poll(), 0);
   std::string edited = text;
-  const std::string from = "\"cardNoDebug\": [860, 760]";
-  edited.replace(edited.find(from), from.size(), "\"cardNoDebug\": [900, 1000]");
+  const std::string from = "\"card\": [860, 960]";
+  ASSERT_NE(edited.find(from), std::string::npos);
+  edited.replace(edited.find(from), from.size(), "\"card\": [900, 1000]");
   std::ofstream(root_ / "layouts" / "settings.json") << edited;
   EXPECT_EQ(LooksFile::Poll(), 1);
   Node* fresh = scene->Find(menu::kSettingsPanel);
