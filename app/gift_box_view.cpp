@@ -83,6 +83,7 @@ GiftBox* BuildGiftBox(Node& root, Node* boxParent) {
   gift->delayOffsetRange = d.delayOffsetRange;
 
   Node* box = kit::Place(boxParent ? boxParent : &root, quiz::kGiftBox, kG.portrait);
+  box->AddComponent<TurnLayer>();  // it swells and pops as one image, drawn again when its bar moves
   controllers->AddComponent<GiftPlace>()->gift = box;
   gift->giftBox = kit::HiddenPart(box, {UAnimState::Make("enabled").Enabled(true).Scale(1).Curve(kit::PopCurve()).IdleScale([] {
                                 AnimationCurve c({{0, 1, 0, 0}, {0.5f, kG.swell, 0, 0}, {1, 1, 0, 0}});

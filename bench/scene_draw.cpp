@@ -49,8 +49,9 @@ using Seconds = std::chrono::duration<double>;
 
 // Clear, one opaque full-screen image and present: what SDL needs for any frame at all, at the
 // backend's size. SDL alone, with none of the game's renderer, so no change of ours moves it.
-double FloorSeconds() {
-  const BackendOptions size;
+double FloorSeconds(int width = BackendOptions{}.width, int height = BackendOptions{}.height) {
+  BackendOptions size;
+  size.width = width, size.height = height;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
@@ -81,6 +82,20 @@ double FloorSeconds() {
   return s;
 }
 
+// The screen the next sessions start with (the desktop's default unless a benchmark says).
+struct ScreenSize {
+  int width = 540, height = 960;
+};
+ScreenSize g_screen;
+class ScreenFor {
+ public:
+  ScreenFor(int w, int h) : old_(g_screen) { g_screen = {w, h}; }
+  ~ScreenFor() { g_screen = old_; }
+
+ private:
+  ScreenSize old_;
+};
+
 // The program started on a fresh data folder and played to a point by a driver script.
 class Session {
  public:
@@ -95,6 +110,8 @@ class Session {
     o.dataDir = dir_.string();
     o.level = level;
     o.now = "2025-03-01 09:00:00";
+    o.width = g_screen.width;
+    o.height = g_screen.height;
     app_ = std::make_unique<App>(o);
     int code = 0;
     if (!app_->Init(&error_, &code)) return;
@@ -219,6 +236,9 @@ std::unique_ptr<Session> Reach(const std::string& scene) {
   if (scene == "Quiz" || scene == "Wheel")
     return std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node QuizButton\nwait 2\n" +
                                              (scene == "Wheel" ? kQuizSolved : "expect-node \"QuizAssociation: 0\"\n"));
+  if (scene == "Advert")
+    return std::make_unique<Session>("", std::string(kTutorialDone) + "wait 3\ntap-node QuizButton\nwait 2\n" + kQuizSolved +
+                                             "tap-node Spin2xButton\nexpect-node AdvertPanel\nwait 1\n");
   if (scene == "GiftBox")
     return std::make_unique<Session>("", std::string(kGiftDue) + "adverts ready\nwait 3\nexpect-state GiftBox enabled\nwait 1\n");
   if (scene == "LevelList" || scene == "LevelDetails") {
@@ -248,7 +268,7 @@ std::unique_ptr<Session> Reach(const std::string& scene) {
 }
 
 void DrawnFrame(benchmark::State& state, const std::string& scene, bool idle) {
-  double floor = FloorSeconds();
+  double floor = FloorSeconds(g_screen.width, g_screen.height);
   auto session = Reach(scene);
   if (!session || !session->ok()) {
     state.SkipWithError(("cannot reach " + scene + ": " + (session ? session->error() : "no script")).c_str());
@@ -280,7 +300,7 @@ void DrawnFrame(benchmark::State& state, const std::string& scene, bool idle) {
 // The prize wheel while it turns after SPIN: every frame really differs, nothing is forced.
 // A spin lasts some eight seconds of frames, so the run is held to five of them.
 void BM_SpinningWheel(benchmark::State& state, const char* scene) {
-  double floor = FloorSeconds();
+  double floor = FloorSeconds(g_screen.width, g_screen.height);
   auto session = Reach(scene);
   if (!session || !session->ok() || !session->Play("tap-node SpinButton\nwait 0.5\n")) {
     state.SkipWithError(("cannot spin the wheel: " + (session ? session->error() : std::string())).c_str());
@@ -335,6 +355,15 @@ void BM_IdlePresentsPerSecond(benchmark::State& state, const char* scene) {
 }
 
 void BM_DrawnFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, false); }
+// The same at a phone's full 1080x1920 pixels, where a turned shape's cost shows most.
+void BM_DrawnFrame1080(benchmark::State& state, const char* scene) {
+  ScreenFor size(1080, 1920);
+  DrawnFrame(state, scene, false);
+}
+void BM_SpinningWheel1080(benchmark::State& state, const char* scene) {
+  ScreenFor size(1080, 1920);
+  BM_SpinningWheel(state, scene);
+}
 void BM_IdleFrame(benchmark::State& state, const char* scene) { DrawnFrame(state, scene, true); }
 
 // The heaviest logic frame of a level: a word is selected (hint, clue line, keyboard and
@@ -382,7 +411,11 @@ BENCHMARK_CAPTURE(BM_DrawnFrame, Settings, "Settings")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_DrawnFrame, Quiz, "Quiz")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, Wheel, "Wheel")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawnFrame, GiftBox, "GiftBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, Advert, "Advert")->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK_CAPTURE(BM_SpinningWheel, Wheel, "Wheel")->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_DrawnFrame1080, Advert, "Advert")->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK_CAPTURE(BM_DrawnFrame1080, GiftBox, "GiftBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinningWheel1080, Wheel, "Wheel")->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_IdleFrame, Menu, "Menu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, LevelList, "LevelList")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IdleFrame, Level, "Level")->Unit(benchmark::kMicrosecond);

@@ -351,7 +351,7 @@ LevelWords::Loader WordsFromFile(std::shared_ptr<const LevelFile::Reader> read, 
 
 }  // namespace
 
-LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder, bool useIndex) {
+LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder, bool useIndex, const Stat& stat) {
   LevelSetResult result;
   result.folder = folder;
   const std::string setFile = folder + "/set.json";
@@ -410,6 +410,19 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder,
     index = ReadIndex(read, result);
     sharedRead = std::make_shared<const Reader>(read);
   }
+  // An index written after its level files last changed stands for them by their sizes alone:
+  // hashing every file would read the whole catalogue at each start.
+  std::optional<FileTimes> indexTimes;
+  if (stat && !index.empty()) indexTimes = stat(folder + "/" + LevelIndex::kFileName);
+  auto fromIndex = [&](LevelIndex::Entry& entry, const std::string& path) {
+    std::shared_ptr<LevelData> level = std::move(entry.level);
+    level->levelData.SetLoader(WordsFromFile(sharedRead, path, entry.stamp));
+    holder.levels.push_back(std::move(level));
+    result.levelFiles.push_back(path);
+    result.levelStamps.push_back(entry.stamp);
+    result.levelClean.push_back(true);
+    result.fromIndex.push_back(true);
+  };
   std::set<std::string> seen;
   for (const std::string& name : files) {
     const std::string path = folder + "/" + name;
@@ -418,20 +431,22 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder,
       f.Error("level file " + name + " is listed twice");
       continue;
     }
+    auto entry = index.find(name);
+    if (indexTimes && entry != index.end()) {
+      std::optional<FileTimes> t = stat(path);
+      if (t && t->size == entry->second.stamp.size && t->modifiedNs <= indexTimes->modifiedNs) {
+        fromIndex(entry->second, path);
+        continue;
+      }
+    }
     std::optional<std::string> levelText = read(path);
     if (!levelText) {
       result.errors.push_back(path + ": cannot be read");
       continue;
     }
     const LevelFileStamp stamp = LevelFileStamp::Of(*levelText);
-    if (auto entry = index.find(name); entry != index.end() && entry->second.stamp == stamp) {
-      std::shared_ptr<LevelData> level = std::move(entry->second.level);
-      level->levelData.SetLoader(WordsFromFile(sharedRead, path, stamp));
-      holder.levels.push_back(std::move(level));
-      result.levelFiles.push_back(path);
-      result.levelStamps.push_back(stamp);
-      result.levelClean.push_back(true);
-      result.fromIndex.push_back(true);
+    if (entry != index.end() && entry->second.stamp == stamp) {
+      fromIndex(entry->second, path);
       continue;
     }
     LevelFileResult level = Parse(*levelText, path);
@@ -447,7 +462,8 @@ LevelSetResult LevelFile::LoadSet(const Reader& read, const std::string& folder,
 }
 
 LevelSetResult LevelFile::LoadAssetSet(const std::string& folder) {
-  return LoadSet([](const std::string& path) { return Assets::Read(path); }, folder, true);
+  return LoadSet([](const std::string& path) { return Assets::Read(path); }, folder, true,
+                 [](const std::string& path) { return Assets::Times(path); });
 }
 
 }  // namespace mw

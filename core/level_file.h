@@ -12,6 +12,7 @@
 
 #include "core/level.h"
 #include "core/level_file_index.h"
+#include "platform/storage.h"
 
 namespace mw {
 
@@ -41,14 +42,18 @@ class LevelFile {
  public:
   // Reads a whole file by path; nothing when it cannot be read.
   using Reader = std::function<std::optional<std::string>(const std::string& path)>;
+  // A file's length and last change without reading it; nothing when not known.
+  using Stat = std::function<std::optional<FileTimes>(const std::string& path)>;
 
   // `file` names the file in messages.
   static LevelFileResult Parse(std::string_view text, const std::string& file);
   // The set in `folder` ("<folder>/set.json" and the files it lists), read through `read`.
   // With `useIndex` a level whose file matches its entry in the set's index is taken from
   // there and its words are parsed (through `read`) when first asked for; every other level
-  // file is parsed at once.
-  static LevelSetResult LoadSet(const Reader& read, const std::string& folder, bool useIndex = false);
+  // file is parsed at once. With `stat` too, a level file of its entry's size that changed no
+  // later than the index is taken from the index without being read at all.
+  static LevelSetResult LoadSet(const Reader& read, const std::string& folder, bool useIndex = false,
+                                const Stat& stat = nullptr);
   // A set folder of the game's assets, e.g. "levels/free", through its index. (The level
   // tool reads folders anywhere on disk through LoadSet with its own reader.)
   static LevelSetResult LoadAssetSet(const std::string& folder);

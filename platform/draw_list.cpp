@@ -8,10 +8,12 @@
 namespace mw {
 
 void DrawList::Clear() {
+  boxes_.clear();
   order_.clear();
   quads_.clear();
   texts_.clear();
   meshes_.clear();
+  layers_.clear();
   marks_.clear();
 }
 
@@ -84,6 +86,20 @@ void DrawList::Mesh(const MeshCmd& m) {
   meshes_.push_back(m);
 }
 
+void DrawList::Layer(const LayerCmd& l) {
+  order_.push_back({Kind::Layer, static_cast<uint32_t>(layers_.size())});
+  layers_.push_back(l);
+}
+
+void DrawList::Shift(float dx, float dy) {
+  const Affine t = Affine::Translate({dx, dy});
+  for (QuadCmd& q : quads_) q.toPixels = t * q.toPixels;
+  for (TextCmd& x : texts_) x.toPixels = t * x.toPixels;
+  for (MeshCmd& m : meshes_) m.toPixels = t * m.toPixels;
+  for (LayerCmd& l : layers_) l.toPixels = t * l.toPixels;
+  boxes_.clear();
+}
+
 void DrawList::Mark(uint64_t id) { marks_.push_back({id, order_.size()}); }
 
 // The pixels an entry can touch (unknown for a text without a layout or an empty mesh).
@@ -113,6 +129,10 @@ PixelBox DrawList::EntryBox(size_t i) const {
       Vec2 lo = m.vertices.front(), hi = lo;
       for (const Vec2& v : m.vertices) lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)}, hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
       return Bounds(m.toPixels, Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, 1);
+    }
+    case Kind::Layer: {
+      const LayerCmd& l = layers_[e.index];
+      return Bounds(l.toPixels, Rect{0, 0, static_cast<float>(l.width), static_cast<float>(l.height)}, 1);
     }
   }
   return {};
@@ -231,6 +251,91 @@ void DrawList::ReplayRange(RenderBackend& into, size_t from, size_t to) const {
         if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Mesh(meshes_[e.index]);
         break;
       }
+      case Kind::Layer: {
+        if (covers.empty() || covers.back().at <= i || !hidden(i, EntryBox(i))) into.Layer(layers_[e.index]);
+        break;
+      }
+    }
+  }
+}
+
+void DrawList::MeasureBoxes() {
+  boxes_.resize(order_.size());
+  for (size_t i = 0; i < order_.size(); ++i) boxes_[i] = EntryBox(i);
+}
+
+namespace {
+Rect WholePixels(const PixelBox& b, int w, int h) {
+  // A pixel more on every side: anti-aliased edges reach into the next pixel.
+  const float x0 = std::max(0.f, std::floor(b.x0) - 1), y0 = std::max(0.f, std::floor(b.y0) - 1);
+  const float x1 = std::min(static_cast<float>(w), std::ceil(b.x1) + 1), y1 = std::min(static_cast<float>(h), std::ceil(b.y1) + 1);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+bool Touch(const Rect& a, const Rect& b) { return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax(); }
+}  // namespace
+
+bool DrawList::ChangedRegion(const DrawList& o, std::vector<Rect>* rects, size_t maxRects) const {
+  rects->clear();
+  if (width_ != o.width_ || height_ != o.height_ || !(clear_ == o.clear_) || order_.size() != o.order_.size() ||
+      !(marks_ == o.marks_) || boxes_.size() != order_.size() || o.boxes_.size() != o.order_.size())
+    return false;
+  auto add = [&](Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Merged with every rectangle it touches, so the list stays disjoint enough to be few.
+    for (size_t k = 0; k < rects->size();) {
+      if (Touch((*rects)[k], r)) {
+        r = Union(r, (*rects)[k]);
+        rects->erase(rects->begin() + static_cast<long>(k));
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+    rects->push_back(r);
+    while (rects->size() > maxRects) {
+      // The pair whose union grows least.
+      size_t bi = 0, bj = 1;
+      float best = -1;
+      for (size_t i = 0; i < rects->size(); ++i)
+        for (size_t j = i + 1; j < rects->size(); ++j) {
+          const Rect u = Union((*rects)[i], (*rects)[j]);
+          const float grow = u.w * u.h - (*rects)[i].w * (*rects)[i].h - (*rects)[j].w * (*rects)[j].h;
+          if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+        }
+      const Rect u = Union((*rects)[bi], (*rects)[bj]);
+      rects->erase(rects->begin() + static_cast<long>(bj));
+      rects->erase(rects->begin() + static_cast<long>(bi));
+      rects->push_back(u);
+    }
+  };
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (order_[i].kind != o.order_[i].kind) return false;
+    if (Same(o, i)) continue;
+    if (!boxes_[i].known() || !o.boxes_[i].known()) return false;
+    add(WholePixels(boxes_[i], width_, height_));
+    add(WholePixels(o.boxes_[i], width_, height_));
+  }
+  return true;
+}
+
+void DrawList::ReplayInside(RenderBackend& into, size_t from, size_t to, const std::vector<Rect>& rects) const {
+  to = std::min(to, order_.size());
+  for (size_t i = from; i < to; ++i) {
+    const PixelBox& b = i < boxes_.size() ? boxes_[i] : PixelBox{};
+    bool touches = !b.known();
+    for (const Rect& r : rects)
+      touches = touches || (b.x0 < r.xMax() && r.x < b.x1 && b.y0 < r.yMax() && r.y < b.y1);
+    if (!touches) continue;
+    const Entry& e = order_[i];
+    switch (e.kind) {
+      case Kind::Quad: into.Quad(quads_[e.index]); break;
+      case Kind::Text: into.Text(texts_[e.index]); break;
+      case Kind::Mesh: into.Mesh(meshes_[e.index]); break;
+      case Kind::Layer: into.Layer(layers_[e.index]); break;
     }
   }
 }
@@ -243,6 +348,7 @@ bool DrawList::Same(const DrawList& o, size_t i) const {
     case Kind::Quad: return quads_[a.index] == o.quads_[b.index];
     case Kind::Text: return texts_[a.index] == o.texts_[b.index];
     case Kind::Mesh: return meshes_[a.index] == o.meshes_[b.index];
+    case Kind::Layer: return layers_[a.index] == o.layers_[b.index];
   }
   return false;
 }

@@ -16,7 +16,10 @@ class DrawList : public RenderBackend {
   void Quad(const QuadCmd& q) override;
   void Text(const TextCmd& t) override;
   void Mesh(const MeshCmd& m) override;
+  void Layer(const LayerCmd& l) override;
   void End() override {}
+  // Moves everything recorded by (dx, dy) pixels.
+  void Shift(float dx, float dy);
   bool SavePNG(const std::string&) override { return false; }
 
   // Everything recorded so far is the frame up to cached layer id.
@@ -38,6 +41,17 @@ class DrawList : public RenderBackend {
     bool Inside(const PixelBox& o) const { return known() && o.known() && x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
   };
 
+  // The pixel boxes of every command, worked out once the frame is recorded (a label's layout
+  // may change or go before the next frame is compared with this one).
+  void MeasureBoxes();
+  PixelBox Box(size_t i) const { return i < boxes_.size() ? boxes_[i] : PixelBox{}; }
+  // Where this frame differs from `o` (the last drawn): a few whole-pixel rectangles covering
+  // every changed command where it was and where it is now. False when the frames are not
+  // alike enough to tell (sizes, command kinds, marks) or a changed box is not known.
+  bool ChangedRegion(const DrawList& o, std::vector<Rect>* rects, size_t maxRects) const;
+  // Commands [from, to) that touch any of the rectangles, into another backend.
+  void ReplayInside(RenderBackend& into, size_t from, size_t to, const std::vector<Rect>& rects) const;
+
   void Clear();
   // Forgets what was recorded so far, keeping the frame's size and colour.
   void DropCommands() { Clear(); }
@@ -52,7 +66,7 @@ class DrawList : public RenderBackend {
   Color clear() const { return clear_; }
 
  private:
-  enum class Kind : uint8_t { Quad, Text, Mesh };
+  enum class Kind : uint8_t { Quad, Text, Mesh, Layer };
   struct Entry {
     Kind kind;
     uint32_t index;
@@ -66,7 +80,9 @@ class DrawList : public RenderBackend {
   std::vector<QuadCmd> quads_;
   std::vector<TextCmd> texts_;
   std::vector<MeshCmd> meshes_;
+  std::vector<LayerCmd> layers_;
   std::vector<LayerMark> marks_;
+  std::vector<PixelBox> boxes_;  // per command, once measured
 };
 
 }  // namespace mw

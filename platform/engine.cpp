@@ -14,6 +14,19 @@
 
 namespace mw {
 
+// Each TurnLayer's content as last drawn into its image, by layer id.
+struct Engine::TurnLayers {
+  struct Kept {
+    DrawList content;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+    bool seen = false, dirty = true;
+  };
+  std::map<uint64_t, Kept> kept;
+  RenderBackend* backend = nullptr;  // the one holding the images
+};
+
+
 Engine* Engine::current_ = nullptr;
 
 Engine::Engine() {
@@ -280,6 +293,53 @@ struct Walker {
   DrawList* list;
   Affine canvasToPixels;
   Vec2 canvas;
+  Engine::TurnLayers* layers = nullptr;  // null: subtrees are drawn into the frame
+  // The subtree under a TurnLayer as one kept image placed in the frame; false when it cannot
+  // be (a shear or an uneven scale, or an image larger than the frame), and it is drawn as ever.
+  bool AsLayer(Node* n, uint64_t id, const Affine& toCanvas, float alpha) {
+    const Affine full = canvasToPixels * toCanvas;
+    const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
+    if (!(sx > 1e-4f) || std::fabs(sx - sy) > 0.01f * sx || std::fabs(full.a * full.c + full.b * full.d) > 0.01f * sx * sy)
+      return false;
+    // Drawn at the scale to within 2%: a card that breathes is not drawn again each frame.
+    const float s = std::pow(1.02f, std::round(std::log(sx) / std::log(1.02f)));
+    const Affine upright{s, 0, 0, -s, 0, 0};
+    Engine::TurnLayers::Kept& k = layers->kept[id];
+    DrawList content;
+    content.Begin(1, 1, Color());
+    Walker inner{&content, upright, canvas, nullptr};
+    DrawContext ctx{&content, upright, 1};
+    for (auto& c : n->components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
+    for (size_t i = 0; i < n->childCount(); ++i) inner.Walk(n->child(i), Affine{}, 1);
+    content.MeasureBoxes();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t i = 0; i < content.size(); ++i) {
+      const DrawList::PixelBox b = content.Box(i);
+      if (!b.known()) continue;
+      x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+    k.seen = true;
+    if (x1 < x0) return true;  // nothing to draw
+    const float ox = std::floor(x0) - 1, oy = std::floor(y0) - 1;
+    const int w = static_cast<int>(std::ceil(x1) - ox) + 1, h = static_cast<int>(std::ceil(y1) - oy) + 1;
+    if (w > 4096 || h > 4096 || static_cast<float>(w) * static_cast<float>(h) > 2 * canvas.x * canvas.y) return false;
+    content.Shift(-ox, -oy);
+    if (k.dirty || w != k.width || h != k.height || !(content == k.content)) {
+      k.content = std::move(content);
+      k.width = w, k.height = h;
+      ++k.version;
+      k.dirty = true;
+    }
+    LayerCmd l;
+    l.id = id;
+    l.version = k.version;
+    l.toPixels = full * upright.Inverse() * Affine::Translate({ox, oy});
+    l.width = w, l.height = h;
+    l.alpha = alpha;
+    list->Layer(l);
+    return true;
+  }
   // The rectangle, unturned, spans the whole canvas (not while it scales or slides in).
   bool Covers(const Affine& toCanvas, const Rect& r) const {
     if (std::fabs(toCanvas.b) > 1e-4f || std::fabs(toCanvas.c) > 1e-4f) return false;
@@ -300,6 +360,11 @@ struct Walker {
     auto* layer = n->GetComponent<CachedLayer>();
     if (layer && layer->enabled() && layer->coversScreen && alpha >= 0.999f && Covers(toCanvas, n->localRect()))
       list->DropCommands();
+    if (layers)
+      if (auto* turn = n->GetComponent<TurnLayer>(); turn && turn->enabled() && AsLayer(n, turn->id(), toCanvas, alpha)) {
+        if (layer && layer->enabled()) list->Mark(layer->id());
+        return;
+      }
     DrawContext ctx{list, canvasToPixels * toCanvas, alpha};
     for (auto& c : n->components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
@@ -320,20 +385,45 @@ bool Engine::Render() {
   bool covered = false;
   for (ImageEffect* effect : imageEffects_)
     covered = covered || (effect->imageEffect && effect->isActiveAndEnabled() && effect->imageEffect->CoversScreen());
+  if (!turnLayers_) turnLayers_ = std::make_unique<TurnLayers>();
+  TurnLayers& turns = *turnLayers_;
+  if (turns.backend != renderer) {
+    // Another backend holds none of the images.
+    turns.kept.clear();
+    turns.backend = renderer;
+  }
+  for (auto& [id, k] : turns.kept) k.seen = false;
   if (!covered) {
-    Walker w{recording_.get(), flip, canvas_};
+    Walker w{recording_.get(), flip, canvas_, renderer->KeepsLayers() ? &turns : nullptr};
     w.Walk(scene_.get(), Affine{}, 1);
     w.Walk(persistent_.get(), Affine{}, 1);
+  }
+  for (auto it = turns.kept.begin(); it != turns.kept.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    renderer->ForgetLayer(it->first);
+    it = turns.kept.erase(it);
   }
   // Full-screen passes go into the same recording, so a frame whose pass changed is drawn.
   for (ImageEffect* effect : imageEffects_)
     if (effect->imageEffect && effect->isActiveAndEnabled()) effect->imageEffect->Render(*recording_, pixelW_, pixelH_);
   recording_->DropHidden();
+  recording_->MeasureBoxes();
   const bool sameBackend = drawn_ && drawnBy_ == renderer;
   if (!redraw_ && sameBackend && *recording_ == *drawn_) {
     ++renderStats_.skipped;
     return false;
   }
+  // Images of subtrees that changed are drawn before the frame that places them.
+  for (auto& [id, k] : turns.kept)
+    if (k.dirty) {
+      renderer->BeginLayer(id, k.width, k.height);
+      k.content.ReplayRange(*renderer, 0, k.content.size());
+      renderer->EndLayer();
+      k.dirty = false;
+    }
   // The frame up to the last cached layer whose part of the frame did not change comes from
   // its kept image; the layers after it are kept anew once their part holds still.
   const size_t same = sameBackend ? recording_->FirstDifference(*drawn_) : 0;
@@ -349,6 +439,9 @@ bool Engine::Render() {
   const DrawList::LayerMark* stable = nullptr;
   for (size_t i = marks.size(); i-- > 0 && !stable;)
     if (marks[i].end <= same && heldBefore(marks[i])) stable = &marks[i];
+  if (!redraw_ && sameBackend && (!stable || stable->id == keptImage_) &&
+      DrawRegion(stable != nullptr, stable ? stable->end : 0, stable ? stable->id : 0))
+    return true;
   renderer->Begin(recording_->width(), recording_->height(), recording_->clear());
   size_t from = 0;
   uint64_t kept = 0;
@@ -372,6 +465,32 @@ bool Engine::Render() {
   redraw_ = false;
   lastDrawn_ = true;
   ++renderStats_.drawn;
+  return true;
+}
+
+// Only where this frame differs from the last drawn one, on a backend that keeps its pixels
+// between frames: everything else on the screen is already what this frame would draw there.
+bool Engine::DrawRegion(bool fromImage, size_t imageEnd, uint64_t imageId) {
+  constexpr size_t kMaxRects = 4;
+  std::vector<Rect> rects;
+  if (!recording_->ChangedRegion(*drawn_, &rects, kMaxRects)) return false;
+  float area = 0;
+  for (const Rect& r : rects) area += r.w * r.h;
+  // Past half the screen a whole frame costs about the same and is simpler for the backend.
+  if (area > 0.5f * static_cast<float>(recording_->width()) * static_cast<float>(recording_->height())) return false;
+  if (!renderer->BeginRegion(recording_->width(), recording_->height(), recording_->clear(), rects)) return false;
+  size_t from = 0;
+  if (fromImage && renderer->ReuseImage(imageId)) {
+    ++renderStats_.reused;
+    from = imageEnd;
+  }
+  recording_->ReplayInside(*renderer, from, recording_->size(), rects);
+  renderer->End();
+  std::swap(recording_, drawn_);
+  drawnBy_ = renderer;
+  lastDrawn_ = true;
+  ++renderStats_.drawn;
+  ++renderStats_.regions;
   return true;
 }
 

@@ -101,8 +101,10 @@ class Engine {
   bool lastFrameDrawn() const { return lastDrawn_; }
   struct RenderStats {
     uint64_t drawn = 0, skipped = 0, reused = 0;  // frames drawn, frames skipped, kept images copied
+    uint64_t regions = 0;  // frames drawn only where they changed (counted in drawn too)
   };
   const RenderStats& renderStats() const { return renderStats_; }
+  struct TurnLayers;  // the kept images of TurnLayer subtrees (engine.cpp)
 
   // --- pointer helpers
   Affine NodeToCanvas(const Node* node) const;
@@ -147,6 +149,9 @@ class Engine {
   float scale_ = 0.5f;
   bool focused_ = true;
   uint64_t frame_ = 0;
+  std::unique_ptr<TurnLayers> turnLayers_;
+  // This frame drawn only where it changed, over the kept image of the frame up to imageEnd.
+  bool DrawRegion(bool fromImage, size_t imageEnd, uint64_t imageId);
   std::unique_ptr<DrawList> drawn_, recording_;  // the last drawn frame, and this one
   RenderBackend* drawnBy_ = nullptr;
   bool redraw_ = true, lastDrawn_ = false;

@@ -45,6 +45,16 @@ struct MeshCmd {
   bool operator==(const MeshCmd&) const = default;
 };
 
+// A kept image of a subtree drawn upright (see TurnLayer), placed by toPixels from its own
+// pixels: a turning card or wheel is one image a frame, drawn again only when it changes.
+struct LayerCmd {
+  uint64_t id = 0;
+  uint64_t version = 0;  // of its content; a changed subtree has a new one
+  Affine toPixels;       // the image's pixels to the frame's
+  int width = 0, height = 0;
+  float alpha = 1;
+  bool operator==(const LayerCmd&) const = default;
+};
 
 class RenderBackend {
  public:
@@ -62,6 +72,18 @@ class RenderBackend {
   virtual bool ReuseImage(uint64_t id) { return false; }
   virtual void KeepImage(uint64_t id) {}
   virtual void ForgetImage(uint64_t id) {}
+  // A frame that repaints only the pixels inside `rects` (whole pixels, x y w h each) and
+  // leaves the rest as the last frame left it: a pulsing button costs its own box. False when
+  // the backend cannot; the engine then calls Begin and draws the whole frame.
+  virtual bool BeginRegion(int pixelWidth, int pixelHeight, Color clear, const std::vector<Rect>& rects) { return false; }
+  // Kept images of subtrees. A backend that keeps none says so, and the engine draws the
+  // subtree into the frame as ever. BeginLayer sends what is drawn up to EndLayer into image
+  // id, cleared, of that size, instead of the frame; Layer draws that image into the frame.
+  virtual bool KeepsLayers() const { return false; }
+  virtual void BeginLayer(uint64_t id, int width, int height) {}
+  virtual void EndLayer() {}
+  virtual void Layer(const LayerCmd& l) {}
+  virtual void ForgetLayer(uint64_t id) {}
   virtual void End() = 0;  // present (window) or keep (offscreen)
   virtual bool SavePNG(const std::string& path) = 0;
 };

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log.h"
@@ -546,6 +547,12 @@ class DiskAssetSource : public AssetSource {
       out.push_back(it->path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
+  }
+  std::optional<FileTimes> Times(std::string_view path) override {
+    struct stat st;
+    if (::stat(Assets::Path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileTimes{static_cast<uint64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(st.st_mtim.tv_nsec)};
   }
 };
 }  // namespace

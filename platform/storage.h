@@ -186,11 +186,19 @@ std::string CleanPath(std::string_view path);
 bool IsDataPath(std::string_view clean);
 
 // Where the read-only assets come from: the assets folder on disk, or the bundle a web page loaded.
+// A file's length and last change (nanoseconds since the epoch), known without reading it.
+struct FileTimes {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+};
+
 class AssetSource {
  public:
   virtual ~AssetSource() = default;
   virtual std::optional<std::string> Read(std::string_view path) = 0;
   virtual std::vector<std::string> List(std::string_view dir) = 0;  // names directly inside, sorted
+  // Nothing when the source cannot tell (a bundle in memory): callers then read the file.
+  virtual std::optional<FileTimes> Times(std::string_view path) { return std::nullopt; }
 };
 // The build's own source: the folder on disk (desktop), the loaded bundle (browser).
 std::unique_ptr<AssetSource> DefaultAssetSource();
@@ -203,6 +211,7 @@ class Assets {
   static std::optional<std::string> Read(std::string_view path);
   static std::string Path(std::string_view path);  // absolute file path (the bundle's own path in a browser)
   static std::vector<std::string> List(std::string_view dir);
+  static std::optional<FileTimes> Times(std::string_view path);
   static AssetSource& Source();
   static void SetSource(std::unique_ptr<AssetSource> source);  // null restores the build's default
 };

@@ -128,5 +128,6 @@ void Assets::SetSource(std::unique_ptr<AssetSource> source) { g_asset_source = s
 std::optional<std::string> Assets::Read(std::string_view path) { return Source().Read(path); }
 
 std::vector<std::string> Assets::List(std::string_view dir) { return Source().List(dir); }
+std::optional<FileTimes> Assets::Times(std::string_view path) { return Source().Times(path); }
 
 }  // namespace mw

@@ -13,6 +13,11 @@ CachedLayer::CachedLayer() {
   id_ = ++next;
 }
 
+TurnLayer::TurnLayer() {
+  static uint64_t next = 0;
+  id_ = ++next;
+}
+
 void Image::Draw(const DrawContext& ctx) {
   if (!ctx.backend || color.a * ctx.alpha <= 0.001f) return;
   QuadCmd q;

@@ -134,6 +134,19 @@ class CachedLayer : public Component {
   uint64_t id_;
 };
 
+// The subtree is drawn upright once into a kept image, which each frame then draws turned,
+// scaled and moved as the node is: a swaying card or a turning wheel costs one image per
+// frame instead of its every shape again, until something inside it changes. On a backend
+// that keeps no such images the subtree is drawn as ever.
+class TurnLayer : public Component {
+ public:
+  TurnLayer();
+  uint64_t id() const { return id_; }
+
+ private:
+  uint64_t id_;
+};
+
 // Alpha, interactivity and hit blocking for a whole subtree.
 class CanvasGroup : public Component {
  public:

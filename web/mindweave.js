@@ -8,7 +8,8 @@ const STORE_PREFIX = 'mindweave:';
 const MEDIA = /\.(png|ttf|otf|wav|ogg|mp3)$/i;
 
 const canvas = document.getElementById('game');
-const ctx = canvas.getContext('2d', { alpha: false });
+const mainCtx = canvas.getContext('2d', { alpha: false });
+let ctx = mainCtx; // the canvas, or a kept layer image while one is drawn
 const measureCtx = document.createElement('canvas').getContext('2d');
 const status = document.getElementById('status');
 
@@ -78,6 +79,33 @@ function tinted(sprite, c) {
   return copy;
 }
 
+// A picture drawn smaller than it is comes from a chain of copies each half the last, made once
+// with the browser's best filter: the copy at most twice the drawn size is then drawn with
+// the plain bilinear filter, instead of the costly best filter on every draw of every frame.
+const halves = new WeakMap(); // image -> [half, quarter, ...]
+function drawScaled(image, pw, ph, w, h) {
+  let src = image;
+  if (pw > 0 && ph > 0 && image.width > 2 * pw && image.height > 2 * ph) {
+    let chain = halves.get(image);
+    if (!chain) halves.set(image, (chain = []));
+    for (let level = 0, from = image; src.width > 2 * pw && src.height > 2 * ph && from.width >= 4 && from.height >= 4; level++) {
+      if (!chain[level]) {
+        const half = document.createElement('canvas');
+        half.width = Math.max(1, from.width >> 1);
+        half.height = Math.max(1, from.height >> 1);
+        const hc = half.getContext('2d');
+        hc.imageSmoothingQuality = 'high';
+        hc.drawImage(from, 0, 0, half.width, half.height);
+        chain[level] = half;
+      }
+      src = from = chain[level];
+    }
+  }
+  ctx.imageSmoothingQuality = 'low';
+  ctx.drawImage(src, 0, 0, w, h);
+  ctx.imageSmoothingQuality = 'high';
+}
+
 // The part of a rectangle that a fill amount shows, as a clip path in local units.
 function clipFill(x, y, w, h, method, amount, fromEnd) {
   const pad = Math.max(w, h) + 1;
@@ -100,7 +128,7 @@ function clipFill(x, y, w, h, method, amount, fromEnd) {
 
 // One colour at every corner of a triangle, or colours that change along one direction
 // (gradients), drawn as a linear gradient.
-function triangle(p, c) {
+function triangle(p, c, ctx) {
   ctx.beginPath();
   ctx.moveTo(p[0], p[1]);
   ctx.lineTo(p[2], p[3]);
@@ -138,6 +166,129 @@ function triangle(p, c) {
   ctx.fill();
 }
 
+// A frame that repaints only some rectangles: the canvas keeps the rest of the last frame.
+let regionOpen = false;
+let regionFrames = 0, regionArea = 0; // frames drawn in part, and the screens' worth they painted
+function beginRegion(w, h, r, g, b, rectsPtr, n) {
+  if (canvas.width !== w || canvas.height !== h || n <= 0) return 0;
+  const rc = f32(rectsPtr, n * 4);
+  regionFrames++;
+  for (let i = 0; i < n; i++) regionArea += (rc[i * 4 + 2] * rc[i * 4 + 3]) / (w * h);
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.imageSmoothingQuality = 'high';
+  ctx.save();
+  ctx.beginPath();
+  for (let i = 0; i < n; i++) ctx.rect(rc[i * 4], rc[i * 4 + 1], rc[i * 4 + 2], rc[i * 4 + 3]);
+  ctx.clip();
+  ctx.fillStyle = css([r, g, b, 1]);
+  ctx.fill();
+  regionOpen = true;
+  return 1;
+}
+// A canvas whose pixels the browser dropped (a context lost in the background) is drawn whole again.
+canvas.addEventListener('contextrestored', () => ex && ex.mw_invalidate());
+function endRegion() {
+  if (!regionOpen) return;
+  ctx.restore();
+  regionOpen = false;
+  lastFont = ''; // the restore put back the font of the region's start
+}
+
+function drawMesh(ctx, m, vPtr, nv, cPtr, nc, iPtr, ni) {
+  const v = f32(vPtr, nv * 2), col = f32(cPtr, nc * 4);
+    const idx = new Int32Array(memory.buffer, iPtr, ni);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const p = new Float32Array(6), c = new Float32Array(12);
+    const tri = (a, b, d) => {
+      const k = [a, b, d];
+      for (let j = 0; j < 3; j++) {
+        const i = k[j];
+        if (i < 0 || i >= nv) return;
+        p[j * 2] = m[0] * v[i * 2] + m[2] * v[i * 2 + 1] + m[4];
+        p[j * 2 + 1] = m[1] * v[i * 2] + m[3] * v[i * 2 + 1] + m[5];
+        c.set(col.subarray(nc === nv ? i * 4 : 0, (nc === nv ? i * 4 : 0) + 4), j * 4);
+      }
+      triangle(p, c, ctx);
+    };
+    if (ni === 0) for (let i = 0; i + 2 < nv; i += 3) tri(i, i + 1, i + 2);
+    else for (let i = 0; i + 2 < ni; i += 3) tri(idx[i], idx[i + 1], idx[i + 2]);
+  }
+
+// A mesh whose colours change across it (a soft glow, a spark) costs a gradient per triangle;
+// drawn once into a kept bitmap at its pixel size, it is then one image per frame, turned and
+// moved by the canvas transform. Keyed by its vertices, colours and triangles.
+const meshBitmaps = new Map(); // key -> {canvas, ox, oy, s}
+const MESH_BITMAPS = 64;
+function meshKey(vPtr, nv, cPtr, nc, iPtr, ni, s) {
+  const words = new Uint32Array(memory.buffer);
+  let h1 = 0x811c9dc5 ^ nv, h2 = 0x01000193 ^ (nc * 31 + ni);
+  const mix = (p, n) => {
+    for (let k = p >> 2, end = k + n; k < end; k++) {
+      h1 = Math.imul(h1 ^ words[k], 0x01000193);
+      h2 = Math.imul(h2 + words[k], 0x5bd1e995) ^ (h2 >>> 15);
+    }
+  };
+  mix(vPtr, nv * 2);
+  mix(cPtr, nc * 4);
+  mix(iPtr, ni);
+  return `${h1 >>> 0}:${h2 >>> 0}:${nv}:${nc}:${ni}:${s}`;
+}
+function keptMesh(mPtr, vPtr, nv, cPtr, nc, iPtr, ni) {
+  if (nc !== nv || nv < 3 || (vPtr & 3) || (cPtr & 3) || (iPtr & 3)) return false;
+  const col = f32(cPtr, nc * 4);
+  let varies = false;
+  for (let i = 4; i < nc * 4 && !varies; i++) varies = col[i] !== col[i & 3];
+  if (!varies) return false;
+  const m = f32(mPtr, 6);
+  // Only a turn and an even scale (and a mirror): the bitmap is drawn with that turn.
+  const sx = Math.hypot(m[0], m[1]), sy = Math.hypot(m[2], m[3]);
+  if (!(sx > 0) || Math.abs(sx - sy) > 0.01 * sx || Math.abs(m[0] * m[2] + m[1] * m[3]) > 0.01 * sx * sy) return false;
+  const v = f32(vPtr, nv * 2);
+  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  for (let i = 0; i < nv; i++) {
+    x0 = Math.min(x0, v[i * 2]); x1 = Math.max(x1, v[i * 2]);
+    y0 = Math.min(y0, v[i * 2 + 1]); y1 = Math.max(y1, v[i * 2 + 1]);
+  }
+  // Made at the drawn size to within 2%, the rest of the scale left to the transform.
+  const s = Math.pow(1.02, Math.round(Math.log(sx) / Math.log(1.02)));
+  const pad = 2, bw = Math.ceil((x1 - x0) * s) + 2 * pad, bh = Math.ceil((y1 - y0) * s) + 2 * pad;
+  if (bw * bh > canvas.width * canvas.height / 8 || bw > 4096 || bh > 4096) return false;
+  const key = meshKey(vPtr, nv, cPtr, nc, iPtr, ni, s);
+  let kept = meshBitmaps.get(key);
+  if (!kept) {
+    const bitmap = document.createElement('canvas');
+    bitmap.width = bw;
+    bitmap.height = bh;
+    const bc = bitmap.getContext('2d');
+    // Local units to the bitmap's pixels: scaled, with y turned downwards as on the canvas.
+    const local = new Float32Array([s, 0, 0, -s, pad - x0 * s, pad + y1 * s]);
+    drawMesh(bc, local, vPtr, nv, cPtr, nc, iPtr, ni);
+    if (meshBitmaps.size >= MESH_BITMAPS) meshBitmaps.delete(meshBitmaps.keys().next().value);
+    kept = { canvas: bitmap, ox: pad - x0 * s, oy: pad + y1 * s, s };
+  } else {
+    meshBitmaps.delete(key); // most recently used last
+  }
+  meshBitmaps.set(key, kept);
+  // The canvas transform is m after the bitmap's own mapping undone: bitmap -> local -> pixels.
+  const k = 1 / kept.s;
+  ctx.setTransform(m[0] * k, m[1] * k, -m[2] * k, -m[3] * k,
+    m[4] + (m[0] * -kept.ox + -m[2] * -kept.oy) * k, m[5] + (m[1] * -kept.ox + -m[3] * -kept.oy) * k);
+  ctx.drawImage(kept.canvas, 0, 0);
+  return true;
+}
+
+let pendingClear = null;
+const layerImages = new Map(); // TurnLayer id -> canvas
+function clearNow() {
+  if (!pendingClear || ctx !== mainCtx) return;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = pendingClear;
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  pendingClear = null;
+}
+
 const draw = {
   begin_frame(w, h, r, g, b) {
     if (canvas.width !== w || canvas.height !== h) {
@@ -147,14 +298,51 @@ const draw = {
     }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = css([r, g, b, 1]);
-    ctx.fillRect(0, 0, w, h);
+    // Most frames start with a kept image of the whole frame, which makes the clear needless.
+    pendingClear = css([r, g, b, 1]);
     ctx.imageSmoothingQuality = 'high';
   },
   end_frame() {
+    clearNow();
+    endRegion();
     framesDrawn++;
   },
+  begin_region: beginRegion,
+  // Kept images of subtrees (a swaying card): drawn upright once, placed turned every frame.
+  layer_begin(id, w, h) {
+    let image = layerImages.get(id);
+    if (!image) layerImages.set(id, (image = document.createElement('canvas')));
+    if (image.width !== w || image.height !== h) {
+      image.width = w;
+      image.height = h;
+    }
+    const lc = image.getContext('2d');
+    lc.setTransform(1, 0, 0, 1, 0, 0);
+    lc.globalAlpha = 1;
+    lc.clearRect(0, 0, w, h);
+    lc.imageSmoothingQuality = 'high';
+    ctx = lc;
+    lastFont = '';
+  },
+  layer_end() {
+    ctx = mainCtx;
+    lastFont = '';
+  },
+  layer_draw(id, mPtr, alpha) {
+    clearNow();
+    const image = layerImages.get(id);
+    if (!image) return;
+    const m = f32(mPtr, 6);
+    ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(image, 0, 0);
+    ctx.globalAlpha = 1;
+  },
+  layer_forget(id) {
+    layerImages.delete(id);
+  },
   quad(mPtr, rectPtr, colorPtr, radius, outline, sprite, fill, amount, fromEnd, preserveAspect) {
+    clearNow();
     const m = f32(mPtr, 6), rc = f32(rectPtr, 4), c = f32(colorPtr, 4);
     let [x, y, w, h] = rc;
     ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
@@ -181,7 +369,7 @@ const draw = {
       ctx.globalAlpha = c[3];
       ctx.translate(x, y + h); // images run downwards, local space upwards
       ctx.scale(1, -1);
-      ctx.drawImage(tinted(sp, c), 0, 0, w, h);
+      drawScaled(tinted(sp, c), w * s, h * s, w, h);
       ctx.globalAlpha = 1;
     } else {
       const maxRadius = Math.min(w, h) / 2;
@@ -206,6 +394,7 @@ const draw = {
     if (clipped) ctx.restore();
   },
   text_run(mPtr, textPtr, len, face, size, x, baseline, colorPtr, outline, dx, dy) {
+    clearNow();
     const m = f32(mPtr, 6), c = f32(colorPtr, 4);
     const s = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2]));
     if (s <= 0) return;
@@ -228,26 +417,13 @@ const draw = {
     ctx.fillText(text, 0, 0);
   },
   mesh(mPtr, vPtr, nv, cPtr, nc, iPtr, ni) {
-    const m = f32(mPtr, 6), v = f32(vPtr, nv * 2), col = f32(cPtr, nc * 4);
-    const idx = new Int32Array(memory.buffer, iPtr, ni);
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const p = new Float32Array(6), c = new Float32Array(12);
-    const tri = (a, b, d) => {
-      const k = [a, b, d];
-      for (let j = 0; j < 3; j++) {
-        const i = k[j];
-        if (i < 0 || i >= nv) return;
-        p[j * 2] = m[0] * v[i * 2] + m[2] * v[i * 2 + 1] + m[4];
-        p[j * 2 + 1] = m[1] * v[i * 2] + m[3] * v[i * 2 + 1] + m[5];
-        c.set(col.subarray(nc === nv ? i * 4 : 0, (nc === nv ? i * 4 : 0) + 4), j * 4);
-      }
-      triangle(p, c);
-    };
-    if (ni === 0) for (let i = 0; i + 2 < nv; i += 3) tri(i, i + 1, i + 2);
-    else for (let i = 0; i + 2 < ni; i += 3) tri(idx[i], idx[i + 1], idx[i + 2]);
+    clearNow();
+    if (keptMesh(mPtr, vPtr, nv, cPtr, nc, iPtr, ni)) return;
+    drawMesh(ctx, f32(mPtr, 6), vPtr, nv, cPtr, nc, iPtr, ni);
   },
   // Kept images of the frame as drawn so far (the engine's cached layers: sky, board at rest).
   keep_image(id) {
+    clearNow();
     let copy = keptImages.get(id);
     if (!copy) keptImages.set(id, (copy = document.createElement('canvas')));
     if (copy.width !== canvas.width || copy.height !== canvas.height) {
@@ -262,6 +438,7 @@ const draw = {
     if (!copy || copy.width !== canvas.width || copy.height !== canvas.height) return 0;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    if (pendingClear) pendingClear = null; // the opaque image covers every pixel the clear would
     ctx.drawImage(copy, 0, 0);
     return 1;
   },
@@ -595,6 +772,8 @@ window.mindweave = {
       drawn: after[0] - before[0], skipped: after[1] - before[1], reused: after[2] - before[2] };
   },
   recentFrameTimes: () => frameTimes.slice(),
+  // Frames drawn whole and in part, and how much of the screen the partial ones painted.
+  drawStats: () => ({ frames: framesDrawn, regionFrames, regionScreens: regionArea }),
   // Sound as it stands: the context's state (none before the first touch), clips known and
   // decoded, effects started and the music playing.
   sound: () => ({ state: audio ? audio.state : 'none', clips: clips.size, decoded: [...clips.values()].filter((c) => c.buffer).length,

@@ -9,6 +9,10 @@ extern "C" {
 // --- drawing on the canvas (pixels, origin top left); m = the 2D affine a b c d tx ty
 MW_IMPORT(begin_frame) void mw_js_begin_frame(int width, int height, float r, float g, float b);
 MW_IMPORT(end_frame) void mw_js_end_frame();
+// A frame that paints only inside `count` rectangles (x y w h, pixels) over what the canvas
+// shows: 0 when the canvas is not at this size (the frame is then drawn whole).
+MW_IMPORT(begin_region)
+int mw_js_begin_region(int width, int height, float r, float g, float b, const float* rects, int count);
 MW_IMPORT(quad)
 void mw_js_quad(const float* m, const float* rect, const float* color, float radius, float outline, int sprite, int fill,
                 float fillAmount, int fromEnd, int preserveAspect);
@@ -23,6 +27,12 @@ void mw_js_mesh(const float* m, const float* vertices, int vertexCount, const fl
 MW_IMPORT(keep_image) void mw_js_keep_image(double id);
 MW_IMPORT(reuse_image) int mw_js_reuse_image(double id);
 MW_IMPORT(forget_image) void mw_js_forget_image(double id);
+// Kept images of subtrees: what is drawn between layer_begin and layer_end goes into image id
+// (cleared, at that size) instead of the canvas; layer_draw places it by m with an alpha.
+MW_IMPORT(layer_begin) void mw_js_layer_begin(double id, int width, int height);
+MW_IMPORT(layer_end) void mw_js_layer_end();
+MW_IMPORT(layer_draw) void mw_js_layer_draw(double id, const float* m, float alpha);
+MW_IMPORT(layer_forget) void mw_js_layer_forget(double id);
 // A sprite's number for quad(), -1 when the bundle has no such PNG.
 MW_IMPORT(sprite_id) int mw_js_sprite_id(const char* name, int length);
 

@@ -28,9 +28,27 @@ void WebRenderBackend::Begin(int w, int h, Color clear) {
 
 void WebRenderBackend::End() { mw_js_end_frame(); }
 
+bool WebRenderBackend::BeginRegion(int w, int h, Color clear, const std::vector<Rect>& rects) {
+  static_assert(sizeof(Rect) == 4 * sizeof(float));
+  if (!mw_js_begin_region(std::max(1, w), std::max(1, h), clear.r, clear.g, clear.b,
+                          reinterpret_cast<const float*>(rects.data()), static_cast<int>(rects.size())))
+    return false;
+  ++frames_;
+  return true;
+}
+
 bool WebRenderBackend::ReuseImage(uint64_t id) { return mw_js_reuse_image(static_cast<double>(id)) != 0; }
 void WebRenderBackend::KeepImage(uint64_t id) { mw_js_keep_image(static_cast<double>(id)); }
 void WebRenderBackend::ForgetImage(uint64_t id) { mw_js_forget_image(static_cast<double>(id)); }
+
+void WebRenderBackend::BeginLayer(uint64_t id, int w, int h) { mw_js_layer_begin(static_cast<double>(id), w, h); }
+void WebRenderBackend::EndLayer() { mw_js_layer_end(); }
+void WebRenderBackend::ForgetLayer(uint64_t id) { mw_js_layer_forget(static_cast<double>(id)); }
+void WebRenderBackend::Layer(const LayerCmd& l) {
+  if (l.alpha <= 0.001f) return;
+  Matrix m(l.toPixels);
+  mw_js_layer_draw(static_cast<double>(l.id), m.v, l.alpha);
+}
 
 bool WebRenderBackend::SavePNG(const std::string& path) {
   Log::Warning("Screenshot: the browser build leaves screenshots to the page (" + path + ")");

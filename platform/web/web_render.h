@@ -20,6 +20,12 @@ class WebRenderBackend : public RenderBackend {
   bool ReuseImage(uint64_t id) override;
   void KeepImage(uint64_t id) override;
   void ForgetImage(uint64_t id) override;
+  bool BeginRegion(int pixelWidth, int pixelHeight, Color clear, const std::vector<Rect>& rects) override;
+  bool KeepsLayers() const override { return true; }
+  void BeginLayer(uint64_t id, int width, int height) override;
+  void EndLayer() override;
+  void Layer(const LayerCmd& l) override;
+  void ForgetLayer(uint64_t id) override;
   void End() override;
   bool SavePNG(const std::string& path) override;  // the page takes screenshots, not the module
 

@@ -165,6 +165,59 @@ TEST_F(LevelIndexTest, AnEditedLevelFileIsParsedAgainAndTheOthersStillComeFromTh
   EXPECT_EQ(set.fromIndex, (std::vector<bool>{false, true}));
 }
 
+// With the files' sizes and times known, a level file no newer than the index and of its
+// entry's size is not read at start; any other is read and checked by its content as before.
+struct TimedEdit {
+  const char* name;
+  bool sameSize;      // the edit keeps the file's length
+  bool afterIndex;    // the file changed after the index was written
+  bool readAtStart;   // b.json is read (and hashed) at start
+  bool fromIndex;     // b.json's level comes from the index
+};
+
+class TimedIndexTest : public LevelIndexTest, public ::testing::WithParamInterface<TimedEdit> {
+ protected:
+  std::map<std::string, int64_t> times;  // path -> last change; every file at 1 unless set
+  LevelFile::Stat Stat() {
+    return [this](const std::string& path) -> std::optional<FileTimes> {
+      auto it = files.find(path);
+      if (it == files.end()) return std::nullopt;
+      return FileTimes{it->second.size(), times.count(path) ? times[path] : 1};
+    };
+  }
+};
+
+TEST_P(TimedIndexTest, ALevelFileIsReadOnlyWhenItsSizeOrTimeSaySoAndHoldsWhatItsFileHolds) {
+  const TimedEdit& c = GetParam();
+  WriteIndex();
+  times["s/index.txt"] = 10;
+  std::string& b = files["s/b.json"];
+  if (c.sameSize)
+    b.replace(b.find("\"Easy\""), 6, "\"Hard\"");
+  else if (c.afterIndex || !c.fromIndex)
+    b.replace(b.find("\"Easy\""), 6, "\"Medium\"");
+  times["s/b.json"] = c.afterIndex ? 11 : 5;
+  reads.clear();
+  LevelSetResult set = LevelFile::LoadSet(Read(), "s", true, Stat());
+  EXPECT_EQ(set.index, LevelSetResult::Index::Used);
+  EXPECT_EQ(reads["s/a.json"], 0) << "an unchanged file is not read";
+  EXPECT_EQ(reads["s/c.json"], 0);
+  EXPECT_EQ(reads["s/b.json"], c.readAtStart ? 1 : 0);
+  EXPECT_EQ(set.fromIndex[1], c.fromIndex);
+  if (!c.fromIndex) {
+    EXPECT_NE(set.holder.levels[1]->hardness, LevelHardness::Easy) << "the edit is seen";
+  }
+  EXPECT_EQ(set.fromIndex[3], false) << "a level the index lacks is parsed as ever";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedIndexTest,
+    ::testing::Values(TimedEdit{"Untouched", false, false, false, true},
+                      TimedEdit{"SameSizeEditAfterIndex", true, true, true, false},
+                      TimedEdit{"OtherSizeEditAfterIndex", false, true, true, false},
+                      TimedEdit{"OtherSizeWithAnOldTime", false, false, true, false}),
+    [](const testing::TestParamInfo<TimedEdit>& i) { return std::string(i.param.name); });
+
 struct DamagedIndex {
   const char* name;
   std::string (*damage)(std::string);

@@ -20,11 +20,28 @@ class RecordingRenderer : public RenderBackend {
   std::vector<std::string> calls;
   std::vector<uint64_t> images;
   bool loseImages = false;  // a device that gives its textures up
+  bool regions = false;     // keeps its pixels between frames, so a frame may repaint a part
+  std::vector<Rect> rects;  // the last partial frame's rectangles
   void Begin(int, int, Color) override { calls.push_back("begin"); }
   void Quad(const QuadCmd& q) override { calls.push_back("quad " + std::to_string(static_cast<int>(q.rect.w))); }
   void Text(const TextCmd&) override { calls.push_back("text"); }
   void Mesh(const MeshCmd&) override { calls.push_back("mesh"); }
   void End() override { calls.push_back("end"); }
+  bool layers = false;  // keeps images of subtrees
+  bool KeepsLayers() const override { return layers; }
+  void BeginLayer(uint64_t, int w, int h) override { calls.push_back("begin layer " + std::to_string(w) + "x" + std::to_string(h)); }
+  void EndLayer() override { calls.push_back("end layer"); }
+  void Layer(const LayerCmd& l) override {
+    calls.push_back("layer");
+    placed = l;
+  }
+  LayerCmd placed;
+  bool BeginRegion(int, int, Color, const std::vector<Rect>& r) override {
+    if (!regions) return false;
+    calls.push_back("region");
+    rects = r;
+    return true;
+  }
   bool SavePNG(const std::string&) override { return false; }
   bool ReuseImage(uint64_t id) override {
     for (uint64_t i : images)
@@ -125,6 +142,62 @@ TEST_F(RenderSkipTest, AHiddenLayerKeepsNothing) {
   Draw();
   engine.Invalidate();
   EXPECT_EQ(Draw(), (Calls{"begin", "quad 10", "end"}));
+}
+
+// A renderer that keeps its pixels repaints only where the frame changed: where a moved box
+// was and where it is now, over the kept layer; a change over most of the screen, or a
+// renderer that cannot, gets the whole frame.
+TEST_F(RenderSkipTest, OnlyWhereTheFrameChangedIsRepaintedWhenTheRendererKeepsItsPixels) {
+  renderer.regions = true;
+  Draw();
+  engine.Invalidate();
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "quad 10", "end"})) << "a kept layer is made whole";
+  const Rect was = engine.CanvasRect(box);
+  box->anchoredPosition = {20, 0};
+  EXPECT_EQ(Draw(), (Calls{"region", "reuse", "quad 10", "end"}));
+  ASSERT_EQ(renderer.rects.size(), 1u);
+  const Rect is = engine.CanvasRect(box), r = renderer.rects[0];
+  // Canvas units are two pixels each here, and canvas y runs up while pixels run down.
+  for (const Rect& b : {was, is}) {
+    EXPECT_LE(r.x, b.x / 2);
+    EXPECT_GE(r.xMax(), b.xMax() / 2);
+    EXPECT_LE(r.y, 960 - b.yMax() / 2);
+    EXPECT_GE(r.yMax(), 960 - b.y / 2);
+  }
+  EXPECT_LE(r.w * r.h, 4 * (is.xMax() - was.x) / 2 * is.h / 2) << "about the two boxes, not the screen";
+  EXPECT_EQ(engine.renderStats().regions, 1u);
+
+  boxImage->color = Color(1, 0, 0, 0.5f);  // hides nothing under it
+  box->sizeDelta = {1000, 1800};
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 1000", "end"}));
+  box->sizeDelta = {10, 10};
+  Draw();
+  renderer.regions = false;
+  box->anchoredPosition = {0, 0};
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "end"}));
+}
+
+// A turning subtree is drawn upright into its image once and then only placed, turned, until
+// something inside it changes; a backend without such images gets the subtree as ever.
+TEST_F(RenderSkipTest, ATurnLayerIsDrawnOnceAndThenPlacedTurned) {
+  renderer.layers = true;
+  box->AddComponent<TurnLayer>();
+  Node* inner = box->CreateChild("Inner");
+  inner->sizeDelta = {4, 4};
+  Image* innerImage = inner->AddComponent<Image>(Color(1, 1, 1, 1));
+  EXPECT_EQ(Draw(), (Calls{"begin layer 10x10", "quad 10", "quad 4", "end layer", "begin", "quad 100", "quad 40", "layer", "end"}));
+  box->rotation = 30;
+  EXPECT_EQ(Draw(), (Calls{"begin", "quad 100", "quad 40", "keep", "layer", "end"}));
+  // The image's centre lands on the box's centre, in pixels (y down).
+  const Rect r = engine.CanvasRect(box);
+  const Vec2 centre = renderer.placed.toPixels.Apply({renderer.placed.width / 2.f, renderer.placed.height / 2.f});
+  EXPECT_NEAR(centre.x, r.center().x / 2, 0.6f);
+  EXPECT_NEAR(centre.y, 960 - r.center().y / 2, 0.6f);
+  innerImage->color = Color(0, 0, 0, 1);
+  EXPECT_EQ(Draw(), (Calls{"begin layer 10x10", "quad 10", "quad 4", "end layer", "begin", "reuse", "layer", "end"}));
+  renderer.layers = false;
+  box->rotation = 0;
+  EXPECT_EQ(Draw(), (Calls{"begin", "reuse", "quad 10", "quad 4", "end"}));
 }
 
 TEST(CoveringLayer, WhatLiesUnderAFullScreenPanelIsLeftOutUnlessItShowsAtTheEdges) {
