@@ -10,11 +10,12 @@
 #include "app/services_setup.h"
 #include "economy/save_problems.h"
 #include "meta/progress_transfer.h"
-#include "platform/random.h"
+#include "framework/looks_file.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/storage.h"
 
 namespace mw {
@@ -151,6 +152,8 @@ const std::vector<OptionSpec>& RunOptionSpecs() {
          o.progressDir = v;
          return true;
        }},
+      {"--watch-assets", "", "in the window, build a screen again when its looks file under assets/layouts/ changes",
+       [](RunOptions& o, const std::string&, std::string*) { return o.watchAssets = true; }},
       {"--seed", "N", "start the run's random source from N (0 to 4294967295): the same seed plays the same",
        [](RunOptions& o, const std::string& v, std::string* e) {
          uint32_t n = 0;
@@ -269,6 +272,8 @@ bool App::Init(std::string* error, int* exitCode) {
   }
   Storage::Set(std::move(storage));
   Random::Install(options_.seed);
+  // A screen's looks files are watched only in the window, where a designer edits them.
+  LooksFile::EnableWatching(options_.watchAssets && !options_.headless && options_.frames < 0);
   SaveProblems::Watch();  // a save below the game (the purchase ledger) is looked after from the start
   InstallOutsideServices(options_);
   ProgressTransfer::SetPort(std::make_unique<FolderPort>(options_.progressDir.empty() ? root + "/exports" : options_.progressDir));
@@ -323,10 +328,15 @@ int App::Run() {
     int n = options_.frames >= 0 ? options_.frames : options_.quitOnScene.empty() ? 1 : kLongestStart;
     for (int i = 0; i < n && !engine_->quitRequested; ++i) Step(kFixedStep);
   } else {
-    double last = backend_->Now();
+    double last = backend_->Now(), looksChecked = last;
     int unchanged = 0;  // frames in a row that drew nothing
     while (!engine_->quitRequested) {
       double start = backend_->Now();
+      // --watch-assets: twice a second, a changed looks file builds its screen again.
+      if (options_.watchAssets && start - looksChecked > 0.5) {
+        looksChecked = start;
+        if (LooksFile::Poll() > 0) unchanged = 0;
+      }
       // A stall (a dragged window, a breakpoint) counts as a tenth of a second at most.
       Step(std::clamp(start - last, 0.0, 0.1));
       last = start;

@@ -28,6 +28,7 @@ struct RunOptions {
   std::string store = "local";    // purchasing: "local" (the desktop store) or "none"
   std::string progressDir;        // where Settings saves and finds progress files; empty = DATA/exports
   std::optional<uint32_t> seed;   // the run's random seed; nothing = the device's chance
+  bool watchAssets = false;       // the window builds a screen again when its looks file changes
   bool developer = false;         // the settings' developer switch (always there in a developer build)
   std::vector<float> safeArea;    // insets in pixels (top, right, bottom, left) a notch keeps clear; empty: none
   bool help = false, version = false;

@@ -426,7 +426,6 @@ void BuildMenuScene(Node& root) {
   LevelSummary* summary = BuildLevelSummary(root);
   Settings* settings = BuildSettingsPanel(root);
   (void)settings;
-  Node* settingsPanel = root.Find(menu::kSettingsPanel);
   QuizManager* quizPanel = BuildQuizPanel(root);
   DecorateQuizButton(quizButton->node(), quizPanel);
   DecorateStreak(quizButton->node());
@@ -523,9 +522,10 @@ void BuildMenuScene(Node& root) {
     SoundManager::PlayOneShot("button_click", 1);
     if (MessageManager::mm) MessageManager::mm->ShowText("How to Play", kHowToPlayText, "Okay!");
   };
-  settingsButton->onClick = [settingsPanel] {
+  // Found at each tap: with --watch-assets the panel may have been built anew.
+  settingsButton->onClick = [scene = &root] {
     SoundManager::PlayOneShot("button_click", 1);
-    if (settingsPanel) {
+    if (Node* settingsPanel = scene->Find(menu::kSettingsPanel)) {
       settingsPanel->SetActive(true);
       settingsPanel->SetAsLastSibling();
       // Dialogs opened from the settings stay above them.

@@ -165,6 +165,24 @@ class PopPanel : public Component {
   }
 };
 
+// --watch-assets: a changed looks file builds the panel again where it stood, open or not.
+class LooksReload : public Component {
+ public:
+  Node* parent = nullptr;
+  void Rebuild() {
+    Node* old = node();
+    Node* into = parent;
+    const bool open = old->activeSelf();
+    const int at = old->GetSiblingIndex();
+    old->DestroyImmediate();  // this component with it: nothing of it is touched below
+    Settings* fresh = BuildSettingsPanel(*into);
+    if (!fresh) return;
+    fresh->node()->SetSiblingIndex(at);
+    if (open) fresh->node()->SetActive(true);
+  }
+  void OnDestroy() override { LooksFile::Forget(this); }
+};
+
 }  // namespace
 
 Settings* BuildSettingsPanel(Node& parent) {
@@ -236,6 +254,9 @@ Settings* BuildSettingsPanel(Node& parent) {
   done->onClick = close;
   x->onClick = close;
   aroundButton->onClick = close;
+  auto* reload = root->AddComponent<LooksReload>();
+  reload->parent = &parent;
+  LooksFile::Watch(kLooksFile, reload, [reload] { reload->Rebuild(); });
   root->SetActive(false);
   parent.AddChild(std::move(made));
   return s;

@@ -1,5 +1,10 @@
 #include "framework/looks_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
 
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -11,6 +16,27 @@ using json = nlohmann::json;
 
 bool IsPair(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 Vec2 PairOf(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
+
+// The watched files, when each was last seen, and the rebuilds of the screens that read them.
+struct Watched {
+  long long stamp = -1;
+  std::vector<std::pair<const void*, std::function<void()>>> rebuilds;
+};
+struct WatchState {
+  bool on = false;
+  std::map<std::string, Watched> files;
+};
+WatchState& Watching() {
+  static WatchState state;
+  return state;
+}
+
+// The file's modification time and size; -1 when it cannot be read.
+long long Stamp(const std::string& path) {
+  struct stat st {};
+  if (stat(Assets::Path(path).c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec + st.st_size;
+}
 
 }  // namespace
 
@@ -123,6 +149,50 @@ std::vector<std::string> LooksFile::Unread() const {
   for (const auto& [k, v] : doc_.items())
     if (!read_.count(k)) out.push_back(k);
   return out;
+}
+
+void LooksFile::EnableWatching(bool on) {
+  WatchState& w = Watching();
+  w.on = on;
+  if (!on) w.files.clear();
+}
+
+void LooksFile::Watch(const std::string& path, const void* owner, std::function<void()> rebuild) {
+  WatchState& w = Watching();
+  if (!w.on) return;
+  Watched& f = w.files[path];
+  f.stamp = Stamp(path);
+  f.rebuilds.emplace_back(owner, std::move(rebuild));
+}
+
+void LooksFile::Forget(const void* owner) {
+  for (auto& [path, f] : Watching().files)
+    std::erase_if(f.rebuilds, [owner](const auto& r) { return r.first == owner; });
+}
+
+int LooksFile::Poll() {
+  WatchState& w = Watching();
+  if (!w.on) return 0;
+  std::vector<std::pair<std::string, const void*>> due;
+  for (auto& [path, f] : w.files) {
+    const long long now = Stamp(path);
+    if (now == f.stamp) continue;
+    f.stamp = now;
+    Log::Info("Looks: " + path + " changed; its screen is built again");
+    for (auto& r : f.rebuilds) due.emplace_back(path, r.first);
+  }
+  // Each rebuild forgets the screen it replaces and registers the new one; a screen another
+  // rebuild took away is skipped.
+  int ran = 0;
+  for (const auto& [path, owner] : due) {
+    auto& rebuilds = w.files[path].rebuilds;
+    auto it = std::find_if(rebuilds.begin(), rebuilds.end(), [o = owner](const auto& r) { return r.first == o; });
+    if (it == rebuilds.end()) continue;
+    std::function<void()> rebuild = it->second;
+    rebuild();
+    ++ran;
+  }
+  return ran;
 }
 
 }  // namespace mw

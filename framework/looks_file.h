@@ -2,12 +2,14 @@
 // A screen's looks as a designer edits them: one JSON object per screen under
 // assets/layouts/, read as the screen is built. A missing or mistyped value is an error that
 // names the file and the key (logged, kept in errors(); the built-in value stands), so the
-// game still opens and the test of the shipped files fails.
+// game still opens and the test of the shipped files fails. With --watch-assets the window
+// reads a changed file again and the screen that reads it is built anew, as it stood.
 //
 // Values: a number; a pair [x, y]; a colour "#RRGGBB" or "#RRGGBBAA"; a list of numbers; a
 // place, one of {"at": [ax, ay], "offset": [x, y], "size": [w, h]} (centred at a point of
 // the parent), {"span": [[minx, miny], [maxx, maxy]], "from": [x, y], "to": [x, y]} (over a
 // part of it) or {"top": t, "height": h} (a strip across its top, inset 60 each side).
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +39,13 @@ class LooksFile {
   const std::vector<std::string>& errors() const { return errors_; }
   // Keys of the file that nothing read: a misspelt key, or one the screen no longer has.
   std::vector<std::string> Unread() const;
+
+  // --watch-assets: a screen that reads a file registers its rebuild with it; Poll() runs the
+  // rebuilds of every file changed on the disk since it was last read. Off, nothing is kept.
+  static void EnableWatching(bool on);
+  static void Watch(const std::string& path, const void* owner, std::function<void()> rebuild);
+  static void Forget(const void* owner);
+  static int Poll();  // the rebuilds it ran
 
  private:
   const nlohmann::json* Find(const std::string& key);

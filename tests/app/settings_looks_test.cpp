@@ -10,6 +10,7 @@
 
 #include "app/developer_views.h"
 #include "app/menu_views.h"
+#include "framework/looks_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 class SettingsLooksTest : public EngineFixture<60> {
  protected:
   void TearDown() override {
+    LooksFile::EnableWatching(false);
     if (!root_.empty()) {
       Assets::SetRoot(old_);
       fs::remove_all(root_);
@@ -94,6 +96,38 @@ TEST_F(SettingsLooksTest, AMisspeltKeyIsNamedAndItsValueIsMissing) {
   ASSERT_TRUE(Card());
   EXPECT_TRUE(logs.Contains(LogLevel::Error, "layouts/settings.json: \"rowRadius\" is missing"));
   EXPECT_TRUE(logs.Contains(LogLevel::Warning, "layouts/settings.json: \"rowRadious\" is not a setting of the panel"));
+}
+
+// --watch-assets: the file edited while the panel is open builds it again, open, with the new
+// looks, in the same place among its siblings; an unchanged file rebuilds nothing.
+TEST_F(SettingsLooksTest, AWatchedFileEditedWhileOpenBuildsThePanelAgain) {
+  const std::string text = Shipped();
+  AssetsWithSettings(text);
+  LooksFile::EnableWatching(true);
+  ASSERT_TRUE(Card());
+  Node* scene = engine->sceneRoot();
+  Node* panel = scene->Find(menu::kSettingsPanel);
+  panel->SetActive(true);
+  scene->CreateChild("After");  // the panel is not the last child
+  const int at = panel->GetSiblingIndex();
+  Frames(2);
+  EXPECT_EQ(LooksFile::Poll(), 0);
+  std::string edited = text;
+  const std::string from = "\"card\": [860, 1380]";
+  ASSERT_NE(edited.find(from), std::string::npos);
+  edited.replace(edited.find(from), from.size(), "\"card\": [900, 1000]");
+  std::ofstream(root_ / "layouts" / "settings.json") << edited;
+  EXPECT_EQ(LooksFile::Poll(), 1);
+  Node* fresh = scene->Find(menu::kSettingsPanel);
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(fresh->activeSelf());
+  EXPECT_EQ(fresh->GetSiblingIndex(), at);
+  EXPECT_EQ(fresh->Find("Card")->sizeDelta, (Vec2{900, 1000}));
+  int panels = 0;
+  for (size_t i = 0; i < scene->childCount(); ++i) panels += scene->child(i)->name == menu::kSettingsPanel;
+  EXPECT_EQ(panels, 1);
+  Frames(2);
+  EXPECT_EQ(LooksFile::Poll(), 0);
 }
 
 }  // namespace

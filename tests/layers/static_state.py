@@ -97,6 +97,8 @@ KEPT = {
                                              "as the system's clipboard does",
     ("platform/services/remote_settings.cpp", "api"): "libcurl, loaded once for the run",
     ("platform/web/web_storage.cpp", "source"): "the page's asset source, one for the page's life",
+    ("framework/looks_file.cpp", "state"): "the --watch-assets choice, made once from the command line; each screen "
+                                            "forgets its rebuild as it goes",
     ("framework/uanim.cpp", "runner"): "the per-frame task runner: its tasks expire with the engine that holds them",
     ("economy/iap_operator.cpp", "listener"): "the store's callbacks, which hold nothing of their own",
     ("platform/services/purchasing.cpp", "digits"): "points at the sixteen hex digits and is never moved",
