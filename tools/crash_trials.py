@@ -403,6 +403,21 @@ def check_menu_again(data, scenario, before, problems):
         problems["doubled rewards"].append("the start paid a reward again: %s -> %s" % (counts_before, counts))
 
 
+def play_until(cmd, env, kill_at):
+    """Runs the session and kills it (SIGKILL) at kill_at seconds unless it ended first: whether it
+    was killed, and the script lines the driver reported done with their saves on the disk."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    try:
+        proc.wait(timeout=kill_at)
+        killed = False
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait()
+        killed = True
+    out = proc.stdout.read().decode("utf-8", "replace")
+    return killed, [int(m) for m in re.findall(r"done line (\d+)", out)]
+
+
 def run_menu_trial(index, seed, scenario, mindweave, out_root, timing):
     duration, key_at = timing
     rng = random.Random(seed * 100003 + index)
@@ -418,16 +433,7 @@ def run_menu_trial(index, seed, scenario, mindweave, out_root, timing):
     # Half the kills land where the reward is paid: from the line that starts it to the end.
     kill_at = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(key_at, duration)
     t0 = time.monotonic()
-    proc = subprocess.Popen(cmd + ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-    try:
-        proc.wait(timeout=kill_at)
-        killed = False
-    except subprocess.TimeoutExpired:
-        os.kill(proc.pid, signal.SIGKILL)
-        proc.wait()
-        killed = True
-    out = proc.stdout.read().decode("utf-8", "replace")
-    done = [int(m) for m in re.findall(r"done line (\d+)", out)]
+    killed, done = play_until(cmd + ["--script", spath], env, kill_at)
     reported = [marks[line] for line in done if line in marks]
     # A start of a moment first finishes what the killed game had committed (and clears the
     # rest): the folder is read as the game itself reads it.
@@ -678,16 +684,7 @@ def run_trial(args):
     cmd = [mindweave, "--headless", "--data-dir", data, "--level", level["normalizedName"]]
     kill_at = rng.uniform(0.0, duration)
     t0 = time.monotonic()
-    proc = subprocess.Popen(cmd + ["--script", spath], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-    try:
-        proc.wait(timeout=kill_at)
-        killed = False
-    except subprocess.TimeoutExpired:
-        os.kill(proc.pid, signal.SIGKILL)
-        proc.wait()
-        killed = True
-    out = proc.stdout.read().decode("utf-8", "replace")
-    done = [int(m) for m in re.findall(r"done line (\d+)", out)]
+    killed, done = play_until(cmd + ["--script", spath], env, kill_at)
     reported = [entries[line] for line in done if line in entries]
     again = subprocess.run(cmd + ["--script", vpath], capture_output=True, text=True, errors="replace", env=env,
                            timeout=120)
