@@ -8,7 +8,6 @@
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 
 const [assets, out, cacheArg] = process.argv.slice(2);
@@ -34,7 +33,8 @@ function converted(full, kind, convert) {
   const key = createHash('sha256').update(kind).update('\0').update(data).digest('hex').slice(0, 24);
   const kept = join(cache, `${key}.${kind}`);
   if (!existsSync(kept)) {
-    const tmp = mkdtempSync(join(tmpdir(), 'mw-pack-'));
+    // Beside the cache, not in the system's temporary folder: a rename cannot cross filesystems.
+    const tmp = mkdtempSync(join(cache, 'tmp-'));
     try {
       const made = convert(full, tmp);
       renameSync(made, `${kept}.part`);
