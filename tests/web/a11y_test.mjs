@@ -7,7 +7,7 @@ import { existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Browser, Skip, sleep } from './cdp.mjs';
-import { Failure, check, probe, shot, started, visible, waitState } from './game.mjs';
+import { Failure, check, runTest, probe, shot, started, visible, waitState } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { serve } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
@@ -145,23 +145,4 @@ async function main() {
   }
 }
 
-const timer = setTimeout(() => {
-  console.error('web a11y: FAILED: the test did not finish within 120 s');
-  process.exit(1);
-}, 120000);
-try {
-  await main();
-  log('passed');
-  process.exitCode = 0;
-} catch (e) {
-  if (e instanceof Skip) {
-    console.log(`web a11y: SKIPPED: ${e.message}`);
-    process.exitCode = 77;
-  } else {
-    console.error(`web a11y: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
-    if (page?.console.length) console.error(`web a11y: the page's console:\n  ${page.console.filter((l) => /error|warn|exception/.test(l)).slice(-10).join('\n  ')}`);
-    process.exitCode = 1;
-  }
-} finally {
-  clearTimeout(timer);
-}
+await runTest('web a11y', main, 120000, () => [page]);

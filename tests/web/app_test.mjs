@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Browser, Skip, sleep } from './cdp.mjs';
-import { Failure, check, enterWord, probe, shot, started, storedFiles, tap, visible, wordShown } from './game.mjs';
+import { Failure, check, runTest, enterWord, probe, shot, started, storedFiles, tap, visible, wordShown } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDir = join(here, '..', '..', 'web');
@@ -314,23 +314,4 @@ async function transfer(browser, page, site, work, out) {
   }
 }
 
-const timer = setTimeout(() => {
-  console.error('web app: FAILED: the test did not finish within 300 s');
-  process.exit(1);
-}, 300000);
-try {
-  await main();
-  log('passed');
-  process.exitCode = 0;
-} catch (e) {
-  if (e instanceof Skip) {
-    console.log(`web app: SKIPPED: ${e.message}`);
-    process.exitCode = 77;
-  } else {
-    console.error(`web app: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
-    for (const p of pages) if (p.console.length) console.error(`web app: a page's console, last lines:\n  ${p.console.filter((l) => /error|warn|exception/.test(l)).slice(-12).join('\n  ')}`);
-    process.exitCode = 1;
-  }
-} finally {
-  clearTimeout(timer);
-}
+await runTest('web app', main, 300000, () => pages);

@@ -4,11 +4,12 @@
 //   node browser_test.mjs SITE_DIR MINDWEAVE OUT_DIR [--full]
 // --full plays the whole tutorial and goes on to the menu. Exit 0 passed, 1 failed, 77 skipped.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Browser, Skip, sleep } from './cdp.mjs';
+import { Failure, check, probe, shot, tap, visible as shown, waitState } from './game.mjs';
 import { comparePictures, decodePng } from './png.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -23,12 +24,8 @@ const SCALE = 3;
 const TOTAL_MS = (full ? 240000 : 150000) * PHONES.length;
 
 const log = (...a) => console.log('web:', ...a);
-class Failure extends Error {}
 let currentPage = null; // its console goes with a failure
 let outDir = '.';
-const check = (ok, message) => {
-  if (!ok) throw new Failure(message);
-};
 
 // The tutorial's words in the order its hints ask for them.
 const TUTORIAL = [[3, 'Rainbow'], [4, 'Sky'], [5, 'Beach'], [6, 'Summer'], [7, 'Cloud'], [8, 'Storm'], [9, 'Umbrella'],
@@ -77,22 +74,16 @@ async function onePhone(site, out) {
   }
 }
 
-const probe = (page, command) => page.evaluate(`window.mindweave.probe(${JSON.stringify(command)})`);
 const frames = async (page) => Number(await page.evaluate('document.body.dataset.frames || 0'));
 
-// Waits for a node to be on screen (and, for a tap, pressable and at rest: the same rectangle
-// twice, so an opening animation is over); its rectangle in CSS pixels.
+// A node on screen (pressable and at rest for a tap), with a screenshot of the page when it
+// does not come.
 async function visible(page, name, timeoutMs = 10000, pressable = true) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  for (;;) {
-    const r = await probe(page, `find ${name}`);
-    const same = last && ['x', 'y', 'w', 'h'].every((k) => Math.abs(r[k] - last[k]) < 2);
-    if (r.found && (!pressable || (r.pressable && same))) return r;
-    last = r.found ? r : null;
-    if (Date.now() > end) await shot(page, outDir, 'failed_visible.png').catch(() => {});
-    if (Date.now() > end) throw new Failure(`"${name}" did not appear within ${timeoutMs / 1000} s (scene ${await page.evaluate('document.body.dataset.scene')})`);
-    await sleep(50);
+  try {
+    return await shown(page, name, timeoutMs, pressable);
+  } catch (e) {
+    await shot(page, outDir, 'failed_visible.png').catch(() => {});
+    throw e;
   }
 }
 
@@ -106,26 +97,6 @@ async function resting(page, name, timeoutMs = 10000) {
     if (['x', 'y', 'w', 'h'].every((k) => Math.abs(r[k] - last[k]) < 0.5)) return r;
     if (Date.now() > end) return r;
     last = r;
-  }
-}
-
-// A finger where the node can be reached (its centre when nothing covers it), then a few
-// drawn frames for the game to answer.
-async function tap(page, r) {
-  const before = Number(await page.evaluate('document.body.dataset.updates || 0'));
-  const [x, y] = r.tap || [r.x + r.w / 2, r.y + r.h / 2];
-  await page.touch(x, y);
-  await page.waitFor(`Number(document.body.dataset.updates) >= ${before + 3}`, 5000, 'frames after a tap');
-}
-
-async function waitState(page, test, what, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let s;
-  for (;;) {
-    s = await probe(page, 'state');
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Failure(`${what}: not within ${timeoutMs / 1000} s (state ${JSON.stringify(s)})`);
-    await sleep(50);
   }
 }
 
@@ -188,12 +159,6 @@ async function openWord(page, id) {
       log(`word ${id}: no keyboard after tap ${attempt}, tapping again`);
     }
   }
-}
-
-async function shot(page, out, name) {
-  const png = await page.screenshot();
-  writeFileSync(join(out, name), png);
-  return png;
 }
 
 async function run(page, base, out) {

@@ -2,7 +2,7 @@
 // page's probe, touched where a finger reaches them, words entered key by key.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { sleep } from './cdp.mjs';
+import { Skip, sleep } from './cdp.mjs';
 
 export class Failure extends Error {}
 export const check = (ok, message) => {
@@ -86,3 +86,30 @@ export const wordShown = (page, id) =>
   page.waitFor(`(() => { const t = window.mindweave.probe('text word label: [${id}]'); return t.found && t.text; })()`, 15000, `word ${id} on the board`);
 
 export const storedFiles = (page) => page.evaluate('window.mindweave.storedFiles()');
+
+// Runs a browser test's main within a time limit and sets the exit code ctest reads: 0 passed,
+// 77 skipped (no Chromium), 1 failed, with the last errors of the pages' consoles.
+export async function runTest(label, main, timeoutMs, pages) {
+  const timer = setTimeout(() => {
+    console.error(`${label}: FAILED: the test did not finish within ${timeoutMs / 1000} s`);
+    process.exit(1);
+  }, timeoutMs);
+  try {
+    await main();
+    console.log(`${label}: passed`);
+    process.exitCode = 0;
+  } catch (e) {
+    if (e instanceof Skip) {
+      console.log(`${label}: SKIPPED: ${e.message}`);
+      process.exitCode = 77;
+    } else {
+      console.error(`${label}: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
+      for (const p of pages())
+        if (p?.console.length)
+          console.error(`${label}: a page's console, last lines:\n  ${p.console.filter((l) => /error|warn|exception/.test(l)).slice(-12).join('\n  ')}`);
+      process.exitCode = 1;
+    }
+  } finally {
+    clearTimeout(timer);
+  }
+}
